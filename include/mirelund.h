@@ -1,0 +1,99 @@
+/*
+ * mirelund.h -- public interface of the mirelund levelling library
+ *
+ * mirelund writes a German plain-text summary of the header data of every
+ * levelling section of a work file ("Arbeitsdatei"), resolving the codes of
+ * the sections through a code list file ("Schluesseltabelle"), into a result
+ * file ("Ergebnisdatei").
+ *
+ * All texts are NUL-terminated single-byte strings (Windows-1252).  A null
+ * pointer passed as a text argument counts as the empty text.  File names are
+ * taken exactly as passed: no trimming, no change of case; relative names are
+ * resolved against the current folder of the calling process.
+ *
+ * The functions keep no state between calls and may be called from several
+ * threads at once; calls depend on each other only through the files they
+ * name.
+ */
+#ifndef MIRELUND_H
+#define MIRELUND_H
+
+#if defined(_WIN32) && !defined(_WIN64)
+#  define MIRELUND_CALL __stdcall
+#else
+#  define MIRELUND_CALL
+#endif
+
+#if defined(_WIN32)
+#  define MIRELUND_API
+#elif defined(__GNUC__)
+#  define MIRELUND_API __attribute__((visibility("default")))
+#else
+#  define MIRELUND_API
+#endif
+
+/* Return codes of Headerdaten. */
+#define MIRELUND_OK                 0  /* the report was written                     */
+#define MIRELUND_KEINE_ARBEITSDATEI 11 /* the work file does not exist               */
+#define MIRELUND_KEINE_SCHLUESSEL   12 /* the key table does not exist               */
+#define MIRELUND_KEIN_ERGEBNISNAME  19 /* the result file name is empty              */
+#define MIRELUND_FEHLER_OEFFNEN     21 /* an input file cannot be opened or read     */
+#define MIRELUND_FEHLER_INTEGER     22 /* a code of the work file is no integer      */
+#define MIRELUND_FEHLER_DATUM       23 /* a file date can no longer be read          */
+#define MIRELUND_FEHLER_ERSTELLEN   24 /* the result file cannot be created          */
+#define MIRELUND_FEHLER_SCHREIBEN   25 /* writing the result file failed             */
+#define MIRELUND_FEHLER_SPEICHER    26 /* not enough memory                          */
+#define MIRELUND_FEHLER_INTERN      29 /* any other failure                          */
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/*
+ * Version -- the library's version text.
+ *
+ * Returns a pointer to the static text "1.0".  Every call returns the same
+ * pointer; it stays valid while the library is loaded.  The caller must
+ * neither change nor free it.
+ */
+MIRELUND_API const char *MIRELUND_CALL Version(void);
+
+/*
+ * Info -- version, release date and issuer.
+ *
+ * Copies "1.0" into version (4 bytes with the NUL), "21.06.2007" into date
+ * (11 bytes) and "Brenholt" into issuer (9 bytes).  Exactly the text and its
+ * terminating NUL are written; bytes of a buffer behind the NUL keep their
+ * values.  No length is passed or checked: each buffer must hold its text
+ * and the NUL.  A null pointer is skipped.
+ */
+MIRELUND_API void MIRELUND_CALL Info(char *version, char *date, char *issuer);
+
+/*
+ * Headerdaten -- write the header data summary of a work file.
+ *
+ *   workFile    name of the work file ("Arbeitsdatei")
+ *   keyTable    name of the code list file ("Schluesseltabelle")
+ *   resultFile  name of the result file ("Ergebnisdatei")
+ *   title       title line of the report, written unchanged
+ *
+ * The arguments are checked in this order, and the first check that fails
+ * gives the result: the work file must exist (else 11), the key table must
+ * exist (else 12), the result file name must not be empty (else 19).  Then
+ * both input files are read, the report is built in memory and saved under
+ * the result file name.  The result file is replaced only when the whole
+ * report has been written: on every non-zero return it keeps its old bytes
+ * (or stays absent), and no temporary file is left behind.
+ *
+ * Returns MIRELUND_OK (0) or one of the codes above.
+ */
+MIRELUND_API int MIRELUND_CALL Headerdaten(const char *workFile,
+                                           const char *keyTable,
+                                           const char *resultFile,
+                                           const char *title);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* MIRELUND_H */

@@ -1,0 +1,347 @@
+#include "clsHeaderdaten/clsHeaderdaten.h"
+
+#include "clsHeaderdaten/Werteliste.h"
+#include "plattform/Plattform.h"
+#include "text/Fehler.h"
+
+#include <unordered_map>
+
+namespace mirelund {
+
+namespace {
+
+const std::string trennlinie(70, '=');
+const std::string strichlinie(70, '-');
+constexpr std::string_view einzug = "  ";
+
+std::string Dateidatumtext(const std::string& name)
+{
+    plattform::Zeitpunkt datum;
+    if (!plattform::Dateidatum(name, datum))
+        WirfDatum();
+    return plattform::DatumZeitText(datum);
+}
+
+std::string Eingerueckt(std::string_view text)
+{
+    std::string zeile(einzug);
+    zeile += text;
+    return zeile;
+}
+
+// Appends the entries, each after two blanks, n to a line.
+void Umbrechen(const TWerteliste& werte, std::size_t n, TTextliste& bericht)
+{
+    std::string zeile;
+    std::size_t zaehler = 0;
+    werte.FuerJeden([&](std::string_view eintrag) {
+        zeile += einzug;
+        zeile += eintrag;
+        if (++zaehler == n) {
+            bericht.push_back(std::move(zeile));
+            zeile.clear();
+            zaehler = 0;
+        }
+    });
+    if (zaehler > 0)
+        bericht.push_back(std::move(zeile));
+}
+
+// A temperature takes part in the range only as an optional minus sign and
+// one or more digits; such texts are compared by value at any length.
+bool IstGanzzahl(std::string_view t) noexcept
+{
+    std::size_t i = !t.empty() && t[0] == '-' ? 1 : 0;
+    if (i == t.size())
+        return false;
+    for (; i < t.size(); ++i)
+        if (t[i] < '0' || t[i] > '9')
+            return false;
+    return true;
+}
+
+int VergleicheGanzzahl(std::string_view a, std::string_view b) noexcept
+{
+    auto zerlege = [](std::string_view t, bool& negativ) {
+        negativ = t[0] == '-';
+        if (negativ)
+            t.remove_prefix(1);
+        auto erste = t.find_first_not_of('0');
+        t = erste == std::string_view::npos ? std::string_view() : t.substr(erste);
+        if (t.empty())
+            negativ = false; // -0 is 0
+        return t;
+    };
+    bool na, nb;
+    std::string_view ba = zerlege(a, na), bb = zerlege(b, nb);
+    if (na != nb)
+        return na ? -1 : 1;
+    int betrag = ba.size() != bb.size() ? (ba.size() < bb.size() ? -1 : 1) : ba.compare(bb);
+    betrag = betrag < 0 ? -1 : (betrag > 0 ? 1 : 0);
+    return na ? -betrag : betrag;
+}
+
+std::string Verbunden(std::initializer_list<std::string_view> teile)
+{
+    std::string text;
+    std::size_t n = 0;
+    for (auto t : teile)
+        n += t.size();
+    text.reserve(n);
+    for (auto t : teile)
+        text += t;
+    return text;
+}
+
+std::int32_t Beobachtercode(std::string_view eintrag) { return StrToInt(Teiltext(eintrag, 1, 4)); }
+
+std::string_view AbFuenf(std::string_view eintrag) { return Teiltext(eintrag, 5, static_cast<std::int64_t>(eintrag.size())); }
+
+std::string Datumsschluessel(std::string_view datum)
+{
+    return Verbunden({Teiltext(datum, 5, 4), Teiltext(datum, 3, 2), Teiltext(datum, 1, 2)});
+}
+
+std::string GedrucktesDatum(std::string_view schluessel)
+{
+    return Verbunden({Teiltext(schluessel, 7, 2), ".", Teiltext(schluessel, 5, 2), ".", Teiltext(schluessel, 1, 4)});
+}
+
+class TUebersicht {
+public:
+    TUebersicht(const TStrecken& strecken, const TSchltab& schltab, TTextliste& bericht)
+        : strecken_(strecken), nachschlagen_(schltab), bericht_(bericht), werte_(sortierung_)
+    {
+    }
+
+    void Schreibe()
+    {
+        bericht_.push_back(strichlinie);
+        Arbeitsnummern();
+        Arbeitsbereich();
+        Temperatur();
+        Liniennummern();
+        Vermessungsstellen();
+        Beobachter();
+        Instrumente();
+        Lattenpaare();
+        Ablesefolgen();
+        Messgenauigkeiten();
+        Messzeitraum();
+    }
+
+private:
+    void Zeile(std::string zeile) { bericht_.push_back(std::move(zeile)); }
+
+    // Empties the list and adds the texts that f gives for each section.
+    template <class F>
+    void Sammle(F&& f)
+    {
+        werte_.Leeren();
+        for (const TStrecke& s : strecken_)
+            f(s);
+    }
+
+    // Collects the field or the fields joined, per section.
+    template <class... Felder>
+    void SammleVerbunden(Felder... felder)
+    {
+        std::string puffer;
+        Sammle([&](const TStrecke& s) {
+            puffer.clear();
+            (puffer.append(s.*felder), ...);
+            werte_.Hinzufuegen(puffer);
+        });
+    }
+
+    void Arbeitsnummern()
+    {
+        Sammle([&](const TStrecke& s) { werte_.Hinzufuegen(s.ArbNr); });
+        Zeile("Arbeitsnummer(n):");
+        Umbrechen(werte_, 7, bericht_);
+    }
+
+    void Arbeitsbereich()
+    {
+        Sammle([&](const TStrecke& s) {
+            werte_.Hinzufuegen(Teiltext(s.PAnf, 1, 4));
+            werte_.Hinzufuegen(Teiltext(s.PEnd, 1, 4));
+        });
+        Zeile("Arbeitsbereich (TK25):");
+        Umbrechen(werte_, 11, bericht_);
+    }
+
+    void Temperatur()
+    {
+        std::string_view tiefste = "99", hoechste = "-99";
+        for (const TStrecke& s : strecken_) {
+            if (!IstGanzzahl(s.LuTemp))
+                continue;
+            if (VergleicheGanzzahl(s.LuTemp, tiefste) < 0)
+                tiefste = s.LuTemp;
+            if (VergleicheGanzzahl(s.LuTemp, hoechste) > 0)
+                hoechste = s.LuTemp;
+        }
+        Zeile("Temperatur (Luft):");
+        Zeile(Verbunden({einzug, tiefste, " bis ", hoechste, " Grad Celsius"}));
+    }
+
+    void Liniennummern()
+    {
+        Sammle([&](const TStrecke& s) { werte_.Hinzufuegen(s.Liniennummer()); });
+        Zeile("Linien- Schleifennummer(n):");
+        Umbrechen(werte_, 7, bericht_);
+    }
+
+    void Vermessungsstellen()
+    {
+        SammleVerbunden(&TStrecke::Beob);
+        Zeile("Vermessungsstelle(n):");
+        werte_.FuerJeden([&](std::string_view eintrag) {
+            auto b = nachschlagen_.SucheBeobachter(StrToInt(eintrag));
+            Zeile(Eingerueckt(Trimme(b.Stelle)));
+        });
+    }
+
+    // Uses the observer codes that Vermessungsstellen collected.
+    void Beobachter()
+    {
+        Zeile("Beobachter:");
+        werte_.FuerJeden([&](std::string_view eintrag) {
+            auto b = nachschlagen_.SucheBeobachter(StrToInt(eintrag));
+            Zeile(Verbunden({einzug, eintrag, " = ", Trimme(b.Name), " / ", Trimme(b.Stelle)}));
+        });
+    }
+
+    void Instrumente()
+    {
+        SammleVerbunden(&TStrecke::Beob, &TStrecke::Instr);
+        Zeile("Instrument(e):");
+        werte_.FuerJeden([&](std::string_view eintrag) {
+            auto b = nachschlagen_.SucheBeobachter(Beobachtercode(eintrag));
+            std::string_view code = AbFuenf(eintrag);
+            auto i = nachschlagen_.SucheInstrument(StrToInt(code));
+            Zeile(Verbunden({einzug, Trimme(b.Name), " : ", Trimme(code), " = ", Trimme(i.Typ), ", Nr.",
+                             Trimme(i.Nummer)}));
+        });
+    }
+
+    void Lattenpaare()
+    {
+        SammleVerbunden(&TStrecke::Beob, &TStrecke::Latten, &TStrecke::LaStand);
+        Zeile("Lattenpaar(e):");
+        werte_.FuerJeden([&](std::string_view eintrag) {
+            auto b = nachschlagen_.SucheBeobachter(Beobachtercode(eintrag));
+            std::string_view code = Teiltext(eintrag, 5, 4);
+            auto l = nachschlagen_.SucheLattenpaar(StrToInt(code));
+            std::string praefix = Verbunden({einzug, Trimme(b.Name), " : ", code, " = "});
+            std::string erste = Verbunden({praefix, Trimme(l.Typ1), ", Nr.", Trimme(l.Nummer1)});
+            std::string zweite = Verbunden({std::string(praefix.size(), ' '), Trimme(l.Typ2), ", Nr.",
+                                            Trimme(l.Nummer2)});
+            std::string_view stand = Teiltext(eintrag, 9, 1);
+            if (stand == "1" || stand == "2") {
+                std::int32_t n1 = StrToInt(Trimme(l.Nummer1));
+                std::int32_t n2 = StrToInt(Trimme(l.Nummer2));
+                constexpr std::string_view bolzen = " = Bolzenlatte";
+                bool kleinere = stand == "1";
+                if (n1 != n2) {
+                    bool ersteMarkiert = kleinere ? n1 < n2 : n1 > n2;
+                    (ersteMarkiert ? erste : zweite).append(bolzen);
+                }
+            }
+            Zeile(std::move(erste));
+            Zeile(std::move(zweite));
+        });
+    }
+
+    void Ablesefolgen()
+    {
+        SammleVerbunden(&TStrecke::Beob, &TStrecke::AblFolge);
+        Zeile("Ablesefolge(n):");
+        werte_.FuerJeden([&](std::string_view eintrag) {
+            auto b = nachschlagen_.SucheBeobachter(Beobachtercode(eintrag));
+            auto a = nachschlagen_.SucheAblesefolge(StrToInt(AbFuenf(eintrag)));
+            Zeile(Verbunden({einzug, Trimme(b.Name), " = ", Trimme(a.Text1)}));
+        });
+    }
+
+    void Messgenauigkeiten()
+    {
+        SammleVerbunden(&TStrecke::Beob, &TStrecke::Genau);
+        Zeile("Vorg. Messgenauigkeit(en):");
+        werte_.FuerJeden([&](std::string_view eintrag) {
+            auto b = nachschlagen_.SucheBeobachter(Beobachtercode(eintrag));
+            auto f = nachschlagen_.SucheFehlergrenze(StrToInt(AbFuenf(eintrag)));
+            Zeile(Verbunden({einzug, Trimme(b.Name), " = ", Trimme(f.Bezeichnung)}));
+        });
+    }
+
+    // First and last day per observer code, gathered in one pass over the
+    // sections; an observer's line considers the sections whose code equals
+    // the listed entry byte for byte.
+    void Messzeitraum()
+    {
+        struct Zeitraum {
+            std::string Erster = "99991231", Letzter = "19000101";
+        };
+        std::unordered_map<std::string_view, Zeitraum> zeitraeume;
+        SammleVerbunden(&TStrecke::Beob);
+        for (const TStrecke& s : strecken_) {
+            Zeitraum& z = zeitraeume[s.Beob];
+            std::string schluessel = Datumsschluessel(s.Datum);
+            if (VergleicheOrdinal(schluessel, z.Erster) < 0)
+                z.Erster = schluessel;
+            if (VergleicheOrdinal(schluessel, z.Letzter) >= 0)
+                z.Letzter = std::move(schluessel);
+        }
+        Zeile("Messzeitraum:");
+        werte_.FuerJeden([&](std::string_view eintrag) {
+            const Zeitraum& z = zeitraeume.find(eintrag)->second; // every entry is some section's code
+            auto b = nachschlagen_.SucheBeobachter(StrToInt(eintrag));
+            Zeile(Verbunden({einzug, Trimme(b.Name), " = ", GedrucktesDatum(z.Erster), " bis ",
+                             GedrucktesDatum(z.Letzter)}));
+        });
+    }
+
+    const TStrecken& strecken_;
+    TNachschlagen nachschlagen_;
+    TTextliste& bericht_;
+    plattform::Sortierung sortierung_;
+    TWerteliste werte_;
+};
+
+} // namespace
+
+void SchreibeDateiblock(TTextliste& bericht, const std::string& arbeitsdatei,
+                        const std::string& schluesseltabelle, const std::string& ergebnisdatei,
+                        const std::string& titel)
+{
+    bericht.push_back(trennlinie);
+    bericht.push_back(titel);
+    bericht.push_back(trennlinie);
+    bericht.push_back("Arbeitsdatei:");
+    bericht.push_back(Eingerueckt(arbeitsdatei));
+    bericht.push_back(Eingerueckt(Dateidatumtext(arbeitsdatei)));
+    bericht.push_back("Schl\xFCsseltabelle:");
+    bericht.push_back(Eingerueckt(schluesseltabelle));
+    bericht.push_back(Eingerueckt(Dateidatumtext(schluesseltabelle)));
+    bericht.push_back("Ergebnisdatei:");
+    bericht.push_back(Eingerueckt(ergebnisdatei));
+    bericht.push_back(Eingerueckt(plattform::DatumZeitText(plattform::Jetzt())));
+}
+
+void SchreibeUebersicht(const TStrecken& strecken, const TSchltab& schltab, TTextliste& bericht)
+{
+    TUebersicht(strecken, schltab, bericht).Schreibe();
+}
+
+void ErzeugeBericht(const TStrecken& strecken, const TSchltab& schltab, TTextliste& bericht,
+                    const std::string& arbeitsdatei, const std::string& schluesseltabelle,
+                    const std::string& ergebnisdatei, const std::string& titel)
+{
+    SchreibeDateiblock(bericht, arbeitsdatei, schluesseltabelle, ergebnisdatei, titel);
+    SchreibeUebersicht(strecken, schltab, bericht);
+    bericht.push_back(trennlinie);
+}
+
+} // namespace mirelund

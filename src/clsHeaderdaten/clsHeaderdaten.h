@@ -1,0 +1,27 @@
+// The header data report: file block, summary and frame.
+#pragma once
+
+#include "clsSchltab/clsSchltab.h"
+#include "colStrecken/colStrecken.h"
+#include "text/Text.h"
+
+#include <string>
+
+namespace mirelund {
+
+// The whole report: file block, summary, closing separator line.
+void ErzeugeBericht(const TStrecken& strecken, const TSchltab& schltab, TTextliste& bericht,
+                    const std::string& arbeitsdatei, const std::string& schluesseltabelle,
+                    const std::string& ergebnisdatei, const std::string& titel);
+
+// Title and the three files with their dates and times (twelve lines).
+// Throws EFehler(Datum) when an input file has no file date any more.
+void SchreibeDateiblock(TTextliste& bericht, const std::string& arbeitsdatei,
+                        const std::string& schluesseltabelle, const std::string& ergebnisdatei,
+                        const std::string& titel);
+
+// The summary of the sections' header data.  Throws EFehler(Integer) when a
+// code is no integer.
+void SchreibeUebersicht(const TStrecken& strecken, const TSchltab& schltab, TTextliste& bericht);
+
+} // namespace mirelund

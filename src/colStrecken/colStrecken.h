@@ -1,0 +1,108 @@
+// The loaded work file: its sections in file order, and the reader.
+#pragma once
+
+#include "clsStrecke/clsStrecke.h"
+
+#include <deque>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace mirelund {
+
+// Owns the work file's content and its sections; the fields of the sections
+// point into the content, so a TStrecken is neither copied nor moved.
+class TStrecken {
+public:
+    TStrecken() = default;
+    TStrecken(const TStrecken&) = delete;
+    TStrecken& operator=(const TStrecken&) = delete;
+
+    std::string Dateiname;
+
+    std::size_t Anzahl() const noexcept { return strecken_.size(); }
+    const TStrecke& operator[](std::size_t i) const noexcept { return strecken_[i]; }
+    auto begin() const noexcept { return strecken_.begin(); }
+    auto end() const noexcept { return strecken_.end(); }
+
+    // Appends a new section with all fields empty.
+    TStrecke& Neu() { return strecken_.emplace_back(); }
+
+    // Takes over a file content; the sections' fields may point into it.
+    char* UebernimmInhalt(std::string inhalt);
+
+private:
+    std::string inhalt_;
+    std::deque<TStrecke> strecken_; // no reallocation while growing
+};
+
+// Cuts the bytes [anfang, ende) of one line into tokens by the comma-text
+// rules and calls f(token) for each.  Quoted tokens are unquoted in place,
+// so the tokens point into the line, which is changed.
+template <class F>
+void ZerlegeKommatextInPlace(char* anfang, char* ende, F&& f);
+
+// The tokens of one line, as copies.
+std::vector<std::string> ZerlegeKommatext(std::string_view zeile);
+
+// Reads a work file (Dateiname := dateiname).  Throws EFehler(Oeffnen) if
+// the file cannot be read; no section is created then.
+void LadeArbeitsdatei(TStrecken& strecken, const std::string& dateiname);
+
+// Reads the sections from a work file's content.
+void LiesArbeitsdatei(TStrecken& strecken, std::string inhalt);
+
+// ---------------------------------------------------------------------------
+
+namespace detail {
+inline bool IstBlank(char c) noexcept
+{
+    auto u = static_cast<unsigned char>(c);
+    return u >= 1 && u <= 32;
+}
+} // namespace detail
+
+template <class F>
+void ZerlegeKommatextInPlace(char* p, char* ende, F&& f)
+{
+    using detail::IstBlank;
+    while (p < ende && IstBlank(*p))
+        ++p;
+    while (p < ende) {
+        if (*p == '"') {
+            char* ziel = p;
+            char* q = p + 1;
+            for (;;) {
+                if (q >= ende)
+                    break; // no closing quote: the token takes the rest of the line
+                if (*q == '"') {
+                    if (q + 1 < ende && q[1] == '"') {
+                        *ziel++ = '"';
+                        q += 2;
+                        continue;
+                    }
+                    ++q; // past the closing quote
+                    break;
+                }
+                *ziel++ = *q++;
+            }
+            f(std::string_view(p, static_cast<std::size_t>(ziel - p)));
+            p = q;
+        } else {
+            char* q = p;
+            while (q < ende && *q != ',' && !IstBlank(*q))
+                ++q;
+            f(std::string_view(p, static_cast<std::size_t>(q - p)));
+            p = q;
+        }
+        while (p < ende && IstBlank(*p))
+            ++p;
+        if (p < ende && *p == ',') {
+            ++p;
+            while (p < ende && IstBlank(*p))
+                ++p;
+        }
+    }
+}
+
+} // namespace mirelund

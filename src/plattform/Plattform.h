@@ -1,0 +1,64 @@
+// The operating system behind one narrow interface.  Each platform has one
+// file that implements it (Linux: Plattform_linux.cpp, Windows:
+// Plattform_windows.cpp); nothing else in the library includes a system
+// header.
+//
+// Failures are thrown as EFehler with the messages of the file rules.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace mirelund::plattform {
+
+// A local point in time, whole seconds.
+struct Zeitpunkt {
+    int Jahr = 0, Monat = 0, Tag = 0;
+    int Stunde = 0, Minute = 0, Sekunde = 0;
+};
+
+// The file date of a name: true when the name is an existing entry that is
+// not a folder and whose last-write time, in local time, fits the MS-DOS
+// date and time form (years 1980 to 2107).  The seconds are rounded down to
+// an even number.  This is also the existence test of input files.
+bool Dateidatum(const std::string& name, Zeitpunkt& datum);
+
+// The local time now, cut to whole seconds.
+Zeitpunkt Jetzt();
+
+// Date and time text by the regional settings read when the library was
+// loaded: the short date, then (unless the time is midnight) a blank and the
+// time of day.  Windows-1252.
+std::string DatumZeitText(const Zeitpunkt& zeit);
+
+// Reads the whole file, sharing it only with readers.
+// Throws EFehler(Oeffnen) naming the file.
+void LeseDatei(const std::string& name, std::string& inhalt);
+
+// Replaces the file by the content, as a whole or not at all: the content
+// goes to a new file in the same folder, which then takes the place of the
+// old one.  Throws EFehler(Erstellen) or EFehler(Schreiben); the old file
+// then keeps its bytes and no temporary file remains.
+void SpeichereDatei(const std::string& name, std::string_view inhalt);
+
+// The report comparison: the user's collation with case ignored.  One
+// instance belongs to one job; instances share nothing mutable.
+class Sortierung {
+public:
+    Sortierung();
+    ~Sortierung();
+    Sortierung(const Sortierung&) = delete;
+    Sortierung& operator=(const Sortierung&) = delete;
+
+    // A key whose byte-wise order is the comparison's order; equal keys mean
+    // equal texts.  The text is Windows-1252.
+    void Schluessel(std::string_view text, std::string& schluessel);
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace mirelund::plattform

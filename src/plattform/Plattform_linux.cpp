@@ -1,0 +1,558 @@
+// Linux: POSIX files, the locale of the environment and ICU collation.
+#include "plattform/Plattform.h"
+
+#include "plattform/Zeichensatz.h"
+#include "text/Fehler.h"
+
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <atomic>
+#include <vector>
+
+#include <fcntl.h>
+#include <iconv.h>
+#include <langinfo.h>
+#include <locale.h>
+#include <pthread.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <unicode/ucol.h>
+
+namespace mirelund::plattform {
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Environment
+
+// The first of the variables that is set and not empty, as newlocale("") reads them.
+std::string Umgebungslocale(const char* kategorie)
+{
+    for (const char* var : {"LC_ALL", kategorie, "LANG"}) {
+        const char* wert = std::getenv(var);
+        if (wert && *wert)
+            return wert;
+    }
+    return "C";
+}
+
+bool IstCLocale(const std::string& name)
+{
+    return name == "C" || name == "POSIX" || name.rfind("C.", 0) == 0;
+}
+
+// ---------------------------------------------------------------------------
+// Regional settings, read once when the library is loaded
+
+struct Regionaleinstellungen {
+    std::string Datumsformat = "%d.%m.%Y"; // strftime picture of the short date
+    std::string Zeittrenner = ":";
+    bool FuehrendeNull = true;
+    bool Zwoelfstunden = false;
+    bool DesignatorVorne = false;
+    std::string Vormittag, Nachmittag; // Windows-1252
+    locale_t Locale = nullptr;        // for strftime_l of the date; null: C
+    std::string Zeichensatz;          // codeset of the locale's texts
+};
+
+std::string NachCp1252(const std::string& text, const std::string& zeichensatz)
+{
+    bool ascii = true;
+    for (unsigned char c : text)
+        if (c >= 0x80) ascii = false;
+    if (ascii || zeichensatz.empty() || zeichensatz == "CP1252" || zeichensatz == "ANSI_X3.4-1968")
+        return text;
+    if (zeichensatz == "UTF-8")
+        return Utf8NachCp1252(text);
+    iconv_t cd = iconv_open("CP1252//TRANSLIT", zeichensatz.c_str());
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return text;
+    std::string aus(text.size() * 4 + 16, '\0');
+    char* ein = const_cast<char*>(text.data());
+    std::size_t einRest = text.size();
+    char* ziel = aus.data();
+    std::size_t zielRest = aus.size();
+    while (einRest > 0) {
+        if (iconv(cd, &ein, &einRest, &ziel, &zielRest) == static_cast<std::size_t>(-1)) {
+            if (errno == EILSEQ || errno == EINVAL) {
+                if (zielRest == 0) break;
+                *ziel++ = '?';
+                --zielRest;
+                ++ein;
+                --einRest;
+                continue;
+            }
+            break;
+        }
+    }
+    iconv_close(cd);
+    aus.resize(aus.size() - zielRest);
+    return aus;
+}
+
+// Expands %r, %T and %R of a time picture into their parts.
+std::string ErweitereZeitformat(const std::string& format, locale_t loc)
+{
+    std::string aus;
+    for (std::size_t i = 0; i < format.size(); ++i) {
+        if (format[i] == '%' && i + 1 < format.size()) {
+            char d = format[i + 1];
+            if (d == 'r') {
+                const char* ampm = nl_langinfo_l(T_FMT_AMPM, loc);
+                aus += (ampm && *ampm && std::strstr(ampm, "%r") == nullptr) ? ampm : "%I:%M:%S %p";
+                ++i;
+                continue;
+            }
+            if (d == 'T') { aus += "%H:%M:%S"; ++i; continue; }
+            if (d == 'R') { aus += "%H:%M"; ++i; continue; }
+            aus += format[i];
+            aus += d;
+            ++i;
+            continue;
+        }
+        aus += format[i];
+    }
+    return aus;
+}
+
+void LiesZeitformat(Regionaleinstellungen& r, const std::string& format)
+{
+    std::size_t stunde = std::string::npos, designator = std::string::npos;
+    char stundenart = 0;
+    for (std::size_t i = 0; i + 1 < format.size(); ++i) {
+        if (format[i] != '%')
+            continue;
+        char d = format[i + 1];
+        // skip the E and O modifiers
+        std::size_t k = i + 1;
+        if ((d == 'E' || d == 'O') && k + 1 < format.size())
+            d = format[++k];
+        if (stunde == std::string::npos && (d == 'H' || d == 'I' || d == 'k' || d == 'l')) {
+            stunde = k + 1;
+            stundenart = d;
+        } else if (designator == std::string::npos && (d == 'p' || d == 'P')) {
+            designator = i;
+        }
+        i = k;
+    }
+    if (stunde == std::string::npos)
+        return; // no hour in the picture: keep the defaults
+    r.Zwoelfstunden = stundenart == 'I' || stundenart == 'l';
+    r.FuehrendeNull = stundenart == 'H' || stundenart == 'I';
+    auto naechste = format.find('%', stunde);
+    r.Zeittrenner = format.substr(stunde, naechste == std::string::npos ? std::string::npos : naechste - stunde);
+    r.DesignatorVorne = designator != std::string::npos && designator < stunde;
+}
+
+Regionaleinstellungen LiesRegionaleinstellungen()
+{
+    Regionaleinstellungen r;
+    std::string name = Umgebungslocale("LC_TIME");
+    if (IstCLocale(name))
+        return r;
+    locale_t loc = newlocale(LC_TIME_MASK | LC_CTYPE_MASK, name.c_str(), nullptr);
+    if (!loc)
+        return r;
+    r.Locale = loc;
+    const char* codeset = nl_langinfo_l(CODESET, loc);
+    r.Zeichensatz = codeset ? codeset : "";
+    const char* dfmt = nl_langinfo_l(D_FMT, loc);
+    if (dfmt && *dfmt)
+        r.Datumsformat = dfmt;
+    const char* tfmt = nl_langinfo_l(T_FMT, loc);
+    if (tfmt && *tfmt)
+        LiesZeitformat(r, ErweitereZeitformat(tfmt, loc));
+    if (r.Zwoelfstunden) {
+        const char* am = nl_langinfo_l(AM_STR, loc);
+        const char* pm = nl_langinfo_l(PM_STR, loc);
+        r.Vormittag = NachCp1252(am ? am : "", r.Zeichensatz);
+        r.Nachmittag = NachCp1252(pm ? pm : "", r.Zeichensatz);
+    }
+    return r;
+}
+
+// ---------------------------------------------------------------------------
+// Collation, opened once when the library is loaded
+
+std::string IcuLocalename()
+{
+    std::string name = Umgebungslocale("LC_COLLATE");
+    if (IstCLocale(name))
+        return "";
+    auto ende = name.find_first_of(".@");
+    return name.substr(0, ende);
+}
+
+UCollator* OeffneSortierung()
+{
+    UErrorCode status = U_ZERO_ERROR;
+    std::string name = IcuLocalename();
+    UCollator* coll = ucol_open(name.c_str(), &status);
+    if (U_FAILURE(status)) {
+        status = U_ZERO_ERROR;
+        coll = ucol_open("", &status);
+        if (U_FAILURE(status))
+            return nullptr;
+    }
+    ucol_setStrength(coll, UCOL_SECONDARY);
+    ucol_setAttribute(coll, UCOL_ALTERNATE_HANDLING, UCOL_NON_IGNORABLE, &status);
+    ucol_setAttribute(coll, UCOL_NUMERIC_COLLATION, UCOL_OFF, &status);
+    if (U_FAILURE(status)) {
+        ucol_close(coll);
+        return nullptr;
+    }
+    return coll;
+}
+
+struct Geladen {
+    Regionaleinstellungen Region = LiesRegionaleinstellungen();
+    UCollator* Vorlage = OeffneSortierung();
+    ~Geladen()
+    {
+        if (Vorlage) ucol_close(Vorlage);
+        if (Region.Locale) freelocale(Region.Locale);
+    }
+};
+
+const Geladen geladen;
+
+// ---------------------------------------------------------------------------
+// Files
+
+bool Lokal(std::time_t t, std::tm& tm)
+{
+    return localtime_r(&t, &tm) != nullptr;
+}
+
+Zeitpunkt AusTm(const std::tm& tm)
+{
+    Zeitpunkt z;
+    z.Jahr = tm.tm_year + 1900;
+    z.Monat = tm.tm_mon + 1;
+    z.Tag = tm.tm_mday;
+    z.Stunde = tm.tm_hour;
+    z.Minute = tm.tm_min;
+    z.Sekunde = tm.tm_sec > 59 ? 59 : tm.tm_sec;
+    return z;
+}
+
+class Deskriptor {
+public:
+    explicit Deskriptor(int fd = -1) : fd_(fd) {}
+    ~Deskriptor() { if (fd_ >= 0) ::close(fd_); }
+    Deskriptor(const Deskriptor&) = delete;
+    Deskriptor& operator=(const Deskriptor&) = delete;
+    int get() const { return fd_; }
+    void reset(int fd) { if (fd_ >= 0) ::close(fd_); fd_ = fd; }
+private:
+    int fd_;
+};
+
+// Writes everything; false with errno on failure.  A file size limit must
+// not end the host process: SIGXFSZ is held back for this thread while
+// writing and, if the write raised it, taken away again.
+bool SchreibeAlles(int fd, std::string_view inhalt)
+{
+    sigset_t xfsz, alt, vorher;
+    sigemptyset(&xfsz);
+    sigaddset(&xfsz, SIGXFSZ);
+    pthread_sigmask(SIG_BLOCK, &xfsz, &alt);
+    sigpending(&vorher);
+    bool schonDa = sigismember(&vorher, SIGXFSZ) == 1;
+
+    bool ok = true;
+    int fehler = 0;
+    const char* p = inhalt.data();
+    std::size_t rest = inhalt.size();
+    while (rest > 0) {
+        ssize_t n = ::write(fd, p, rest > (1u << 30) ? (1u << 30) : rest);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            ok = false;
+            fehler = errno;
+            break;
+        }
+        if (n == 0) {
+            ok = false;
+            fehler = ENOSPC;
+            break;
+        }
+        p += n;
+        rest -= static_cast<std::size_t>(n);
+    }
+
+    if (!schonDa) {
+        sigset_t jetzt;
+        sigpending(&jetzt);
+        if (sigismember(&jetzt, SIGXFSZ) == 1) {
+            timespec null{};
+            while (sigtimedwait(&xfsz, nullptr, &null) < 0 && errno == EINTR) {}
+        }
+    }
+    pthread_sigmask(SIG_SETMASK, &alt, nullptr);
+    errno = fehler;
+    return ok;
+}
+
+std::string Ordner(const std::string& pfad)
+{
+    auto strich = pfad.rfind('/');
+    if (strich == std::string::npos)
+        return ".";
+    if (strich == 0)
+        return "/";
+    return pfad.substr(0, strich);
+}
+
+std::string Zwischenname(const std::string& ziel)
+{
+    static std::atomic<unsigned> zaehler{0};
+    auto strich = ziel.rfind('/');
+    std::string kopf = strich == std::string::npos ? std::string() : ziel.substr(0, strich + 1);
+    std::string basis = strich == std::string::npos ? ziel : ziel.substr(strich + 1);
+    if (basis.size() > 200)
+        basis.resize(200);
+    unsigned long x = static_cast<unsigned long>(::getpid()) * 2654435761u
+                      ^ static_cast<unsigned long>(std::time(nullptr))
+                      ^ (static_cast<unsigned long>(zaehler.fetch_add(1)) << 16)
+                      ^ reinterpret_cast<std::uintptr_t>(&x);
+    static const char ziffern[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    std::string zufall;
+    for (int i = 0; i < 8; ++i) {
+        zufall += ziffern[x % 36];
+        x /= 36;
+        x ^= x << 7;
+    }
+    return kopf + "." + basis + "." + zufall + ".tmp";
+}
+
+} // namespace
+
+bool Dateidatum(const std::string& name, Zeitpunkt& datum)
+{
+    struct stat st;
+    if (name.empty() || ::stat(name.c_str(), &st) != 0 || S_ISDIR(st.st_mode))
+        return false;
+    std::tm tm{};
+    if (!Lokal(st.st_mtim.tv_sec, tm))
+        return false;
+    int jahr = tm.tm_year + 1900;
+    if (jahr < 1980 || jahr > 2107)
+        return false;
+    datum = AusTm(tm);
+    datum.Sekunde &= ~1;
+    return true;
+}
+
+Zeitpunkt Jetzt()
+{
+    std::tm tm{};
+    std::time_t t = std::time(nullptr);
+    if (!Lokal(t, tm))
+        return Zeitpunkt{1980, 1, 1, 0, 0, 0};
+    return AusTm(tm);
+}
+
+std::string DatumZeitText(const Zeitpunkt& zeit)
+{
+    const Regionaleinstellungen& r = geladen.Region;
+    std::tm tm{};
+    tm.tm_year = zeit.Jahr - 1900;
+    tm.tm_mon = zeit.Monat - 1;
+    tm.tm_mday = zeit.Tag;
+    tm.tm_hour = 12;
+    std::tm kopie = tm;
+    std::time_t t = timegm(&kopie); // fills weekday and day of the year
+    if (t != static_cast<std::time_t>(-1)) {
+        tm.tm_wday = kopie.tm_wday;
+        tm.tm_yday = kopie.tm_yday;
+    }
+    tm.tm_hour = zeit.Stunde;
+    tm.tm_min = zeit.Minute;
+    tm.tm_sec = zeit.Sekunde;
+
+    char puffer[256];
+    std::size_t n = r.Locale ? strftime_l(puffer, sizeof puffer, r.Datumsformat.c_str(), &tm, r.Locale)
+                             : std::strftime(puffer, sizeof puffer, r.Datumsformat.c_str(), &tm);
+    std::string text = NachCp1252(std::string(puffer, n), r.Zeichensatz);
+
+    if (zeit.Stunde == 0 && zeit.Minute == 0 && zeit.Sekunde == 0)
+        return text;
+
+    int stunde = zeit.Stunde;
+    const std::string* designator = nullptr;
+    if (r.Zwoelfstunden) {
+        designator = stunde < 12 ? &r.Vormittag : &r.Nachmittag;
+        stunde %= 12;
+        if (stunde == 0)
+            stunde = 12;
+    }
+    char zahl[8];
+    std::string uhr;
+    std::snprintf(zahl, sizeof zahl, r.FuehrendeNull ? "%02d" : "%d", stunde);
+    uhr += zahl;
+    uhr += r.Zeittrenner;
+    std::snprintf(zahl, sizeof zahl, "%02d", zeit.Minute);
+    uhr += zahl;
+    uhr += r.Zeittrenner;
+    std::snprintf(zahl, sizeof zahl, "%02d", zeit.Sekunde);
+    uhr += zahl;
+    if (designator && !designator->empty())
+        uhr = r.DesignatorVorne ? *designator + " " + uhr : uhr + " " + *designator;
+    text += ' ';
+    text += uhr;
+    return text;
+}
+
+void LeseDatei(const std::string& name, std::string& inhalt)
+{
+    Deskriptor fd(::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+    if (fd.get() < 0)
+        WirfOeffnen(name);
+    struct stat st;
+    if (::fstat(fd.get(), &st) != 0 || S_ISDIR(st.st_mode))
+        WirfOeffnen(name);
+    // others may read the file meanwhile, but not write it
+    if (::flock(fd.get(), LOCK_SH | LOCK_NB) != 0)
+        WirfOeffnen(name);
+
+    std::string daten;
+    std::size_t gelesen = 0;
+    std::size_t erwartet = S_ISREG(st.st_mode) && st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
+    daten.resize(erwartet > 0 ? erwartet : 65536);
+    for (;;) {
+        if (gelesen == daten.size())
+            daten.resize(daten.size() + (daten.size() >> 1) + 65536);
+        ssize_t n = ::read(fd.get(), daten.data() + gelesen, daten.size() - gelesen);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            WirfOeffnen(name);
+        }
+        if (n == 0)
+            break;
+        gelesen += static_cast<std::size_t>(n);
+    }
+    daten.resize(gelesen);
+    inhalt.swap(daten);
+}
+
+void SpeichereDatei(const std::string& name, std::string_view inhalt)
+{
+    if (name.empty())
+        WirfErstellen(name);
+
+    std::string ziel = name;
+    struct stat lst;
+    if (::lstat(name.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
+        // replace the file the link points to, not the link
+        if (char* echt = ::realpath(name.c_str(), nullptr)) {
+            ziel = echt;
+            std::free(echt);
+        }
+    }
+    struct stat st;
+    bool vorhanden = ::stat(ziel.c_str(), &st) == 0;
+    if (vorhanden && S_ISDIR(st.st_mode))
+        WirfErstellen(name);
+    if (!vorhanden && ziel.back() == '/')
+        WirfErstellen(name);
+
+    // Nobody of ours may read or write the old file while it is replaced.
+    Deskriptor alt(vorhanden ? ::open(ziel.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK) : -1);
+    if (alt.get() >= 0 && ::flock(alt.get(), LOCK_EX | LOCK_NB) != 0)
+        WirfErstellen(name);
+
+    std::string zwischen;
+    Deskriptor fd;
+    for (int versuch = 0; versuch < 100 && fd.get() < 0; ++versuch) {
+        zwischen = Zwischenname(ziel);
+        int neu = ::open(zwischen.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+        if (neu >= 0)
+            fd.reset(neu);
+        else if (errno != EEXIST)
+            WirfErstellen(name);
+    }
+    if (fd.get() < 0)
+        WirfErstellen(name);
+
+    auto verwerfen = [&] { ::unlink(zwischen.c_str()); };
+    ::flock(fd.get(), LOCK_EX | LOCK_NB);
+    if (vorhanden)
+        (void)::fchmod(fd.get(), st.st_mode & 07777);
+
+    if (!SchreibeAlles(fd.get(), inhalt) || ::fsync(fd.get()) != 0) {
+        verwerfen();
+        WirfSchreiben();
+    }
+    if (::rename(zwischen.c_str(), ziel.c_str()) != 0) {
+        verwerfen();
+        WirfErstellen(name);
+    }
+    Deskriptor ordner(::open(Ordner(ziel).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (ordner.get() >= 0)
+        (void)::fsync(ordner.get());
+}
+
+// ---------------------------------------------------------------------------
+
+struct Sortierung::Impl {
+    UCollator* Coll = nullptr;
+    std::vector<UChar> Unicode;
+};
+
+Sortierung::Sortierung() : impl_(std::make_unique<Impl>())
+{
+    if (geladen.Vorlage) {
+        UErrorCode status = U_ZERO_ERROR;
+        impl_->Coll = ucol_clone(geladen.Vorlage, &status);
+        if (U_FAILURE(status))
+            impl_->Coll = nullptr;
+    }
+}
+
+Sortierung::~Sortierung()
+{
+    if (impl_->Coll)
+        ucol_close(impl_->Coll);
+}
+
+void Sortierung::Schluessel(std::string_view text, std::string& schluessel)
+{
+    if (!impl_->Coll) {
+        // no collator at all: case-insensitive byte order
+        schluessel.assign(text);
+        for (auto& c : schluessel)
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+        return;
+    }
+    auto& u = impl_->Unicode;
+    u.resize(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i)
+        u[i] = Cp1252NachUnicode(static_cast<unsigned char>(text[i]));
+    if (schluessel.size() < 64)
+        schluessel.resize(64);
+    for (;;) {
+        int32_t n = ucol_getSortKey(impl_->Coll, u.data(), static_cast<int32_t>(u.size()),
+                                    reinterpret_cast<uint8_t*>(schluessel.data()),
+                                    static_cast<int32_t>(schluessel.size()));
+        if (n <= 0) {
+            schluessel.clear();
+            return;
+        }
+        if (static_cast<std::size_t>(n) <= schluessel.size()) {
+            schluessel.resize(static_cast<std::size_t>(n) - 1); // without the final NUL
+            return;
+        }
+        schluessel.resize(static_cast<std::size_t>(n));
+    }
+}
+
+} // namespace mirelund::plattform
