@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building and testing need, if missing.
+# Usage: scripts/abhaengigkeiten.sh [basis|alle]
+#   basis  compiler, CMake, Ninja, ICU, GoogleTest, locales (default)
+#   alle   also what the further test suites use
+set -euo pipefail
+
+umfang=${1:-basis}
+pakete=(cmake ninja-build g++ pkg-config libgtest-dev libicu-dev locales)
+if [ "$umfang" = alle ]; then
+  # further test suites: sanitizers and fuzzing, memcheck
+  pakete+=(clang libclang-rt-14-dev valgrind)
+fi
+
+fehlend=()
+for p in "${pakete[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || fehlend+=("$p")
+done
+
+als_root() {
+  if [ "$(id -u)" -eq 0 ]; then "$@"; elif command -v sudo >/dev/null; then sudo "$@"; else
+    echo "Bitte als root ausfuehren: $*" >&2; return 1; fi
+}
+
+if [ ${#fehlend[@]} -gt 0 ]; then
+  echo "Installiere: ${fehlend[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  als_root apt-get update -q
+  als_root apt-get install -y -q --no-install-recommends "${fehlend[@]}"
+fi
+
+# German and US English locales for the tests of the regional settings
+for loc in de_DE.UTF-8 en_US.UTF-8; do
+  kurz=$(echo "$loc" | sed 's/UTF-8/utf8/')
+  if ! locale -a 2>/dev/null | grep -qx "$kurz"; then
+    als_root sed -i "s/^# *\($loc\)/\1/" /etc/locale.gen
+    grep -q "^$loc" /etc/locale.gen || echo "$loc UTF-8" | als_root tee -a /etc/locale.gen >/dev/null
+    als_root locale-gen >/dev/null
+  fi
+done
