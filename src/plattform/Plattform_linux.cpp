@@ -464,6 +464,9 @@ void SpeichereDatei(const std::string& name, std::string_view inhalt)
         WirfErstellen(name);
     if (!vorhanden && ziel.back() == '/')
         WirfErstellen(name);
+    // a file that may not be written is not replaced either
+    if (vorhanden && ::access(ziel.c_str(), W_OK) != 0)
+        WirfErstellen(name);
 
     // Nobody of ours may read or write the old file while it is replaced.
     Deskriptor alt(vorhanden ? ::open(ziel.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK) : -1);
@@ -485,8 +488,13 @@ void SpeichereDatei(const std::string& name, std::string_view inhalt)
 
     auto verwerfen = [&] { ::unlink(zwischen.c_str()); };
     ::flock(fd.get(), LOCK_EX | LOCK_NB);
-    if (vorhanden)
+    if (vorhanden) {
+        // the new file takes the place of the old one with its owner and rights
+        if (::fchown(fd.get(), st.st_uid, st.st_gid) != 0) {
+            // not allowed for others' files: the new file stays ours
+        }
         (void)::fchmod(fd.get(), st.st_mode & 07777);
+    }
 
     if (!SchreibeAlles(fd.get(), inhalt) || ::fsync(fd.get()) != 0) {
         verwerfen();
