@@ -5,10 +5,19 @@
 #include <sstream>
 #include <stdexcept>
 
+#include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+extern char** environ;
 
 namespace testhilfen {
 
@@ -91,6 +100,92 @@ std::vector<std::string> Zeilen(std::string_view bericht)
         pos = ende + 2;
     }
     return zeilen;
+}
+
+Lauf Starte(const Aufruf& aufruf)
+{
+    // everything the child needs is prepared before the fork
+    std::vector<std::string> umgebung;
+    for (char** e = environ; *e; ++e) {
+        std::string_view eintrag = *e;
+        std::string_view name = eintrag.substr(0, eintrag.find('='));
+        bool geaendert = false;
+        for (const auto& [n, w] : aufruf.Umgebung)
+            if (n == name) geaendert = true;
+        if (!geaendert)
+            umgebung.emplace_back(eintrag);
+    }
+    for (const auto& [n, w] : aufruf.Umgebung)
+        if (w)
+            umgebung.push_back(n + "=" + *w);
+    std::vector<char*> argv, envp;
+    for (const auto& a : aufruf.Argumente)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    for (const auto& u : umgebung)
+        envp.push_back(const_cast<char*>(u.c_str()));
+    envp.push_back(nullptr);
+
+    int aus[2], fehler[2];
+    if (::pipe2(aus, O_CLOEXEC) != 0 || ::pipe2(fehler, O_CLOEXEC) != 0)
+        throw std::runtime_error("pipe");
+    pid_t kind = ::fork();
+    if (kind < 0)
+        throw std::runtime_error("fork");
+    if (kind == 0) {
+        ::dup2(aus[1], 1);
+        ::dup2(fehler[1], 2);
+        if (!aufruf.Ordner.empty() && ::chdir(aufruf.Ordner.c_str()) != 0)
+            ::_exit(126);
+        if (aufruf.Dateigroesse >= 0) {
+            struct rlimit grenze = {static_cast<rlim_t>(aufruf.Dateigroesse),
+                                    static_cast<rlim_t>(aufruf.Dateigroesse)};
+            if (::setrlimit(RLIMIT_FSIZE, &grenze) != 0)
+                ::_exit(126);
+        }
+        ::execve(argv[0], argv.data(), envp.data());
+        ::_exit(127);
+    }
+    ::close(aus[1]);
+    ::close(fehler[1]);
+
+    Lauf lauf;
+    auto ende = std::chrono::steady_clock::now() + std::chrono::seconds(aufruf.Sekunden);
+    struct pollfd fds[2] = {{aus[0], POLLIN, 0}, {fehler[0], POLLIN, 0}};
+    std::string* ziele[2] = {&lauf.Aus, &lauf.Fehler};
+    int offen = 2;
+    while (offen > 0) {
+        auto rest = std::chrono::duration_cast<std::chrono::milliseconds>(ende - std::chrono::steady_clock::now());
+        if (rest.count() <= 0) {
+            lauf.Abgebrochen = true;
+            ::kill(kind, SIGKILL);
+            break;
+        }
+        if (::poll(fds, 2, static_cast<int>(rest.count())) < 0)
+            continue;
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR)))
+                continue;
+            char puffer[4096];
+            ssize_t n = ::read(fds[i].fd, puffer, sizeof puffer);
+            if (n > 0) {
+                ziele[i]->append(puffer, static_cast<std::size_t>(n));
+            } else {
+                ::close(fds[i].fd);
+                fds[i].fd = -1;
+                --offen;
+            }
+        }
+    }
+    for (auto& f : fds)
+        if (f.fd >= 0) ::close(f.fd);
+    int status = 0;
+    while (::waitpid(kind, &status, 0) < 0 && errno == EINTR) {}
+    if (WIFEXITED(status))
+        lauf.Status = WEXITSTATUS(status);
+    else if (WIFSIGNALED(status))
+        lauf.Signal = WTERMSIG(status);
+    return lauf;
 }
 
 } // namespace testhilfen

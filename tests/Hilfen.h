@@ -3,8 +3,10 @@
 
 #include <ctime>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace testhilfen {
@@ -35,5 +37,24 @@ void SetzeZeit(const std::string& name, int jahr, int monat, int tag, int stunde
 
 // The lines of a report, each without its CR LF.
 std::vector<std::string> Zeilen(std::string_view bericht);
+
+// A program run in a child process: the environment is ours with the
+// changes of Umgebung (nullopt removes a variable).
+struct Aufruf {
+    std::vector<std::string> Argumente; // the first is the program
+    std::vector<std::pair<std::string, std::optional<std::string>>> Umgebung;
+    std::string Ordner;     // working folder; empty: ours
+    long Dateigroesse = -1; // RLIMIT_FSIZE in bytes; negative: unchanged
+    int Sekunden = 60;      // then the child is killed
+};
+
+struct Lauf {
+    int Status = -1; // exit status, -1 when ended by a signal
+    int Signal = 0;  // the ending signal, 0 when it exited
+    bool Abgebrochen = false; // killed after Sekunden
+    std::string Aus, Fehler; // stdout and stderr
+};
+
+Lauf Starte(const Aufruf& aufruf);
 
 } // namespace testhilfen

@@ -1,0 +1,179 @@
+// The face of the library to a host: its exported symbols, Version and Info
+// byte by byte, and the argument checks of Headerdaten with their order.
+#include "Aussen.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <clocale>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <sstream>
+
+#include <unistd.h>
+
+namespace {
+
+using namespace aussen;
+
+TEST(Export, NurDieDreiFunktionenSindSichtbar)
+{
+    std::string befehl = std::string("nm -D --defined-only '") + MIRELUND_BIBLIOTHEK + "' 2>&1";
+    FILE* nm = ::popen(befehl.c_str(), "r");
+    ASSERT_NE(nm, nullptr);
+    std::string ausgabe;
+    char puffer[4096];
+    while (std::size_t n = std::fread(puffer, 1, sizeof puffer, nm))
+        ausgabe.append(puffer, n);
+    ASSERT_EQ(::pclose(nm), 0) << ausgabe;
+
+    std::map<std::string, std::string> symbole; // name -> type
+    std::istringstream zeilen(ausgabe);
+    for (std::string zeile; std::getline(zeilen, zeile);) {
+        std::istringstream felder(zeile);
+        std::string adresse, art, name;
+        felder >> adresse >> art >> name;
+        symbole[name] = art;
+    }
+    EXPECT_EQ(symbole, (std::map<std::string, std::string>{{"Headerdaten", "T"}, {"Info", "T"}, {"Version", "T"}}))
+        << ausgabe;
+}
+
+TEST(Export, VersionGibtImmerDenselbenText)
+{
+    const char* erste = Version();
+    const char* zweite = Version();
+    ASSERT_NE(erste, nullptr);
+    EXPECT_EQ(erste, zweite);
+    EXPECT_STREQ(erste, "1.0");
+}
+
+TEST(Export, InfoSchreibtGenauTextUndNul)
+{
+    const std::array<std::string, 3> texte = {std::string("1.0", 4), std::string("21.06.2007", 11),
+                                              std::string("Brenholt", 9)};
+    // every choice of null buffers: those are skipped, the others get their text
+    for (int nullmaske = 0; nullmaske < 8; ++nullmaske) {
+        std::array<std::array<char, 32>, 3> puffer;
+        for (auto& p : puffer)
+            p.fill('\xA5');
+        auto zeiger = [&](int i) { return (nullmaske >> i & 1) ? nullptr : puffer[i].data(); };
+        Info(zeiger(0), zeiger(1), zeiger(2));
+        for (int i = 0; i < 3; ++i) {
+            std::string erwartet = (nullmaske >> i & 1) ? std::string() : texte[i];
+            erwartet.resize(32, '\xA5');
+            EXPECT_EQ(std::string(puffer[i].data(), 32), erwartet) << "buffer " << i << ", null mask " << nullmaske;
+        }
+    }
+}
+
+TEST(Export, InfoBrauchtNurPufferInTextlaenge)
+{
+    // buffers of exactly text + NUL, with guards on both sides
+    char speicher[4 + 11 + 9 + 4];
+    std::memset(speicher, '#', sizeof speicher);
+    Info(speicher + 1, speicher + 6, speicher + 18);
+    EXPECT_EQ(std::string(speicher, sizeof speicher),
+              std::string("#1.0\0#21.06.2007\0#Brenholt\0#", 28));
+}
+
+TEST(Export, DieLocaleDesHostsBleibtUnveraendert)
+{
+    // the library reads the regional settings at load time, without setlocale
+    EXPECT_STREQ(std::setlocale(LC_ALL, nullptr), "C");
+    Beispielordner ordner;
+    ASSERT_EQ(Headerdaten((ordner / "arbeit.txt").c_str(), (ordner / "schluessel.txt").c_str(),
+                          (ordner / "ergebnis.txt").c_str(), "T"),
+              0);
+    EXPECT_STREQ(std::setlocale(LC_ALL, nullptr), "C");
+}
+
+// ---------------------------------------------------------------------------
+// Argument checks: the code, and nothing in the folder created or changed.
+
+struct Argumentfall {
+    const char* name;
+    const char* arbeit;
+    const char* schluessel;
+    const char* ergebnis;
+    int code;
+};
+
+void PrintTo(const Argumentfall& f, std::ostream* os) { *os << f.name; }
+
+class Argumente : public ::testing::TestWithParam<Argumentfall> {};
+
+// Everything in the folder, with the bytes of the files.
+std::map<std::string, std::string> Inhalt(const TempOrdner& ordner)
+{
+    std::map<std::string, std::string> inhalt;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(ordner.Pfad())) {
+        std::string name = e.path().lexically_relative(ordner.Pfad()).string();
+        inhalt[name] = e.is_symlink() ? "-> " + std::filesystem::read_symlink(e.path()).string()
+                       : e.is_regular_file() ? LiesDatei(e.path().string())
+                                             : "<folder>";
+    }
+    return inhalt;
+}
+
+TEST_P(Argumente, CodeUndNichtsGeschrieben)
+{
+    const Argumentfall& f = GetParam();
+    Beispielordner ordner;
+    std::filesystem::create_directory(ordner.Pfad() / "ordner");
+    SchreibeDatei(ordner / "ergebnis.txt", "alter Inhalt\r\n");
+    for (const char* name : {"vor1980.txt", "nach2107.txt"})
+        std::filesystem::copy_file(ordner.Pfad() / "arbeit.txt", ordner.Pfad() / name);
+    SetzeZeit(ordner / "vor1980.txt", 1979, 12, 31, 23, 59, 59);
+    SetzeZeit(ordner / "nach2107.txt", 2108, 1, 1, 0, 0, 0);
+    std::filesystem::create_symlink("weg.txt", ordner.Pfad() / "verwaist");
+    std::filesystem::create_symlink("ordner", ordner.Pfad() / "zumordner");
+    auto vorher = Inhalt(ordner);
+
+    ImOrdner hier(ordner.Pfad());
+    EXPECT_EQ(Headerdaten(f.arbeit, f.schluessel, f.ergebnis, "Titel"), f.code);
+    EXPECT_EQ(Inhalt(ordner), vorher);
+}
+
+const Argumentfall argumentfaelle[] = {
+    // the order of the checks
+    {"ArbeitFehltUndErgebnisLeer", "fehlt.txt", "schluessel.txt", "", 11},
+    {"ArbeitUndSchluesselFehlen", "fehlt.txt", "fehlt2.txt", "neu.txt", 11},
+    {"ArbeitFehltErgebnisVorhanden", "fehlt.txt", "schluessel.txt", "ergebnis.txt", 11},
+    {"SchluesselFehltUndErgebnisLeer", "arbeit.txt", "fehlt.txt", "", 12},
+    {"SchluesselFehltErgebnisVorhanden", "arbeit.txt", "fehlt.txt", "ergebnis.txt", 12},
+    {"ErgebnisnameLeer", "arbeit.txt", "schluessel.txt", "", 19},
+    // null pointers are empty texts
+    {"AllesNull", nullptr, nullptr, nullptr, 11},
+    {"ArbeitNull", nullptr, "schluessel.txt", "ergebnis.txt", 11},
+    {"SchluesselNull", "arbeit.txt", nullptr, nullptr, 12},
+    {"ErgebnisNull", "arbeit.txt", "schluessel.txt", nullptr, 19},
+    {"ArbeitLeer", "", "schluessel.txt", "ergebnis.txt", 11},
+    {"SchluesselLeer", "arbeit.txt", "", "ergebnis.txt", 12},
+    // folders are no files, also through a link or with a slash
+    {"ArbeitIstOrdner", "ordner", "schluessel.txt", "ergebnis.txt", 11},
+    {"ArbeitIstOrdnerMitStrich", "ordner/", "schluessel.txt", "ergebnis.txt", 11},
+    {"ArbeitIstVerweisAufOrdner", "zumordner", "schluessel.txt", "ergebnis.txt", 11},
+    {"ArbeitIstAktuellerOrdner", ".", "schluessel.txt", "ergebnis.txt", 11},
+    {"SchluesselIstOrdner", "arbeit.txt", "ordner", "ergebnis.txt", 12},
+    {"SchluesselIstOrdnerUndErgebnisLeer", "arbeit.txt", "ordner", "", 12},
+    // a link is followed: one that leads nowhere is a missing file
+    {"ArbeitIstVerwaisterVerweis", "verwaist", "schluessel.txt", "ergebnis.txt", 11},
+    {"SchluesselIstVerwaisterVerweis", "arbeit.txt", "verwaist", "ergebnis.txt", 12},
+    // a file whose time has no MS-DOS form does not exist
+    {"ArbeitVor1980", "vor1980.txt", "schluessel.txt", "ergebnis.txt", 11},
+    {"ArbeitNach2107", "nach2107.txt", "schluessel.txt", "ergebnis.txt", 11},
+    {"SchluesselVor1980", "arbeit.txt", "vor1980.txt", "ergebnis.txt", 12},
+    {"SchluesselNach2107", "arbeit.txt", "nach2107.txt", "", 12},
+    // names are taken literally: no trimming, no change of case
+    {"ArbeitMitBlankVorn", " arbeit.txt", "schluessel.txt", "ergebnis.txt", 11},
+    {"ArbeitMitBlankHinten", "arbeit.txt ", "schluessel.txt", "ergebnis.txt", 11},
+    {"ArbeitGrossGeschrieben", "ARBEIT.TXT", "schluessel.txt", "ergebnis.txt", 11},
+    {"SchluesselMitStrichHinten", "arbeit.txt", "schluessel.txt/", "ergebnis.txt", 12},
+};
+
+INSTANTIATE_TEST_SUITE_P(, Argumente, ::testing::ValuesIn(argumentfaelle),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
