@@ -1,0 +1,161 @@
+#!/usr/bin/env bash
+# Benchmark of the main job against `wc -l` and `cat` on the same generated
+# files.  Modes:
+#   bench/run.sh [--runs N] [--sizes "BYTES ..."]   speed and memory (default: 100 MB and 1 GB)
+#   bench/run.sh --scaling [--runs N] [--base BYTES] 1x against 8x, also 100,000 observers and
+#                                                    work numbers and the adversarial file
+#   bench/run.sh --smoke                             tiny files, checks only that the job succeeds
+# Options: --build-dir DIR (default build-bench, built as Release if missing),
+#          --work-dir DIR (default: a new folder under /tmp, removed at the end).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+modus=speed
+runs=5
+sizes="100000000 1000000000"
+base=128000000
+build=build-bench
+work=""
+
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --smoke) modus=smoke ;;
+    --scaling) modus=scaling ;;
+    --runs) runs=$2; shift ;;
+    --sizes) sizes=$2; shift ;;
+    --base) base=$2; shift ;;
+    --build-dir) build=$2; shift ;;
+    --work-dir) work=$2; shift ;;
+    *) echo "unknown option $1" >&2; exit 64 ;;
+  esac
+  shift
+done
+
+if [ ! -x "$build/mirelund" ] || [ ! -x "$build/mirelund_generator" ]; then
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build "$build" --target mirelund_cli mirelund_generator >/dev/null
+fi
+main=$(cd "$build" && pwd)/mirelund
+gen=$(cd "$build" && pwd)/mirelund_generator
+
+if [ -z "$work" ]; then
+  work=$(mktemp -d /tmp/mirelund-bench.XXXXXX)
+  trap 'rm -rf "$work"' EXIT
+fi
+mkdir -p "$work"
+# The shell itself keeps the C locale (decimal points); the main job runs
+# with German regional settings where the machine has them.
+export LC_ALL=C
+jobloc=${BENCH_LOCALE:-}
+if [ -z "$jobloc" ]; then
+  if locale -a 2>/dev/null | grep -qx 'de_DE.utf8'; then jobloc=de_DE.UTF-8; else jobloc=C.UTF-8; fi
+fi
+
+zeit=/usr/bin/time
+if [ "$modus" != smoke ] && ! [ -x "$zeit" ]; then
+  echo "/usr/bin/time is missing: scripts/abhaengigkeiten.sh alle installs it" >&2
+  exit 1
+fi
+
+# Runs the command once; prints "seconds kilobytes": the wall time from the
+# shell's clock (microseconds), the peak memory from /usr/bin/time.
+messe() {
+  local out="$work/time.out" t0 t1
+  t0=$EPOCHREALTIME
+  LC_ALL=$jobloc "$zeit" -f '%M' -o "$out" "$@" >/dev/null
+  t1=$EPOCHREALTIME
+  echo "$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.4f", b - a }') $(cat "$out")"
+}
+
+# Runs the main job once and fails loudly unless it succeeded.
+job() {
+  local arbeit=$1 schluessel=$2
+  rm -f "$work/ergebnis.txt"
+  if ! LC_ALL=$jobloc "$main" "$arbeit" "$schluessel" "$work/ergebnis.txt" "Benchmark" >/dev/null; then
+    echo "main job failed on $arbeit" >&2
+    exit 1
+  fi
+  grep -q '^Messzeitraum:' "$work/ergebnis.txt" || { echo "incomplete report for $arbeit" >&2; exit 1; }
+}
+
+median() { sort -g | awk '{ a[NR] = $1 } END { if (NR % 2) print a[(NR + 1) / 2]; else print (a[NR / 2] + a[NR / 2 + 1]) / 2 }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "inf" }'; }
+
+generiere() { # file key-table args...
+  local a=$1 s=$2
+  shift 2
+  "$gen" "$@" "$a" "$s"
+}
+
+# Median wall time of the main job over $runs runs (after one warm-up).
+job_median() {
+  local a=$1 s=$2 t=()
+  job "$a" "$s"
+  for _ in $(seq "$runs"); do
+    t+=("$(messe "$main" "$a" "$s" "$work/ergebnis.txt" Benchmark | cut -d' ' -f1)")
+  done
+  printf '%s\n' "${t[@]}" | median
+}
+
+case "$modus" in
+smoke)
+  generiere "$work/a.txt" "$work/s.txt" --bytes 2000000 --seed 7
+  job "$work/a.txt" "$work/s.txt"
+  generiere "$work/f.txt" "$work/fs.txt" --strecken 300 --feindlich
+  job "$work/f.txt" "$work/fs.txt"
+  echo "benchmark smoke test: ok"
+  ;;
+
+speed)
+  printf '%-12s %10s %10s %10s %8s %8s %12s %12s\n' size main_s wc_s cat_s main/wc main/cat main_peak_MiB limit_MiB
+  for size in $sizes; do
+    a="$work/arbeit-$size.txt" s="$work/schluessel-$size.txt"
+    generiere "$a" "$s" --bytes "$size" --seed 1
+    bytes=$(stat -c %s "$a")
+    # warm-up: page cache, binaries
+    job "$a" "$s"; wc -l "$a" >/dev/null; cat "$a" >/dev/null
+    tm=() mm=() tw=() tc=()
+    for _ in $(seq "$runs"); do
+      job "$a" "$s" # checks the job before it is timed
+      read -r t m < <(messe "$main" "$a" "$s" "$work/ergebnis.txt" Benchmark)
+      tm+=("$t") mm+=("$m")
+      read -r t _ < <(messe wc -l "$a"); tw+=("$t")
+      read -r t _ < <(messe sh -c 'cat "$1" > /dev/null' sh "$a"); tc+=("$t")
+    done
+    m_main=$(printf '%s\n' "${tm[@]}" | median)
+    m_wc=$(printf '%s\n' "${tw[@]}" | median)
+    m_cat=$(printf '%s\n' "${tc[@]}" | median)
+    m_mem=$(printf '%s\n' "${mm[@]}" | median)
+    printf '%-12s %10s %10s %10s %8s %8s %12s %12s\n' "$bytes" "$m_main" "$m_wc" "$m_cat" \
+      "$(ratio "$m_main" "$m_wc")" "$(ratio "$m_main" "$m_cat")" \
+      "$(awk -v k="$m_mem" 'BEGIN { printf "%.1f", k / 1024 }')" \
+      "$(awk -v b="$bytes" 'BEGIN { printf "%.1f", 1.2 * b / 1048576 + 32 }')"
+    rm -f "$a" "$s"
+  done
+  ;;
+
+scaling)
+  # sections of one generated file at the base size
+  generiere "$work/probe.txt" "$work/probe-s.txt" --bytes "$base" --seed 3
+  n=$(grep -c '^VERSION' "$work/probe.txt" || true)
+  rm -f "$work/probe.txt" "$work/probe-s.txt"
+  printf '%-34s %10s %10s %10s\n' case 1x_s 8x_s 8x/1x
+  paar() { # name, args for 1x, args for 8x
+    local name=$1 a1=$2 a8=$3
+    # shellcheck disable=SC2086
+    generiere "$work/e1.txt" "$work/s1.txt" $a1
+    # shellcheck disable=SC2086
+    generiere "$work/e8.txt" "$work/s8.txt" $a8
+    local t1 t8
+    t1=$(job_median "$work/e1.txt" "$work/s1.txt")
+    t8=$(job_median "$work/e8.txt" "$work/s8.txt")
+    printf '%-34s %10s %10s %10s\n' "$name" "$t1" "$t8" "$(ratio "$t8" "$t1")"
+    rm -f "$work"/e1.txt "$work"/e8.txt "$work"/s1.txt "$work"/s8.txt
+  }
+  paar "default ($n sections at 1x)" "--strecken $n --seed 3" "--strecken $((8 * n)) --seed 3"
+  paar "12,500 -> 100,000 observers+work nrs" \
+    "--strecken $n --beobachter 12500 --arbeitsnummern 12500 --seed 3" \
+    "--strecken $((8 * n)) --beobachter 100000 --arbeitsnummern 100000 --seed 3"
+  paar "adversarial" "--strecken $n --feindlich --seed 3" "--strecken $((8 * n)) --feindlich --seed 3"
+  ;;
+esac
