@@ -10,6 +10,8 @@ pakete=(cmake ninja-build g++ pkg-config libgtest-dev libicu-dev locales)
 if [ "$umfang" = alle ]; then
   # further test suites: sanitizers and fuzzing, memcheck
   pakete+=(clang libclang-rt-14-dev valgrind)
+  # installed package: host examples (make, Python ctypes), manual page
+  pakete+=(make python3 groff-base man-db)
 fi
 
 fehlend=()

@@ -1,0 +1,208 @@
+#include "colStrecken/colStrecken.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace mirelund {
+namespace {
+
+using namespace std::string_literals;
+using Tokens = std::vector<std::string>;
+
+TEST(Kommatext, Zerlegung)
+{
+    struct Fall {
+        std::string zeile;
+        Tokens tokens;
+    };
+    const Fall faelle[] = {
+        // the table of separators
+        {"VERSION,14", {"VERSION", "14"}},
+        {"A B", {"A", "B"}},
+        {"A , B", {"A", "B"}},
+        {"A,,B", {"A", "", "B"}},
+        {",A", {"", "A"}},
+        {"A,", {"A"}},
+        {",", {""}},
+        {"A\tB", {"A", "B"}},
+        // quoted tokens
+        {"\"A B\",X", {"A B", "X"}},
+        {"\"A\"\"B\"", {"A\"B"}},
+        {"\"\"", {""}},
+        {"\"AB\"XY,Z", {"AB", "XY", "Z"}},
+        {"AB\"X", {"AB\"X"}},
+        // further separators and blanks
+        {"", {}},
+        {"   ", {}},
+        {" \t\x01\x1F ", {}},
+        {"  A  ", {"A"}},
+        {"A ,  , B", {"A", "", "B"}},
+        {",,", {"", ""}},
+        {" , ,", {"", ""}},
+        {"A\x01" "B\x1F" "C", {"A", "B", "C"}},
+        {"A\x7F" "B\xA0" "C\xFF", {"A\x7F" "B\xA0" "C\xFF"}},
+        {"A  B ,C", {"A", "B", "C"}},
+        {"\"A,B\" , \"C D\"", {"A,B", "C D"}},
+        {"\"\",\"\"", {"", ""}},
+        {"\"\" \"\"", {"", ""}},
+        {"A\"B\"C", {"A\"B\"C"}},
+        {"\"A\"\"\"", {"A\""}},
+        {"\"\"\"\"", {"\""}},
+        {"X \"A\tB\" Y", {"X", "A\tB", "Y"}},
+        {"\"A\",,B", {"A", "", "B"}},
+        {"\"A\"\"B\"\"C\",D", {"A\"B\"C", "D"}},
+        // a missing closing quote: the rest of the line, pairs reduced
+        {"\"AB", {"AB"}},
+        {"X,\"A, B", {"X", "A, B"}},
+        {"\"A\"\"B", {"A\"B"}},
+        {"\"A\"\"", {"A\""}},
+        {"\"", {""}},
+        {"A,\"", {"A", ""}},
+        {"\"A \"\" B, \"\"C", {"A \" B, \"C"}},
+    };
+    for (const auto& f : faelle)
+        EXPECT_EQ(ZerlegeKommatext(f.zeile), f.tokens) << testing::PrintToString(f.zeile);
+}
+
+struct Arbeitsdatei {
+    TStrecken strecken;
+    explicit Arbeitsdatei(std::string inhalt) { LiesArbeitsdatei(strecken, std::move(inhalt)); }
+    std::size_t Anzahl() const { return strecken.Anzahl(); }
+    const TStrecke& operator[](std::size_t i) const { return strecken[i]; }
+};
+
+TEST(Arbeitsdatei, JederKopfschluesselSetztSeinFeld)
+{
+    using Feld = std::string_view TStrecke::*;
+    struct Fall {
+        const char* schluessel;
+        Feld feld;
+    };
+    const Fall faelle[] = {
+        {"VERSION", &TStrecke::Formatversion}, {"ARB_NR", &TStrecke::ArbNr},     {"DATUM", &TStrecke::Datum},
+        {"ZEIT(B)", &TStrecke::ZeitB},         {"LINIE(S)", &TStrecke::Linie},   {"INSTR", &TStrecke::Instr},
+        {"LA_STAND", &TStrecke::LaStand},      {"LA_TEIL", &TStrecke::LaTeil},   {"LATTEN", &TStrecke::Latten},
+        {"LA_UNTER", &TStrecke::LaUnter},      {"BEOB", &TStrecke::Beob},        {"GENAU", &TStrecke::Genau},
+        {"ABLFOLGE", &TStrecke::AblFolge},     {"H/R/ABBR", &TStrecke::HRAbbr},  {"ART_MSG", &TStrecke::ArtMsg},
+        {"LU_TEMP", &TStrecke::LuTemp},        {"LU_FEUCHT", &TStrecke::LuFeucht}, {"BEDECK", &TStrecke::Bedeck},
+        {"WIND", &TStrecke::Wind},             {"BESOND", &TStrecke::Besond},    {"VERKEHR", &TStrecke::Verkehr},
+        {"BODEN", &TStrecke::Boden},           {"P_ANF", &TStrecke::PAnf},       {"P_END", &TStrecke::PEnd},
+    };
+    for (const auto& f : faelle) {
+        // lower case in the file; the value is stored upper-cased
+        std::string schluessel = f.schluessel;
+        for (auto& c : schluessel)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+        Arbeitsdatei a("VERSION\r\nx," + schluessel + ",wert\xE4\r\n");
+        ASSERT_EQ(a.Anzahl(), 1u);
+        EXPECT_EQ(a[0].*f.feld, "WERT\xE4") << f.schluessel;
+        for (const auto& g : faelle) {
+            if (g.feld != f.feld) {
+                EXPECT_EQ(a[0].*g.feld, "") << f.schluessel << " setzt auch " << g.schluessel;
+            }
+        }
+    }
+}
+
+TEST(Arbeitsdatei, Abschnitte)
+{
+    struct Fall {
+        std::string inhalt;
+        std::vector<std::string> versionen; // Formatversion of each section
+    };
+    const Fall faelle[] = {
+        {"", {}},
+        {"ARB_NR,1\r\nBEOB,2\r\n", {}},
+        {"X,VERSION,14\r\n", {}},
+        {"version,13", {"13"}},
+        {"VERSION", {""}},
+        {"VERSION,14\r\nX,VERSION,15", {"15"}},
+        {"VERSION,14\r\nVERSION,14\r\n", {"14", "14"}},
+        {"VERSION,1\rVERSION,2\nVERSION,3\r\nVERSION,4\n\rVERSION,5", {"1", "2", "3", "4", "5"}},
+        {"  \tVersion 7 VERSION 8", {"8"}},
+        {"\"version\",9", {"9"}},
+        {",VERSION,9", {}},
+        {"VERSION,1\r\n,VERSION,2", {"2"}},
+        {"VERSIONS,1\r\nVERSIO,2", {}},
+        {"VERSION=1", {}},
+        {"VERSION,1\0VERSION,2\r\n"s, {"1"}},
+        {"\0VERSION,1"s, {}},
+        {"STPKT,1,VERSION,3", {}},
+        {"VERSION,1,VERSION", {"1"}},
+    };
+    for (const auto& f : faelle) {
+        Arbeitsdatei a(f.inhalt);
+        std::vector<std::string> versionen;
+        for (const auto& s : a.strecken)
+            versionen.emplace_back(s.Formatversion);
+        EXPECT_EQ(versionen, f.versionen) << testing::PrintToString(f.inhalt);
+    }
+}
+
+TEST(Arbeitsdatei, Schluesselregeln)
+{
+    struct Fall {
+        std::string zeilen; // lines of one section after its VERSION line
+        std::string_view arbNr, beob, linie;
+    };
+    const Fall faelle[] = {
+        {"BEOB,ARB_NR,123", "123", "ARB_NR", ""},
+        {"ARB_NR=123", "", "", ""},
+        {"ARB_NR 123 BEOB 7", "123", "7", ""},
+        {"ARB_NR,,BEOB,7", "", "7", ""},
+        {"ARB_NR\r\n123", "", "", ""},
+        {"ARB_NR,1\r\nARB_NR,2", "2", "", ""},
+        {"ARB_NR,1,ARB_NR,2", "2", "", ""},
+        {"ARB_NR,1,ARB_NR", "1", "", ""},
+        {"ARB_NR,1\r\nARB_NR,", "1", "", ""},
+        {"ARB_NR,1\r\nARB_NR,\"\"", "", "", ""},
+        {"LINIE(S),\"12 34\"", "", "", "12 34"},
+        {"LINIE(S),\"ab,c\"", "", "", "AB,C"},
+        {"linie(s),12\xE4" "b", "", "", "12\xE4" "B"},
+        {"STPKT,1,ZW,30,R1,0.5,BEOB,0101,V1,2.0", "", "0101", ""},
+        {"ARB_NR\t5\tBEOB\t\t6", "5", "6", ""},
+        {"Arb_Nr,x,bEoB,y", "X", "Y", ""},
+        {"BEOB,BEOB,BEOB,7", "", "7", ""},
+        {"BEOB,BEOB,BEOB", "", "BEOB", ""},
+        {"ARB_NR,\"A\"\"B\"", "A\"B", "", ""},
+        {"ARB_NR,\"1 2", "1 2", "", ""},
+        {"* ARB_NR,9", "9", "", ""},
+        {"ARB_NR,1\r\n\r\n  \r\nBEOB,2", "1", "2", ""},
+        {"ARB_NRBEOB,1", "", "", ""},
+    };
+    for (const auto& f : faelle) {
+        Arbeitsdatei a("VERSION,14\r\n" + f.zeilen + "\r\n");
+        ASSERT_EQ(a.Anzahl(), 1u) << f.zeilen;
+        EXPECT_EQ(a[0].ArbNr, f.arbNr) << testing::PrintToString(f.zeilen);
+        EXPECT_EQ(a[0].Beob, f.beob) << testing::PrintToString(f.zeilen);
+        EXPECT_EQ(a[0].Linie, f.linie) << testing::PrintToString(f.zeilen);
+    }
+}
+
+TEST(Arbeitsdatei, ZeilenVorDemErstenAbschnittUndNeueAbschnitte)
+{
+    Arbeitsdatei a("ARB_NR,0\r\nBEOB,0\r\nVERSION,14\r\nBEOB,0101\r\nARB_NR,5\r\nVERSION,14\r\nDATUM,1\r\n"
+                   "VERSION,15,BEOB,0102\n");
+    ASSERT_EQ(a.Anzahl(), 3u);
+    EXPECT_EQ(a[0].ArbNr, "5");
+    EXPECT_EQ(a[0].Beob, "0101");
+    EXPECT_EQ(a[1].ArbNr, "");
+    EXPECT_EQ(a[1].Beob, "");
+    EXPECT_EQ(a[1].Datum, "1");
+    EXPECT_EQ(a[2].Formatversion, "15");
+    EXPECT_EQ(a[2].Beob, "0102");
+    EXPECT_EQ(a[2].Datum, "");
+}
+
+TEST(Arbeitsdatei, LadenSetztDateinamenUndMeldetFehlendeDatei)
+{
+    TStrecken s;
+    EXPECT_ANY_THROW(LadeArbeitsdatei(s, "/nicht/vorhanden/arbeit.txt"));
+    EXPECT_EQ(s.Dateiname, "/nicht/vorhanden/arbeit.txt");
+    EXPECT_EQ(s.Anzahl(), 0u);
+}
+
+} // namespace
+} // namespace mirelund
