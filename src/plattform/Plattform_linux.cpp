@@ -413,8 +413,14 @@ std::string DatumZeitText(const Zeitpunkt& zeit)
 
 void LeseDatei(const std::string& name, std::string& inhalt)
 {
-    Deskriptor fd(::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+    // A named pipe without a writer must not hold up the call: it is opened
+    // without waiting, and then read to its end like a file (at once empty
+    // when nobody writes).
+    Deskriptor fd(::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (fd.get() < 0)
+        WirfOeffnen(name);
+    int flags = ::fcntl(fd.get(), F_GETFL);
+    if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
         WirfOeffnen(name);
     struct stat st;
     if (::fstat(fd.get(), &st) != 0 || S_ISDIR(st.st_mode))
