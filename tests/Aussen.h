@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -111,14 +112,48 @@ private:
     std::filesystem::path vorher_;
 };
 
-// The command line in a folder, with the regional settings of the tests
+using Umgebung = std::vector<std::pair<std::string, std::optional<std::string>>>;
+
+// The command line in a folder, with German regional settings and UTC
 // unless the caller changes them.
-inline Lauf Kommando(const std::string& ordner, std::vector<std::string> argumente,
-                     std::vector<std::pair<std::string, std::optional<std::string>>> umgebung = {},
-                     long dateigroesse = -1)
+inline Lauf Kommando(const std::string& ordner, std::vector<std::string> argumente, const Umgebung& aenderungen = {},
+                     long dateigroesse = -1, int sekunden = 60)
 {
     argumente.insert(argumente.begin(), MIRELUND_CLI);
-    return Starte({std::move(argumente), std::move(umgebung), ordner, dateigroesse});
+    Umgebung umgebung = {{"LC_ALL", "de_DE.UTF-8"}, {"TZ", "UTC"}};
+    for (const auto& a : aenderungen) {
+        bool ersetzt = false;
+        for (auto& u : umgebung)
+            if (u.first == a.first) {
+                u.second = a.second;
+                ersetzt = true;
+            }
+        if (!ersetzt)
+            umgebung.push_back(a);
+    }
+    return Starte({std::move(argumente), std::move(umgebung), ordner, dateigroesse, sekunden});
+}
+
+// Everything in a folder, with the bytes of its files: what a failed call
+// must leave as it was.
+inline std::map<std::string, std::string> Inhalt(const TempOrdner& ordner)
+{
+    std::map<std::string, std::string> inhalt;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(ordner.Pfad())) {
+        std::string name = e.path().lexically_relative(ordner.Pfad()).string();
+        std::string& was = inhalt[name];
+        if (e.is_symlink())
+            was = "-> " + std::filesystem::read_symlink(e.path()).string();
+        else if (e.is_directory())
+            was = "<folder>";
+        else if (!e.is_regular_file())
+            was = "<other>";
+        else if (::access(e.path().c_str(), R_OK) != 0)
+            was = "<unreadable>";
+        else
+            was = LiesDatei(e.path().string());
+    }
+    return inhalt;
 }
 
 } // namespace aussen

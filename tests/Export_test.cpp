@@ -104,19 +104,6 @@ void PrintTo(const Argumentfall& f, std::ostream* os) { *os << f.name; }
 
 class Argumente : public ::testing::TestWithParam<Argumentfall> {};
 
-// Everything in the folder, with the bytes of the files.
-std::map<std::string, std::string> Inhalt(const TempOrdner& ordner)
-{
-    std::map<std::string, std::string> inhalt;
-    for (const auto& e : std::filesystem::recursive_directory_iterator(ordner.Pfad())) {
-        std::string name = e.path().lexically_relative(ordner.Pfad()).string();
-        inhalt[name] = e.is_symlink() ? "-> " + std::filesystem::read_symlink(e.path()).string()
-                       : e.is_regular_file() ? LiesDatei(e.path().string())
-                                             : "<folder>";
-    }
-    return inhalt;
-}
-
 TEST_P(Argumente, CodeUndNichtsGeschrieben)
 {
     const Argumentfall& f = GetParam();

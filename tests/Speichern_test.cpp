@@ -1,0 +1,361 @@
+// Saving the result file and reading the inputs, as a host and a user see
+// them: on every failure the folder stays exactly as it was (the old result
+// file keeps its bytes or stays absent, no temporary file remains), through
+// the export and through the command line with its message.
+#include "Aussen.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace aussen;
+namespace fs = std::filesystem;
+
+const std::string alterBericht = "alter Bericht\r\n";
+
+// Another holder of a file: an open descriptor with an flock on it.
+class Sperre {
+public:
+    Sperre(const std::string& name, int art) : fd_(::open(name.c_str(), O_RDONLY | O_CLOEXEC))
+    {
+        if (fd_ < 0 || ::flock(fd_, art | LOCK_NB) != 0)
+            throw std::runtime_error("flock " + name);
+    }
+    ~Sperre() { ::close(fd_); }
+    Sperre(const Sperre&) = delete;
+    Sperre& operator=(const Sperre&) = delete;
+
+private:
+    int fd_;
+};
+
+using Sperren = std::vector<std::unique_ptr<Sperre>>;
+
+// The sample's work file with one code that is no integer.
+std::string ArbeitMitCode(const std::string& code)
+{
+    std::string text = LiesDatei(std::string(MIRELUND_BEISPIELE) + "/arbeit.txt");
+    auto pos = text.find("BEOB,0101");
+    if (pos == std::string::npos)
+        throw std::runtime_error("sample without BEOB,0101");
+    return text.replace(pos + 5, 4, code);
+}
+
+struct Fehlerfall {
+    const char* name;
+    std::function<void(const TempOrdner&, Sperren&)> vorbereiten;
+    std::string ergebnis;
+    int code;
+    std::string meldung; // UTF-8, as the command line shows it in a UTF-8 locale
+    bool nurOhneRoot = false; // root may write anything
+};
+
+void PrintTo(const Fehlerfall& f, std::ostream* os) { *os << f.name; }
+
+class Fehler : public ::testing::TestWithParam<Fehlerfall> {};
+
+TEST_P(Fehler, OrdnerBleibtWieErWar)
+{
+    const Fehlerfall& f = GetParam();
+    if (f.nurOhneRoot && ::geteuid() == 0)
+        GTEST_SKIP() << "root may write and read everything";
+    Beispielordner ordner;
+    SchreibeDatei(ordner / "ergebnis.txt", alterBericht);
+    Sperren sperren;
+    if (f.vorbereiten)
+        f.vorbereiten(ordner, sperren);
+    const auto vorher = Inhalt(ordner);
+
+    {
+        ImOrdner hier(ordner.Pfad());
+        EXPECT_EQ(Headerdaten("arbeit.txt", "schluessel.txt", f.ergebnis.c_str(), "Titel"), f.code);
+    }
+    EXPECT_EQ(Inhalt(ordner), vorher);
+
+    Lauf lauf = Kommando(ordner.Pfad(), {"arbeit.txt", "schluessel.txt", f.ergebnis, "Titel"});
+    EXPECT_EQ(lauf.Status, f.code);
+    EXPECT_EQ(lauf.Fehler, "mirelund: " + f.meldung + "\n");
+    EXPECT_EQ(lauf.Aus, "");
+    EXPECT_EQ(Inhalt(ordner), vorher);
+    // a folder made read-only must be removable afterwards
+    fs::permissions(ordner.Pfad(), fs::perms::owner_all, fs::perm_options::add);
+}
+
+auto Ordner(const char* name)
+{
+    return [name](const TempOrdner& o, Sperren&) { fs::create_directory(o.Pfad() / name); };
+}
+
+auto Gesperrt(const char* name)
+{
+    return [name](const TempOrdner& o, Sperren& s) { s.push_back(std::make_unique<Sperre>(o / name, LOCK_EX)); };
+}
+
+auto Arbeitsdatei(std::string code)
+{
+    return [code](const TempOrdner& o, Sperren&) {
+        SchreibeDatei(o / "arbeit.txt", ArbeitMitCode(code));
+        SetzeZeit(o / "arbeit.txt", 2007, 6, 21, 9, 5, 4);
+    };
+}
+
+auto Rechte(const char* name, fs::perms rechte)
+{
+    return [name, rechte](const TempOrdner& o, Sperren&) { fs::permissions(o.Pfad() / name, rechte); };
+}
+
+const std::string langerName(300, 'e');
+
+const Fehlerfall fehlerfaelle[] = {
+    // the result file cannot be created
+    {"ErgebnisordnerFehlt", {}, "fehlt/ergebnis.txt", 24, "Datei fehlt/ergebnis.txt kann nicht erstellt werden"},
+    {"ErgebnisIstOrdner", Ordner("ordner"), "ordner", 24, "Datei ordner kann nicht erstellt werden"},
+    {"ErgebnisIstOrdnerMitStrich", Ordner("ordner"), "ordner/", 24, "Datei ordner/ kann nicht erstellt werden"},
+    {"ErgebnisIstAktuellerOrdner", {}, ".", 24, "Datei . kann nicht erstellt werden"},
+    {"NeuerNameMitStrich", {}, "neu/", 24, "Datei neu/ kann nicht erstellt werden"},
+    {"OrdnerIstEineDatei", {}, "arbeit.txt/ergebnis.txt", 24,
+     "Datei arbeit.txt/ergebnis.txt kann nicht erstellt werden"},
+    {"NameZuLang", {}, langerName, 24, "Datei " + langerName + " kann nicht erstellt werden"},
+    {"ErgebnisVonAnderemGesperrt", Gesperrt("ergebnis.txt"), "ergebnis.txt", 24,
+     "Datei ergebnis.txt kann nicht erstellt werden"},
+    {"OrdnerSchreibgeschuetzt", Rechte(".", fs::perms(0555)), "ergebnis.txt", 24,
+     "Datei ergebnis.txt kann nicht erstellt werden", true},
+    {"ErgebnisSchreibgeschuetzt", Rechte("ergebnis.txt", fs::perms(0444)), "ergebnis.txt", 24,
+     "Datei ergebnis.txt kann nicht erstellt werden", true},
+    // the report cannot be built: the result file is not touched
+    {"CodeKeinInteger", Arbeitsdatei("X1Z"), "ergebnis.txt", 22, "'X1Z' ist kein g\xC3\xBCltiger Integerwert"},
+    {"CodeKeinIntegerNeueDatei", Arbeitsdatei("x\xE4z"), "neu.txt", 22,
+     "'X\xC3\xA4Z' ist kein g\xC3\xBCltiger Integerwert"},
+    // an input that exists but cannot be opened
+    {"ArbeitVonAnderemGesperrt", Gesperrt("arbeit.txt"), "ergebnis.txt", 21,
+     "Datei arbeit.txt kann nicht ge\xC3\xB6" "ffnet werden"},
+    {"SchluesselVonAnderemGesperrt", Gesperrt("schluessel.txt"), "neu.txt", 21,
+     "Datei schluessel.txt kann nicht ge\xC3\xB6" "ffnet werden"},
+    {"ArbeitNichtLesbar", Rechte("arbeit.txt", fs::perms::none), "ergebnis.txt", 21,
+     "Datei arbeit.txt kann nicht ge\xC3\xB6" "ffnet werden", true},
+};
+
+INSTANTIATE_TEST_SUITE_P(, Fehler, ::testing::ValuesIn(fehlerfaelle),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Lesen, MitAnderemLeserGeteilt)
+{
+    // another reader does not keep the library from reading
+    Beispielordner ordner;
+    Sperre a(ordner / "arbeit.txt", LOCK_SH), s(ordner / "schluessel.txt", LOCK_SH);
+    ASSERT_EQ(Headerdaten((ordner / "arbeit.txt").c_str(), (ordner / "schluessel.txt").c_str(),
+                          (ordner / "ergebnis.txt").c_str(), ""),
+              0);
+    Dateiblock b;
+    b.Arbeit = ordner / "arbeit.txt";
+    b.Schluessel = ordner / "schluessel.txt";
+    b.Ergebnis = ordner / "ergebnis.txt";
+    PruefeBericht(LiesDatei(b.Ergebnis), b, BeispielUebersicht());
+}
+
+// A named pipe as input: read to its end, and without a writer it is empty
+// at once; a host must not hang in the call.
+TEST(Lesen, BenanntePipeOhneSchreiber)
+{
+    for (const char* eingabe : {"arbeit.txt", "schluessel.txt"}) {
+        SCOPED_TRACE(eingabe);
+        Beispielordner ordner;
+        fs::rename(ordner / eingabe, ordner / "leer.txt");
+        SchreibeDatei(ordner / "leer.txt", "");
+        ASSERT_EQ(::mkfifo((ordner / eingabe).c_str(), 0644), 0);
+        Lauf pipe = Kommando(ordner.Pfad(), {"arbeit.txt", "schluessel.txt", "ergebnis.txt"}, {}, -1, 10);
+        ASSERT_FALSE(pipe.Abgebrochen) << "the call waits for a writer";
+        EXPECT_EQ(pipe.Status, 0) << pipe.Fehler;
+        std::string ausPipe = LiesDatei(ordner / "ergebnis.txt");
+        // the same report as from an empty file of that name
+        fs::remove(ordner / eingabe);
+        fs::rename(ordner / "leer.txt", ordner / eingabe);
+        ASSERT_EQ(Kommando(ordner.Pfad(), {"arbeit.txt", "schluessel.txt", "ergebnis.txt"}).Status, 0);
+        auto erwartet = Zeilen(LiesDatei(ordner / "ergebnis.txt")), ist = Zeilen(ausPipe);
+        ASSERT_GT(ist.size(), 12u);
+        ASSERT_EQ(ist.size(), erwartet.size());
+        for (std::size_t i : {5u, 8u, 11u}) // the times
+            ist[i] = erwartet[i];
+        EXPECT_EQ(ist, erwartet);
+    }
+}
+
+TEST(Lesen, BenanntePipeMitSchreiber)
+{
+    Beispielordner ordner;
+    fs::rename(ordner / "arbeit.txt", ordner / "quelle.txt");
+    ASSERT_EQ(::mkfifo((ordner / "arbeit.txt").c_str(), 0644), 0);
+    Lauf lauf = Starte({{"/bin/sh", "-c",
+                         "cat quelle.txt > arbeit.txt & \"$0\" arbeit.txt schluessel.txt ergebnis.txt; s=$?; wait; "
+                         "exit $s",
+                         MIRELUND_CLI},
+                        {{"LC_ALL", "de_DE.UTF-8"}, {"TZ", "UTC"}},
+                        ordner.Pfad(),
+                        -1,
+                        10});
+    ASSERT_FALSE(lauf.Abgebrochen);
+    ASSERT_EQ(lauf.Status, 0) << lauf.Fehler;
+    auto zeilen = Zeilen(LiesDatei(ordner / "ergebnis.txt"));
+    ASSERT_GT(zeilen.size(), 12u);
+    EXPECT_EQ(zeilen[4], "  arbeit.txt");
+    EXPECT_EQ(std::vector<std::string>(zeilen.begin() + 12, zeilen.end()), BeispielUebersicht());
+}
+
+// ---------------------------------------------------------------------------
+// A write error: the file size limit is lower than the report.
+
+// A work file of many sections, each with its own work number: a report of
+// some 30 kB.
+std::string GrosseArbeitsdatei()
+{
+    std::string muster = LiesDatei(std::string(MIRELUND_BEISPIELE) + "/arbeit.txt");
+    auto anfang = muster.find("VERSION");
+    auto ende = muster.find("VERSION", anfang + 1);
+    muster = muster.substr(anfang, ende - anfang);
+    auto nr = muster.find("ARB_NR,2007-014");
+    std::string text;
+    for (int i = 0; i < 3000; ++i)
+        text += muster.substr(0, nr) + "ARB_NR," + std::to_string(100000 + i) + muster.substr(nr + 15);
+    return text;
+}
+
+struct Grenzfall {
+    const char* name;
+    bool vorhanden; // a result file exists before
+    long grenze;    // RLIMIT_FSIZE in bytes
+    int code;
+};
+
+void PrintTo(const Grenzfall& f, std::ostream* os) { *os << f.name; }
+
+class Dateigroesse : public ::testing::TestWithParam<Grenzfall> {
+protected:
+    void SetUp() override
+    {
+        SchreibeDatei(ordner / "arbeit.txt", GrosseArbeitsdatei());
+        if (GetParam().vorhanden)
+            SchreibeDatei(ordner / "ergebnis.txt", alterBericht);
+    }
+
+    void PruefeErgebnis(const std::map<std::string, std::string>& vorher)
+    {
+        if (GetParam().code != 0) {
+            EXPECT_EQ(Inhalt(ordner), vorher);
+            return;
+        }
+        auto zeilen = Zeilen(LiesDatei(ordner / "ergebnis.txt"));
+        EXPECT_GT(zeilen.size(), 200u);
+        EXPECT_EQ(zeilen.back(), trennlinie);
+        EXPECT_EQ(ordner.Eintraege(), (std::vector<std::string>{"arbeit.txt", "ergebnis.txt", "schluessel.txt"}));
+    }
+
+    Beispielordner ordner;
+};
+
+TEST_P(Dateigroesse, GastprozessLaeuftWeiter)
+{
+    const auto vorher = Inhalt(ordner);
+    const std::string a = ordner / "arbeit.txt", s = ordner / "schluessel.txt", e = ordner / "ergebnis.txt";
+    pid_t kind = ::fork();
+    ASSERT_GE(kind, 0);
+    if (kind == 0) {
+        // a host with the default action for SIGXFSZ, which would end it
+        std::signal(SIGXFSZ, SIG_DFL);
+        struct rlimit grenze = {static_cast<rlim_t>(GetParam().grenze), static_cast<rlim_t>(GetParam().grenze)};
+        if (::setrlimit(RLIMIT_FSIZE, &grenze) != 0)
+            ::_exit(101);
+        int rc = Headerdaten(a.c_str(), s.c_str(), e.c_str(), "T");
+        // the signal mask is as before and no signal is left pending
+        sigset_t maske, wartend;
+        ::pthread_sigmask(SIG_BLOCK, nullptr, &maske);
+        ::sigpending(&wartend);
+        if (sigismember(&maske, SIGXFSZ) || sigismember(&wartend, SIGXFSZ))
+            ::_exit(102);
+        ::_exit(rc);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(kind, &status, 0), kind);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), GetParam().code);
+    PruefeErgebnis(vorher);
+}
+
+TEST_P(Dateigroesse, Kommandozeile)
+{
+    const auto vorher = Inhalt(ordner);
+    Lauf lauf = Kommando(ordner.Pfad(), {"arbeit.txt", "schluessel.txt", "ergebnis.txt"}, {}, GetParam().grenze);
+    EXPECT_EQ(lauf.Signal, 0);
+    EXPECT_EQ(lauf.Status, GetParam().code);
+    EXPECT_EQ(lauf.Fehler, GetParam().code ? "mirelund: Stream-Write-Fehler\n" : "");
+    PruefeErgebnis(vorher);
+}
+
+const Grenzfall grenzfaelle[] = {
+    {"AlteDateiBleibt", true, 4096, 25},
+    {"KeineDateiEntsteht", false, 4096, 25},
+    {"NichtsGeschriebenBleibt", true, 0, 25},
+    {"GrenzeReicht", true, 1 << 20, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(, Dateigroesse, ::testing::ValuesIn(grenzfaelle),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// What a successful save keeps of the file it replaces.
+
+TEST(Ersetzen, RechteDerAltenDateiBleiben)
+{
+    for (fs::perms rechte : {fs::perms(0600), fs::perms(0640), fs::perms(0604), fs::perms(0666)}) {
+        SCOPED_TRACE(static_cast<int>(rechte));
+        Beispielordner ordner;
+        SchreibeDatei(ordner / "ergebnis.txt", alterBericht);
+        fs::permissions(ordner / "ergebnis.txt", rechte);
+        ASSERT_EQ(Headerdaten((ordner / "arbeit.txt").c_str(), (ordner / "schluessel.txt").c_str(),
+                              (ordner / "ergebnis.txt").c_str(), ""),
+                  0);
+        EXPECT_EQ(fs::status(ordner / "ergebnis.txt").permissions(), rechte);
+        EXPECT_NE(LiesDatei(ordner / "ergebnis.txt"), alterBericht);
+    }
+}
+
+TEST(Ersetzen, NeueDateiNachUmask)
+{
+    Beispielordner ordner;
+    mode_t alt = ::umask(027);
+    int rc = Headerdaten((ordner / "arbeit.txt").c_str(), (ordner / "schluessel.txt").c_str(),
+                         (ordner / "ergebnis.txt").c_str(), "");
+    ::umask(alt);
+    ASSERT_EQ(rc, 0);
+    EXPECT_EQ(fs::status(ordner / "ergebnis.txt").permissions(), fs::perms(0640));
+}
+
+TEST(Ersetzen, VerweisBleibtUndZielWirdErsetzt)
+{
+    Beispielordner ordner;
+    fs::create_directory(ordner.Pfad() / "sub");
+    SchreibeDatei(ordner / "sub/ziel.txt", alterBericht);
+    fs::create_symlink("sub/ziel.txt", ordner.Pfad() / "verweis.txt");
+    {
+        ImOrdner hier(ordner.Pfad());
+        ASSERT_EQ(Headerdaten("arbeit.txt", "schluessel.txt", "verweis.txt", ""), 0);
+    }
+    EXPECT_TRUE(fs::is_symlink(ordner.Pfad() / "verweis.txt"));
+    Dateiblock b;
+    b.Ergebnis = "verweis.txt";
+    PruefeBericht(LiesDatei(ordner / "sub/ziel.txt"), b, BeispielUebersicht());
+    EXPECT_EQ(ordner.Eintraege(), (std::vector<std::string>{"arbeit.txt", "schluessel.txt", "sub", "verweis.txt"}));
+    EXPECT_EQ(Inhalt(ordner).count("sub/ziel.txt"), 1u);
+    EXPECT_EQ(Inhalt(ordner).size(), 5u); // nothing else in sub
+}
+
+} // namespace
