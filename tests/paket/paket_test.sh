@@ -13,6 +13,7 @@ schritt=${1:?step}
 BEISPIEL=$QUELLE/examples
 # The hosts find the installed library only where a step says so.
 unset LD_LIBRARY_PATH MIRELUND_BIBLIOTHEK
+mkdir -p "$ARBEIT"
 LIB=$PREFIX/$LIBDIR
 
 fehler() { echo "FEHLER: $*" >&2; exit 1; }
