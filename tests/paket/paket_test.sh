@@ -222,8 +222,10 @@ python_host)
 handbuch)
   braucht groff man
   seite=$PREFIX/share/man/man1/mirelund.1
-  warnungen=$(groff -man -Tutf8 -ww -z "$seite" 2>&1)
-  [ -z "$warnungen" ] || fehler "groff warns: $warnungen"
+  for geraet in utf8 ascii; do
+    warnungen=$(groff -man -T"$geraet" -ww -z "$seite" 2>&1)
+    [ -z "$warnungen" ] || fehler "groff -T$geraet warns: $warnungen"
+  done
   text=$(MANWIDTH=80 man --warnings -l "$seite" 2>"$ARBEIT/man_fehler") || fehler "man -l failed: $(cat "$ARBEIT/man_fehler")"
   [ ! -s "$ARBEIT/man_fehler" ] || fehler "man -l warns: $(cat "$ARBEIT/man_fehler")"
   for abschnitt in NAME SYNOPSIS DESCRIPTION ARGUMENTS "EXIT STATUS" DIAGNOSTICS ENVIRONMENT FILES EXAMPLE; do
