@@ -168,6 +168,7 @@ Regionaleinstellungen LiesRegionaleinstellungen()
     const char* tfmt = nl_langinfo_l(T_FMT, loc);
     if (tfmt && *tfmt)
         LiesZeitformat(r, ErweitereZeitformat(tfmt, loc));
+    r.Zeittrenner = NachCp1252(r.Zeittrenner, r.Zeichensatz);
     if (r.Zwoelfstunden) {
         const char* am = nl_langinfo_l(AM_STR, loc);
         const char* pm = nl_langinfo_l(PM_STR, loc);
