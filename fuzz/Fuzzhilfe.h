@@ -1,0 +1,50 @@
+// Shared by the fuzz targets: a check that ends the run with a message, so
+// that the fuzzer keeps the input, and the entry points of libFuzzer.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten, std::size_t groesse);
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv);
+
+namespace fuzzhilfe {
+
+// Shows a text with its bytes escaped, at most 200 of them.
+inline std::string Zeige(std::string_view text)
+{
+    std::string aus = "\"";
+    std::size_t n = 0;
+    for (unsigned char c : text) {
+        if (++n > 200) {
+            aus += "...";
+            break;
+        }
+        if (c >= 32 && c < 127 && c != '\\' && c != '"') {
+            aus += static_cast<char>(c);
+        } else {
+            char puffer[8];
+            std::snprintf(puffer, sizeof puffer, "\\x%02X", c);
+            aus += puffer;
+        }
+    }
+    return aus + "\" (" + std::to_string(text.size()) + " bytes)";
+}
+
+[[noreturn]] inline void Fehlschlag(const char* datei, int zeile, const char* bedingung, const std::string& info)
+{
+    std::fprintf(stderr, "%s:%d: check failed: %s\n%s\n", datei, zeile, bedingung, info.c_str());
+    std::abort();
+}
+
+} // namespace fuzzhilfe
+
+#define PRUEFE(bedingung, info)                                                                              \
+    do {                                                                                                     \
+        if (!(bedingung))                                                                                    \
+            ::fuzzhilfe::Fehlschlag(__FILE__, __LINE__, #bedingung, (info));                                 \
+    } while (0)

@@ -1,0 +1,133 @@
+// The whole job on a fuzzed pair of files.  The input is the work file, the
+// separator line below and the key table; without the separator it is the
+// work file alone and the key table is empty.  Both are written to a folder
+// of this process and Headerdaten is called there.  Checked: the return
+// code is one that the job can give for two readable files; on 0 the result
+// file exists and ends with CR LF; otherwise no result file exists; and the
+// folder holds no temporary file afterwards.
+#include "Fuzzhilfe.h"
+
+#include "mirelund.h"
+#include "mirelund/Headerdaten.h"
+#include "text/Text.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+using fuzzhilfe::Zeige;
+
+constexpr std::string_view trenner = "\n#SCHLUESSELTABELLE#\n";
+
+std::string ordner;
+std::string arbeit, schluessel, ergebnis;
+
+void Schreibe(const std::string& name, std::string_view bytes)
+{
+    int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    PRUEFE(fd >= 0, name + ": " + std::strerror(errno));
+    while (!bytes.empty()) {
+        ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        PRUEFE(n > 0, name + ": " + std::strerror(errno));
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+}
+
+std::vector<std::string> Eintraege()
+{
+    std::vector<std::string> namen;
+    if (DIR* d = ::opendir(ordner.c_str())) {
+        while (dirent* e = ::readdir(d))
+            if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+                namen.push_back(e->d_name);
+        ::closedir(d);
+    }
+    return namen;
+}
+
+std::string Liste(const std::vector<std::string>& namen)
+{
+    std::string s;
+    for (const auto& n : namen)
+        s += " " + n;
+    return s;
+}
+
+void Aufraeumen()
+{
+    std::error_code ec;
+    std::filesystem::remove_all(ordner, ec);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    // a folder in memory: the job syncs the result file on every run
+    std::string basis = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : std::filesystem::temp_directory_path().string();
+    std::string muster = basis + "/mirelund-fuzz-XXXXXX";
+    PRUEFE(::mkdtemp(muster.data()) != nullptr, muster);
+    ordner = muster;
+    arbeit = ordner + "/arbeit.txt";
+    schluessel = ordner + "/schluessel.txt";
+    ergebnis = ordner + "/ergebnis.txt";
+    std::atexit(Aufraeumen);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten, std::size_t groesse)
+{
+    std::string_view eingabe(reinterpret_cast<const char*>(daten), groesse);
+    std::string_view a = eingabe, s;
+    if (auto pos = eingabe.find(trenner); pos != std::string_view::npos) {
+        a = eingabe.substr(0, pos);
+        s = eingabe.substr(pos + trenner.size());
+    }
+    Schreibe(arbeit, a);
+    Schreibe(schluessel, s);
+    ::unlink(ergebnis.c_str());
+
+    mirelund::TErgebnis e = mirelund::Headerdaten(arbeit.c_str(), schluessel.c_str(), ergebnis.c_str(), "Fuzz");
+    std::vector<std::string> namen = Eintraege();
+    const std::string info = "code " + std::to_string(e.Code) + " " + Zeige(e.Argument) + ", folder:" + Liste(namen);
+
+    // both files exist and can be read; only a code of the work file can fail,
+    // or the disk and the memory
+    PRUEFE(e.Code == MIRELUND_OK || e.Code == MIRELUND_FEHLER_INTEGER || e.Code == MIRELUND_FEHLER_ERSTELLEN ||
+               e.Code == MIRELUND_FEHLER_SCHREIBEN || e.Code == MIRELUND_FEHLER_SPEICHER,
+           info);
+    if (e.Code == MIRELUND_OK) {
+        PRUEFE(namen.size() == 3, info);
+        std::string bericht;
+        FILE* f = std::fopen(ergebnis.c_str(), "rb");
+        PRUEFE(f != nullptr, info);
+        char puffer[65536];
+        std::size_t n;
+        while ((n = std::fread(puffer, 1, sizeof puffer, f)) > 0)
+            bericht.append(puffer, n);
+        std::fclose(f);
+        PRUEFE(bericht.size() >= 2 && bericht.compare(bericht.size() - 2, 2, "\r\n") == 0, info);
+        PRUEFE(bericht.find('\0') == std::string::npos, info + ": NUL in the report");
+        ::unlink(ergebnis.c_str());
+    } else {
+        PRUEFE(namen.size() == 2, info);
+        if (e.Code == MIRELUND_FEHLER_INTEGER) {
+            std::int32_t wert;
+            PRUEFE(!mirelund::LiesZahl(e.Argument, wert), info + ": the text is a number");
+            // as upper-cased in the work file (quoted tokens lose their quotes)
+            std::string gross = mirelund::Gross(a);
+            PRUEFE(gross.find('"') != std::string::npos || gross.find(e.Argument) != std::string::npos,
+                   info + ": the text is not from the work file");
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# The fuzz targets under AddressSanitizer and UndefinedBehaviorSanitizer
+# (clang, libFuzzer).
+#
+# Usage: scripts/fuzz.sh [SEKUNDEN [ZIEL...]]
+#   builds build-fuzz, makes the corpora from the seeds in fuzz/saat, the
+#   bundled sample and the report cases, and runs each target (default: all
+#   four, at the same time) for SEKUNDEN seconds (default 20).  Findings go to
+#   build-fuzz/funde/<target>/, logs to build-fuzz/log/<target>.log.  The exit
+#   status is not 0 when a target found a fault.
+# Environment: MIRELUND_FUZZ_BUILD (build folder), MIRELUND_FUZZ_OPTIONEN
+#   (further libFuzzer options, e.g. "-jobs=4 -workers=4").
+set -euo pipefail
+cd "$(dirname "$0")/.."
+quelle=$PWD
+build=${MIRELUND_FUZZ_BUILD:-build-fuzz}
+sekunden=${1:-20}
+shift || true
+ziele=("$@")
+[ ${#ziele[@]} -gt 0 ] || ziele=(arbeitsdatei schluesseltabelle zahl headerdaten)
+
+flags="-fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=undefined -fno-omit-frame-pointer -g"
+CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DMIRELUND_FUZZ=ON -DMIRELUND_TESTS=OFF \
+  -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" >/dev/null
+cmake --build "$build" --target $(printf 'fuzz_%s ' "${ziele[@]}")
+
+# --- corpora: seeds, the sample and every report case, and the cases'
+# work files and key tables together for the whole job
+korpus=$build/korpus
+mkdir -p "$korpus"/{arbeitsdatei,schluesseltabelle,zahl,headerdaten}
+for z in arbeitsdatei schluesseltabelle zahl headerdaten; do
+  cp -f fuzz/saat/$z/* "$korpus/$z/" 2>/dev/null || true
+done
+n=0
+for fall in examples tests/faelle/*; do
+  n=$((n + 1))
+  a=$fall/arbeit.txt; [ -f "$a" ] || a=examples/arbeit.txt
+  s=$fall/schluessel.txt; [ -f "$s" ] || s=examples/schluessel.txt
+  cp -f "$a" "$korpus/arbeitsdatei/fall$n"
+  cp -f "$s" "$korpus/schluesseltabelle/fall$n"
+  { cat "$a"; printf '\n#SCHLUESSELTABELLE#\n'; cat "$s"; } > "$korpus/headerdaten/fall$n"
+done
+# the codes and numbers that the sample's lines carry
+grep -oE '[-+$0-9A-Fa-fx]{1,12}' examples/arbeit.txt | sort -u | head -200 | while read -r t; do
+  printf '%s' "$t" > "$korpus/zahl/beispiel-$(printf '%s' "$t" | md5sum | cut -c1-12)"
+done
+
+# --- runs
+mkdir -p "$build/log"
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+export LC_ALL=de_DE.UTF-8 TZ=UTC
+pids=()
+for z in "${ziele[@]}"; do
+  mkdir -p "$build/funde/$z"
+  # shellcheck disable=SC2086
+  "$build/fuzz_$z" -max_total_time="$sekunden" -max_len=65536 -timeout=25 -rss_limit_mb=4096 \
+    -print_final_stats=1 -dict="fuzz/$z.dict" -artifact_prefix="$build/funde/$z/" \
+    ${MIRELUND_FUZZ_OPTIONEN:-} "$korpus/$z" > "$build/log/$z.log" 2>&1 &
+  pids+=($!)
+done
+fehler=0
+for i in "${!ziele[@]}"; do
+  z=${ziele[$i]}
+  if wait "${pids[$i]}"; then
+    echo "fuzz_$z: $(grep -E '^stat::number_of_executed_units' "$build/log/$z.log" | awk '{print $2}') runs, no finding"
+  else
+    echo "fuzz_$z: FINDING, see $build/log/$z.log and $build/funde/$z/" >&2
+    tail -n 40 "$build/log/$z.log" >&2
+    fehler=1
+  fi
+done
+exit $fehler
