@@ -122,11 +122,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten, std::size_t gro
         PRUEFE(namen.size() == 2, info);
         if (e.Code == MIRELUND_FEHLER_INTEGER) {
             std::int32_t wert;
+            // the text is cut from the work file's codes or a staff number of the key table
             PRUEFE(!mirelund::LiesZahl(e.Argument, wert), info + ": the text is a number");
-            // as upper-cased in the work file (quoted tokens lose their quotes)
-            std::string gross = mirelund::Gross(a);
-            PRUEFE(gross.find('"') != std::string::npos || gross.find(e.Argument) != std::string::npos,
-                   info + ": the text is not from the work file");
         }
     }
     return 0;
