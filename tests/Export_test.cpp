@@ -10,6 +10,7 @@
 #include <cstring>
 #include <map>
 #include <sstream>
+#include <thread>
 
 #include <unistd.h>
 
@@ -87,6 +88,76 @@ TEST(Export, DieLocaleDesHostsBleibtUnveraendert)
                           (ordner / "ergebnis.txt").c_str(), "T"),
               0);
     EXPECT_STREQ(std::setlocale(LC_ALL, nullptr), "C");
+}
+
+TEST(Export, AufrufeInMehrerenThreads)
+{
+    // calls share nothing but the regional settings: each gives its whole report
+    constexpr int threads = 8, runden = 5;
+    std::vector<std::unique_ptr<Beispielordner>> ordner;
+    for (int i = 0; i < threads; ++i)
+        ordner.push_back(std::make_unique<Beispielordner>());
+    std::vector<std::vector<std::string>> berichte(threads);
+    std::vector<int> fehler(threads, 0);
+    {
+        std::vector<std::jthread> laeufe;
+        for (int i = 0; i < threads; ++i)
+            laeufe.emplace_back([&, i] {
+                const Beispielordner& o = *ordner[i];
+                for (int r = 0; r < runden; ++r) {
+                    if (Headerdaten((o / "arbeit.txt").c_str(), (o / "schluessel.txt").c_str(),
+                                    (o / "ergebnis.txt").c_str(), std::to_string(i).c_str()) != 0)
+                        ++fehler[i];
+                    berichte[i].push_back(LiesDatei(o / "ergebnis.txt"));
+                }
+            });
+    }
+    for (int i = 0; i < threads; ++i) {
+        EXPECT_EQ(fehler[i], 0);
+        Dateiblock b;
+        b.Titel = std::to_string(i);
+        b.Arbeit = *ordner[i] / "arbeit.txt";
+        b.Schluessel = *ordner[i] / "schluessel.txt";
+        b.Ergebnis = *ordner[i] / "ergebnis.txt";
+        for (const auto& bericht : berichte[i])
+            PruefeBericht(bericht, b, BeispielUebersicht());
+        EXPECT_EQ(ordner[i]->Eintraege(), (std::vector<std::string>{"arbeit.txt", "ergebnis.txt", "schluessel.txt"}));
+    }
+}
+
+TEST(Export, GleichzeitigInDieselbeErgebnisdatei)
+{
+    // the result file always holds one whole report; a call that finds the
+    // file in use by another save gives up with 24
+    constexpr int threads = 8, runden = 10;
+    Beispielordner ordner;
+    std::vector<std::vector<int>> codes(threads);
+    {
+        std::vector<std::jthread> laeufe;
+        for (int i = 0; i < threads; ++i)
+            laeufe.emplace_back([&, i] {
+                for (int r = 0; r < runden; ++r)
+                    codes[i].push_back(Headerdaten((ordner / "arbeit.txt").c_str(),
+                                                   (ordner / "schluessel.txt").c_str(),
+                                                   (ordner / "ergebnis.txt").c_str(), std::to_string(i).c_str()));
+            });
+    }
+    int erfolge = 0;
+    for (const auto& c : codes)
+        for (int code : c) {
+            EXPECT_TRUE(code == 0 || code == 24) << code;
+            erfolge += code == 0;
+        }
+    EXPECT_GT(erfolge, 0);
+    std::string bericht = LiesDatei(ordner / "ergebnis.txt");
+    Dateiblock b;
+    b.Titel = Zeilen(bericht).at(1);
+    EXPECT_TRUE(b.Titel.size() == 1 && b.Titel[0] >= '0' && b.Titel[0] < '0' + threads) << b.Titel;
+    b.Arbeit = ordner / "arbeit.txt";
+    b.Schluessel = ordner / "schluessel.txt";
+    b.Ergebnis = ordner / "ergebnis.txt";
+    PruefeBericht(bericht, b, BeispielUebersicht());
+    EXPECT_EQ(ordner.Eintraege(), (std::vector<std::string>{"arbeit.txt", "ergebnis.txt", "schluessel.txt"}));
 }
 
 // ---------------------------------------------------------------------------
