@@ -233,6 +233,7 @@ struct Grenzfall {
     const char* name;
     bool vorhanden; // a result file exists before
     long grenze;    // RLIMIT_FSIZE in bytes
+    bool relativ;   // grenze is added to the size of the whole report
     int code;
 };
 
@@ -245,6 +246,16 @@ protected:
         SchreibeDatei(ordner / "arbeit.txt", GrosseArbeitsdatei());
         if (GetParam().vorhanden)
             SchreibeDatei(ordner / "ergebnis.txt", alterBericht);
+        grenze = GetParam().grenze;
+        if (GetParam().relativ) {
+            // the size of the report without a limit (the current time has a fixed length)
+            TempOrdner probe;
+            for (const char* name : {"arbeit.txt", "schluessel.txt"})
+                fs::copy_file(ordner / name, probe / name);
+            ImOrdner hier(probe.Pfad());
+            ASSERT_EQ(Headerdaten("arbeit.txt", "schluessel.txt", "ergebnis.txt", "T"), 0);
+            grenze += static_cast<long>(fs::file_size(probe / "ergebnis.txt"));
+        }
     }
 
     void PruefeErgebnis(const std::map<std::string, std::string>& vorher)
@@ -260,21 +271,23 @@ protected:
     }
 
     Beispielordner ordner;
+    long grenze = 0;
 };
 
 TEST_P(Dateigroesse, GastprozessLaeuftWeiter)
 {
     const auto vorher = Inhalt(ordner);
-    const std::string a = ordner / "arbeit.txt", s = ordner / "schluessel.txt", e = ordner / "ergebnis.txt";
     pid_t kind = ::fork();
     ASSERT_GE(kind, 0);
     if (kind == 0) {
         // a host with the default action for SIGXFSZ, which would end it
         std::signal(SIGXFSZ, SIG_DFL);
-        struct rlimit grenze = {static_cast<rlim_t>(GetParam().grenze), static_cast<rlim_t>(GetParam().grenze)};
-        if (::setrlimit(RLIMIT_FSIZE, &grenze) != 0)
+        struct rlimit limit = {static_cast<rlim_t>(grenze), static_cast<rlim_t>(grenze)};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
             ::_exit(101);
-        int rc = Headerdaten(a.c_str(), s.c_str(), e.c_str(), "T");
+        if (::chdir(ordner.Pfad().c_str()) != 0)
+            ::_exit(103);
+        int rc = Headerdaten("arbeit.txt", "schluessel.txt", "ergebnis.txt", "T");
         // the signal mask is as before and no signal is left pending
         sigset_t maske, wartend;
         ::pthread_sigmask(SIG_BLOCK, nullptr, &maske);
@@ -293,7 +306,7 @@ TEST_P(Dateigroesse, GastprozessLaeuftWeiter)
 TEST_P(Dateigroesse, Kommandozeile)
 {
     const auto vorher = Inhalt(ordner);
-    Lauf lauf = Kommando(ordner.Pfad(), {"arbeit.txt", "schluessel.txt", "ergebnis.txt"}, {}, GetParam().grenze);
+    Lauf lauf = Kommando(ordner.Pfad(), {"arbeit.txt", "schluessel.txt", "ergebnis.txt", "T"}, {}, grenze);
     EXPECT_EQ(lauf.Signal, 0);
     EXPECT_EQ(lauf.Status, GetParam().code);
     EXPECT_EQ(lauf.Fehler, GetParam().code ? "mirelund: Stream-Write-Fehler\n" : "");
@@ -301,10 +314,12 @@ TEST_P(Dateigroesse, Kommandozeile)
 }
 
 const Grenzfall grenzfaelle[] = {
-    {"AlteDateiBleibt", true, 4096, 25},
-    {"KeineDateiEntsteht", false, 4096, 25},
-    {"NichtsGeschriebenBleibt", true, 0, 25},
-    {"GrenzeReicht", true, 1 << 20, 0},
+    {"AlteDateiBleibt", true, 4096, false, 25},
+    {"KeineDateiEntsteht", false, 4096, false, 25},
+    {"NichtsGeschriebenBleibt", true, 0, false, 25},
+    {"EinByteZuWenig", true, -1, true, 25},
+    {"GrenzeGenauErreicht", true, 0, true, 0},
+    {"GrenzeReicht", true, 1 << 20, false, 0},
 };
 
 INSTANTIATE_TEST_SUITE_P(, Dateigroesse, ::testing::ValuesIn(grenzfaelle),
