@@ -3,14 +3,58 @@
 #include "plattform/Plattform.h"
 #include "text/Text.h"
 
+#include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
+#define MIRELUND_SSE2 1
+#include <emmintrin.h>
+#endif
 
 namespace mirelund {
 
-char* TStrecken::UebernimmInhalt(std::string inhalt)
+namespace {
+
+// a to z become A to Z while copying.
+void KopiereGross(char* ziel, const char* text, std::size_t laenge) noexcept
 {
-    inhalt_ = std::move(inhalt);
-    return inhalt_.data();
+    for (std::size_t i = 0; i < laenge; ++i) {
+        unsigned c = static_cast<unsigned char>(text[i]);
+        ziel[i] = static_cast<char>(c - 'a' < 26u ? c - 32 : c);
+    }
+}
+
+} // namespace
+
+void TStrecken::Leeren()
+{
+    strecken_.clear();
+    bloecke_.clear();
+    frei_ = nullptr;
+    rest_ = 0;
+}
+
+std::string_view TStrecken::BewahreGross(const char* text, std::size_t laenge)
+{
+    if (laenge == 0)
+        return std::string_view(); // the empty text needs no store
+    constexpr std::size_t block = 64 * 1024;
+    if (laenge > block / 4) {
+        // a long text gets a block of its own; the current one stays in use
+        bloecke_.push_back(std::unique_ptr<char[]>(new char[laenge]));
+        KopiereGross(bloecke_.back().get(), text, laenge);
+        return std::string_view(bloecke_.back().get(), laenge);
+    }
+    if (laenge > rest_) {
+        bloecke_.push_back(std::unique_ptr<char[]>(new char[block]));
+        frei_ = bloecke_.back().get();
+        rest_ = block;
+    }
+    char* ziel = frei_;
+    KopiereGross(ziel, text, laenge);
+    frei_ += laenge;
+    rest_ -= laenge;
+    return std::string_view(ziel, laenge);
 }
 
 std::vector<std::string> ZerlegeKommatext(std::string_view zeile)
@@ -46,21 +90,307 @@ constexpr Kopfschluessel kopfschluessel[] = {
     {"P_ANF", &TStrecke::PAnf},            {"P_END", &TStrecke::PEnd},
 };
 
-// The field of a header key, or null.  Keys are 4 to 9 bytes long and begin
-// with a letter, which rules out the readings of the set-up lines at once.
-Feld FeldZu(std::string_view token) noexcept
+constexpr std::size_t kKuerzester = 4, kLaengster = 9;
+
+// The keys by length and first letter: a token is compared with the few
+// keys that share both, in any case.
+class TSchluesselindex {
+public:
+    TSchluesselindex()
+    {
+        for (auto& z : erster_)
+            for (auto& e : z)
+                e = -1;
+        for (int k = 0; k < static_cast<int>(std::size(kopfschluessel)); ++k) {
+            const auto& n = kopfschluessel[k].Name;
+            signed char& e = erster_[n.size() - kKuerzester][n[0] - 'A'];
+            naechster_[k] = e;
+            e = static_cast<signed char>(k);
+        }
+    }
+
+    // The field of the header key that the bytes spell, or null.
+    Feld FeldZu(const char* t, std::size_t laenge) const noexcept
+    {
+        if (laenge < kKuerzester || laenge > kLaengster)
+            return nullptr;
+        unsigned c = (static_cast<unsigned char>(t[0]) & ~0x20u) - 'A';
+        if (c >= 26)
+            return nullptr;
+        for (int k = erster_[laenge - kKuerzester][c]; k >= 0; k = naechster_[k]) {
+            const char* n = kopfschluessel[k].Name.data();
+            std::size_t i = 1;
+            for (; i < laenge; ++i) {
+                unsigned b = static_cast<unsigned char>(t[i]);
+                if ((b - 'a' < 26u ? b - 32 : b) != static_cast<unsigned char>(n[i]))
+                    break;
+            }
+            if (i == laenge)
+                return kopfschluessel[k].Ziel;
+        }
+        return nullptr;
+    }
+
+private:
+    signed char erster_[kLaengster - kKuerzester + 1][26];
+    signed char naechster_[std::size(kopfschluessel)];
+};
+
+const TSchluesselindex schluesselindex;
+
+inline bool IstZeilenende(char c) noexcept { return c == '\r' || c == '\n' || c == '\0'; }
+
+// Blanks within a line (1 to 32 without CR and LF).
+inline bool IstZwischenraum(char c) noexcept { return detail::IstBlank(c) && c != '\r' && c != '\n'; }
+
+// The classes of 64 bytes, one bit per byte.
+struct Masken {
+    std::uint64_t Gewoehnlich = 0; // part of an unquoted token: no blank, comma or NUL
+    std::uint64_t Nichtblank = 0;  // no blank and no NUL
+    std::uint64_t Buchstabe = 0;   // A to Z, a to z
+    std::uint64_t Anfuehrung = 0;  // double quote
+    std::uint64_t Ende = 0;        // CR, LF or NUL
+};
+
+inline Masken Klassifiziere(const char* w) noexcept
 {
-    if (token.size() < 4 || token.size() > 9)
-        return nullptr;
-    char c = token[0];
-    if (c < 'A' || c > 'Z')
-        return nullptr;
-    for (const auto& k : kopfschluessel)
-        if (k.Name.size() == token.size() && k.Name[0] == c &&
-            std::memcmp(k.Name.data(), token.data(), token.size()) == 0)
-            return k.Ziel;
-    return nullptr;
+    Masken m;
+#ifdef MIRELUND_SSE2
+    const __m128i eins = _mm_set1_epi8(1), b31 = _mm_set1_epi8(31), null = _mm_setzero_si128();
+    const __m128i komma = _mm_set1_epi8(','), cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+    const __m128i klein = _mm_set1_epi8(0x20), a = _mm_set1_epi8('a'), b25 = _mm_set1_epi8(25);
+    const __m128i quote = _mm_set1_epi8('"');
+    for (int k = 0; k < 4; ++k) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + 16 * k));
+        __m128i x = _mm_sub_epi8(v, eins); // NUL becomes 255
+        __m128i blank = _mm_cmpeq_epi8(_mm_min_epu8(x, b31), x);
+        __m128i nul = _mm_cmpeq_epi8(v, null);
+        __m128i leer = _mm_or_si128(blank, nul);
+        __m128i trenner = _mm_or_si128(leer, _mm_cmpeq_epi8(v, komma));
+        __m128i ende = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)), nul);
+        __m128i l = _mm_sub_epi8(_mm_or_si128(v, klein), a);
+        __m128i buchstabe = _mm_cmpeq_epi8(_mm_min_epu8(l, b25), l);
+        __m128i q = _mm_cmpeq_epi8(v, quote);
+        const int s = 16 * k;
+        m.Gewoehnlich |= static_cast<std::uint64_t>(~_mm_movemask_epi8(trenner) & 0xFFFF) << s;
+        m.Nichtblank |= static_cast<std::uint64_t>(~_mm_movemask_epi8(leer) & 0xFFFF) << s;
+        m.Buchstabe |= static_cast<std::uint64_t>(_mm_movemask_epi8(buchstabe) & 0xFFFF) << s;
+        m.Anfuehrung |= static_cast<std::uint64_t>(_mm_movemask_epi8(q) & 0xFFFF) << s;
+        m.Ende |= static_cast<std::uint64_t>(_mm_movemask_epi8(ende) & 0xFFFF) << s;
+    }
+#else
+    for (int i = 0; i < 64; ++i) {
+        unsigned c = static_cast<unsigned char>(w[i]);
+        std::uint64_t bit = std::uint64_t{1} << i;
+        bool leer = c <= 32;
+        if (!leer && c != ',') m.Gewoehnlich |= bit;
+        if (!leer) m.Nichtblank |= bit;
+        if ((c | 0x20u) - 'a' < 26u) m.Buchstabe |= bit;
+        if (c == '"') m.Anfuehrung |= bit;
+        if (c == '\r' || c == '\n' || c == 0) m.Ende |= bit;
+    }
+#endif
+    return m;
 }
+
+inline int Niedrigstes(std::uint64_t x) noexcept
+{
+#if defined(__GNUC__) || defined(__clang__)
+    return __builtin_ctzll(x);
+#else
+    int n = 0;
+    while (!(x & 1)) {
+        x >>= 1;
+        ++n;
+    }
+    return n;
+#endif
+}
+
+// Reads the lines of a work file into a TStrecken.  The lines are handed
+// over in pieces that each end with a line break; at least 64 readable bytes
+// must follow every piece.  Blanks, commas, quotes and letters are found 64
+// bytes at a time; only tokens that begin with a letter can be keys, and
+// only they and the tokens after keys are looked at.  A line with a quoted
+// token is read from that token on by the plain comma-text rules.
+class TLeser {
+public:
+    explicit TLeser(TStrecken& strecken) : strecken_(strecken) {}
+
+    // Reads the lines in [p, grenze); grenze - 1 is a line end.  False when
+    // a NUL ended the content: what follows it is not read.
+    bool Zeilen(const char* p, const char* grenze)
+    {
+        while (p < grenze) {
+            const char* t = Zeile(p);
+            if (*t == '\0')
+                return false;
+            p = t + ((t[0] == '\r' && t[1] == '\n') ? 2 : 1);
+        }
+        return true;
+    }
+
+private:
+    void Setze(Feld feld, const char* text, std::size_t laenge)
+    {
+        aktuell_->*feld = strecken_.BewahreGross(text, laenge);
+    }
+
+    void ErstesToken(const char* t, std::size_t laenge)
+    {
+        if (laenge == 7 && schluesselindex.FeldZu(t, laenge) == &TStrecke::Formatversion)
+            aktuell_ = &strecken_.Neu();
+    }
+
+    static const char* Zeilenende(const char* p) noexcept
+    {
+        for (;;) {
+            Masken m = Klassifiziere(p);
+            if (m.Ende)
+                return p + Niedrigstes(m.Ende);
+            p += 64;
+        }
+    }
+
+    // One line from its first byte; returns its end (CR, LF or NUL).
+    const char* Zeile(const char* p)
+    {
+        const char* w = p;
+        std::uint64_t uebertrag = 0; // whether the byte before w is part of a token
+        bool erstes = true;
+        for (;; w += 64) {
+            const Masken m = Klassifiziere(w);
+            const std::uint64_t vorEnde = m.Ende ? (m.Ende & (0 - m.Ende)) - 1 : ~std::uint64_t{0};
+            if (erstes) {
+                std::uint64_t nb = m.Nichtblank & vorEnde;
+                if (nb) {
+                    erstes = false;
+                    int i = Niedrigstes(nb);
+                    const char* t = w + i;
+                    if (*t == '"')
+                        return Langsam(t, nullptr, true);
+                    if (*t != ',') {
+                        std::uint64_t rest = ~m.Gewoehnlich >> i;
+                        std::size_t laenge = rest ? static_cast<std::size_t>(Niedrigstes(rest))
+                                                  : TokenLaenge(t);
+                        ErstesToken(t, laenge);
+                    }
+                    if (!aktuell_)
+                        return m.Ende ? w + Niedrigstes(m.Ende) : Zeilenende(w + 64);
+                }
+            }
+            std::uint64_t anfaenge = m.Gewoehnlich & ~((m.Gewoehnlich << 1) | uebertrag) & vorEnde;
+            std::uint64_t kandidaten = anfaenge & (m.Buchstabe | m.Anfuehrung);
+            while (kandidaten) {
+                int i = Niedrigstes(kandidaten);
+                kandidaten &= kandidaten - 1;
+                const char* t = w + i;
+                if (*t == '"')
+                    return Langsam(t, nullptr, false);
+                std::uint64_t rest = ~m.Gewoehnlich >> i;
+                std::size_t laenge = rest ? static_cast<std::size_t>(Niedrigstes(rest)) : TokenLaenge(t);
+                Feld feld = schluesselindex.FeldZu(t, laenge);
+                if (!feld)
+                    continue;
+                // the token after the key, if the line has one
+                const char* v = t + laenge;
+                while (IstZwischenraum(*v))
+                    ++v;
+                if (*v == ',') {
+                    ++v;
+                    while (IstZwischenraum(*v))
+                        ++v;
+                }
+                if (IstZeilenende(*v))
+                    continue;
+                if (*v == '"')
+                    return Langsam(v, feld, false);
+                const char* e = v;
+                while (!detail::IstBlank(*e) && *e != ',' && *e != '\0')
+                    ++e;
+                Setze(feld, v, static_cast<std::size_t>(e - v));
+            }
+            if (m.Ende)
+                return w + Niedrigstes(m.Ende);
+            uebertrag = m.Gewoehnlich >> 63;
+        }
+    }
+
+    static std::size_t TokenLaenge(const char* t) noexcept
+    {
+        const char* e = t;
+        while (!detail::IstBlank(*e) && *e != ',' && *e != '\0')
+            ++e;
+        return static_cast<std::size_t>(e - t);
+    }
+
+    // The rest of a line from p by the comma-text rules, one token after the
+    // other; offen is the key of the token before p, if it was one.  Returns
+    // the end of the line.
+    const char* Langsam(const char* p, Feld offen, bool erstes)
+    {
+        const char* ende = p;
+        while (!IstZeilenende(*ende))
+            ++ende;
+        while (p < ende && detail::IstBlank(*p))
+            ++p;
+        while (p < ende) {
+            const char* text;
+            std::size_t laenge;
+            if (*p == '"') {
+                puffer_.clear();
+                const char* q = p + 1;
+                for (;;) {
+                    if (q >= ende)
+                        break; // no closing quote: the token takes the rest of the line
+                    if (*q == '"') {
+                        if (q + 1 < ende && q[1] == '"') {
+                            puffer_ += '"';
+                            q += 2;
+                            continue;
+                        }
+                        ++q; // past the closing quote
+                        break;
+                    }
+                    puffer_ += *q++;
+                }
+                text = puffer_.data();
+                laenge = puffer_.size();
+                p = q;
+            } else {
+                const char* q = p;
+                while (q < ende && *q != ',' && !detail::IstBlank(*q))
+                    ++q;
+                text = p;
+                laenge = static_cast<std::size_t>(q - p);
+                p = q;
+            }
+            if (erstes) {
+                erstes = false;
+                ErstesToken(text, laenge);
+                if (!aktuell_)
+                    return ende;
+            }
+            if (offen)
+                Setze(offen, text, laenge);
+            offen = schluesselindex.FeldZu(text, laenge);
+            while (p < ende && detail::IstBlank(*p))
+                ++p;
+            if (p < ende && *p == ',') {
+                ++p;
+                while (p < ende && detail::IstBlank(*p))
+                    ++p;
+            }
+        }
+        return ende;
+    }
+
+    TStrecken& strecken_;
+    TStrecke* aktuell_ = nullptr;
+    std::string puffer_; // a quoted token without its quotes
+};
+
+constexpr std::size_t kNachlauf = 64; // readable bytes after the data
 
 } // namespace
 
@@ -68,36 +398,57 @@ void LiesArbeitsdatei(TStrecken& strecken, std::string inhalt)
 {
     std::size_t laenge = BisNul(inhalt).size();
     inhalt.resize(laenge);
-    char* basis = strecken.UebernimmInhalt(std::move(inhalt));
-    std::string_view alles(basis, laenge);
-    GrossInPlace(basis, alles.size());
-
-    TStrecke* aktuell = nullptr;
-    FuerJedeZeile(alles, [&](std::string_view zeile) {
-        char* anfang = basis + (zeile.data() - alles.data());
-        bool erstes = true;
-        Feld offen = nullptr; // the key of the previous token, if it was one
-        ZerlegeKommatextInPlace(anfang, anfang + zeile.size(), [&](std::string_view token) {
-            if (erstes) {
-                erstes = false;
-                if (token == "VERSION")
-                    aktuell = &strecken.Neu();
-            }
-            if (!aktuell)
-                return;
-            if (offen)
-                aktuell->*offen = token;
-            offen = FeldZu(token);
-        });
-    });
+    inhalt.append(kNachlauf, '\n'); // the last line ends like the others
+    TLeser(strecken).Zeilen(inhalt.data(), inhalt.data() + laenge + 1);
 }
 
 void LadeArbeitsdatei(TStrecken& strecken, const std::string& dateiname)
 {
     strecken.Dateiname = dateiname;
-    std::string inhalt;
-    plattform::LeseDatei(dateiname, inhalt);
-    LiesArbeitsdatei(strecken, std::move(inhalt));
+    try {
+        plattform::Lesedatei datei(dateiname);
+        TLeser leser(strecken);
+        std::size_t kapazitaet = 1 << 20;
+        std::unique_ptr<char[]> puffer(new char[kapazitaet + kNachlauf]);
+        std::size_t belegt = 0;
+        bool weiter = true; // false once a NUL has ended the content
+        for (;;) {
+            if (belegt == kapazitaet) {
+                // a line longer than the buffer
+                std::unique_ptr<char[]> groesser(new char[2 * kapazitaet + kNachlauf]);
+                std::memcpy(groesser.get(), puffer.get(), belegt);
+                puffer = std::move(groesser);
+                kapazitaet *= 2;
+            }
+            std::size_t n = datei.Lies(puffer.get() + belegt, kapazitaet - belegt);
+            if (n == 0)
+                break;
+            if (!weiter)
+                continue; // the rest is read, as a whole file is, but not looked at
+            const std::size_t neu = belegt; // the bytes before it hold no line end
+            belegt += n;
+            char* daten = puffer.get();
+            std::memset(daten + belegt, '\n', kNachlauf);
+            std::size_t grenze = belegt;
+            while (grenze > neu && !IstZeilenende(daten[grenze - 1]))
+                --grenze;
+            if (grenze == neu)
+                continue;
+            weiter = leser.Zeilen(daten, daten + grenze);
+            std::memmove(daten, daten + grenze, belegt - grenze);
+            belegt -= grenze;
+            if (!weiter)
+                belegt = 0;
+        }
+        if (weiter && belegt > 0) {
+            char* daten = puffer.get();
+            std::memset(daten + belegt, '\n', kNachlauf);
+            leser.Zeilen(daten, daten + belegt + 1);
+        }
+    } catch (...) {
+        strecken.Leeren();
+        throw;
+    }
 }
 
 } // namespace mirelund

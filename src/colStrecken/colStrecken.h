@@ -4,14 +4,15 @@
 #include "clsStrecke/clsStrecke.h"
 
 #include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace mirelund {
 
-// Owns the work file's content and its sections; the fields of the sections
-// point into the content, so a TStrecken is neither copied nor moved.
+// Owns the work file's sections and the texts of their fields; a TStrecken
+// is neither copied nor moved, as the fields point into its own store.
 class TStrecken {
 public:
     TStrecken() = default;
@@ -28,12 +29,18 @@ public:
     // Appends a new section with all fields empty.
     TStrecke& Neu() { return strecken_.emplace_back(); }
 
-    // Takes over a file content; the sections' fields may point into it.
-    char* UebernimmInhalt(std::string inhalt);
+    // Removes every section.
+    void Leeren();
+
+    // A copy of the bytes, upper-cased (a to z), that lives as long as the
+    // TStrecken.
+    std::string_view BewahreGross(const char* text, std::size_t laenge);
 
 private:
-    std::string inhalt_;
     std::deque<TStrecke> strecken_; // no reallocation while growing
+    std::vector<std::unique_ptr<char[]>> bloecke_;
+    char* frei_ = nullptr;
+    std::size_t rest_ = 0;
 };
 
 // Cuts the bytes [anfang, ende) of one line into tokens by the comma-text
@@ -45,8 +52,9 @@ void ZerlegeKommatextInPlace(char* anfang, char* ende, F&& f);
 // The tokens of one line, as copies.
 std::vector<std::string> ZerlegeKommatext(std::string_view zeile);
 
-// Reads a work file (Dateiname := dateiname).  Throws EFehler(Oeffnen) if
-// the file cannot be read; no section is created then.
+// Reads a work file (Dateiname := dateiname) in pieces, so that only the
+// sections and their texts stay in memory.  Throws EFehler(Oeffnen) if the
+// file cannot be read; the TStrecken then holds no section.
 void LadeArbeitsdatei(TStrecken& strecken, const std::string& dateiname);
 
 // Reads the sections from a work file's content.

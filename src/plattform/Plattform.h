@@ -36,6 +36,26 @@ std::string DatumZeitText(const Zeitpunkt& zeit);
 // Throws EFehler(Oeffnen) naming the file.
 void LeseDatei(const std::string& name, std::string& inhalt);
 
+// A file read from the first byte to the last in pieces, shared only with
+// readers while it is open, so that a large file need not be held in memory
+// as a whole.  The constructor throws EFehler(Oeffnen) naming the file, and
+// so does Lies when reading fails.
+class Lesedatei {
+public:
+    explicit Lesedatei(const std::string& name);
+    ~Lesedatei();
+    Lesedatei(const Lesedatei&) = delete;
+    Lesedatei& operator=(const Lesedatei&) = delete;
+
+    // Reads up to anzahl further bytes into ziel; 0 at the end of the file.
+    std::size_t Lies(char* ziel, std::size_t anzahl);
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
 // Replaces the file by the content, as a whole or not at all: the content
 // goes to a new file in the same folder, which then takes the place of the
 // old one.  Throws EFehler(Erstellen) or EFehler(Schreiben); the old file

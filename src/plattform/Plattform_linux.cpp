@@ -451,6 +451,48 @@ void LeseDatei(const std::string& name, std::string& inhalt)
     inhalt.swap(daten);
 }
 
+// The work file is read in pieces through this; it opens the file as
+// LeseDatei does.
+struct Lesedatei::Impl {
+    std::string Name;
+    Deskriptor Fd;
+};
+
+Lesedatei::Lesedatei(const std::string& name) : impl_(std::make_unique<Impl>())
+{
+    impl_->Name = name;
+    // a named pipe without a writer must not hold up the call
+    impl_->Fd.reset(::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    int fd = impl_->Fd.get();
+    if (fd < 0)
+        WirfOeffnen(name);
+    int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+        WirfOeffnen(name);
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode))
+        WirfOeffnen(name);
+    // others may read the file meanwhile, but not write it
+    if (::flock(fd, LOCK_SH | LOCK_NB) != 0)
+        WirfOeffnen(name);
+#ifdef POSIX_FADV_SEQUENTIAL
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+#endif
+}
+
+Lesedatei::~Lesedatei() = default;
+
+std::size_t Lesedatei::Lies(char* ziel, std::size_t anzahl)
+{
+    for (;;) {
+        ssize_t n = ::read(impl_->Fd.get(), ziel, anzahl);
+        if (n >= 0)
+            return static_cast<std::size_t>(n);
+        if (errno != EINTR)
+            WirfOeffnen(impl_->Name);
+    }
+}
+
 void SpeichereDatei(const std::string& name, std::string_view inhalt)
 {
     if (name.empty())
