@@ -12,6 +12,8 @@ if [ "$umfang" = alle ]; then
   pakete+=(clang libclang-rt-14-dev valgrind)
   # installed package: host examples (make, Python ctypes), manual page
   pakete+=(make python3 groff-base man-db)
+  # the 32-bit Windows DLL: cross compiler, and Wine for its tests
+  pakete+=(g++-mingw-w64-i686 wine wine32:i386)
 fi
 
 fehlend=()
@@ -27,6 +29,9 @@ als_root() {
 if [ ${#fehlend[@]} -gt 0 ]; then
   echo "Installiere: ${fehlend[*]}"
   export DEBIAN_FRONTEND=noninteractive
+  if [[ " ${fehlend[*]}" == *":i386"* ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+    als_root dpkg --add-architecture i386
+  fi
   als_root apt-get update -q
   als_root apt-get install -y -q --no-install-recommends "${fehlend[@]}"
 fi

@@ -6,3 +6,5 @@ scripts/abhaengigkeiten.sh alle
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build build
 ctest --test-dir build --output-on-failure -j "$(nproc)"
+# the 32-bit Windows DLL under Wine, and the same reports as the Linux build
+tests/wine/run.sh build

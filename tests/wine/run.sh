@@ -1,0 +1,162 @@
+#!/usr/bin/env bash
+# The tests of mirelund.dll under Wine: builds the 32-bit DLL and its host
+# program with the windows-i686 preset (folder build-win), makes a Wine
+# prefix of its own with German regional settings and runs
+#   1. the host's checks of the exports and every case of tests/faelle,
+#   2. the date and time texts under other regional settings,
+#   3. the same reports from the Linux build and the DLL on random inputs
+#      (the Linux command line of the build folder given as $1, default
+#      build; skipped with a note when it is missing).
+# Usage: tests/wine/run.sh [LINUX_BUILD_FOLDER]
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+quelle=$PWD
+linux_build=${1:-build}
+[ "${linux_build#/}" = "$linux_build" ] && linux_build=$quelle/$linux_build
+
+start=$(date +%s)
+cmake --preset windows-i686 >/dev/null
+cmake --build --preset windows-i686
+
+bau=$quelle/build-win
+host=$bau/mirelund_host.exe
+
+# Wine: its own prefix, 32-bit, no desktop, no messages of its own.  The
+# regional settings are written and used under the same Unix locale: Wine
+# resets them when it starts under another one.
+export WINEPREFIX=$bau/wineprefix
+export WINEARCH=win32
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+export LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8
+export TZ=UTC
+unset DISPLAY WAYLAND_DISPLAY
+
+winpfad() { echo "Z:${1//\//\\}"; }
+
+wineserver -k 2>/dev/null || true
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  echo "Wine-Prefix anlegen: $WINEPREFIX"
+  wineboot -i </dev/null >/dev/null 2>&1
+  wineserver -w
+fi
+wineserver -p 2>/dev/null
+trap 'wineserver -k 2>/dev/null || true' EXIT
+
+# Writes the user's regional settings: short date, time format, time
+# separator, leading zero, 24-hour clock (1) or 12-hour clock (0), the
+# designators and whether they stand before the time (1).
+regional() {
+  local reg=$bau/regional.reg
+  printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Control Panel\\International]\r\n' >"$reg"
+  printf '"Locale"="00000407"\r\n"LocaleName"="de-DE"\r\n"sLanguage"="DEU"\r\n"sCountry"="Deutschland"\r\n' >>"$reg"
+  printf '"iCountry"="49"\r\n"sDate"="."\r\n' >>"$reg"
+  printf '"sShortDate"="%s"\r\n"sTimeFormat"="%s"\r\n"sTime"="%s"\r\n"iTLZero"="%s"\r\n' "$1" "$2" "$3" "$4" >>"$reg"
+  printf '"iTime"="%s"\r\n"s1159"="%s"\r\n"s2359"="%s"\r\n"iTimePrefix"="%s"\r\n' "$5" "$6" "$7" "$8" >>"$reg"
+  wine regedit /S "$(winpfad "$reg")" </dev/null
+}
+
+# The work number entries of a report, one a line, readable: Windows-1252
+# as UTF-8, the control characters, the undefined bytes, the no-break space
+# and the soft hyphen as <XX>.
+arbeitsnummern() {
+  LC_ALL=C awk '/^Arbeitsnummer\(n\):\r$/ { a = 1; next } /^Arbeitsbereich/ { a = 0 }
+    a { sub(/\r$/, ""); sub(/^  /, ""); n = split($0, t, "  "); for (i = 1; i <= n; ++i) print t[i] }' "$1" |
+    LC_ALL=C sed 's/\x01/<01>/g; s/\x7f/<7F>/g; s/\x81/<81>/g; s/\x8d/<8D>/g; s/\x8f/<8F>/g; s/\x90/<90>/g;
+      s/\x9d/<9D>/g; s/\xa0/<A0>/g; s/\xad/<AD>/g' | iconv -f CP1252 -t UTF-8
+}
+
+fehler=0
+beispiele=$(winpfad "$quelle/examples")
+
+echo "== Exporte, Argumente, Dateien und Faelle (deutsche Regionaleinstellungen)"
+regional dd.MM.yyyy HH:mm:ss : 1 1 "" "" 0
+wine "$host" pruefe "$(winpfad "$quelle/tests/faelle")" "$beispiele" </dev/null || fehler=1
+
+echo "== Datum und Zeit unter anderen Regionaleinstellungen"
+datumsfall() {
+  local soll6=$1 soll9=$2 mitternacht=$3
+  shift 3
+  regional "$@"
+  echo "-- sShortDate=$1 sTime=$3 iTLZero=$4 iTime=$5 s1159=$6 s2359=$7 iTimePrefix=$8"
+  wine "$host" datum "$beispiele" "$soll6" "$soll9" "$mitternacht" </dev/null || fehler=1
+}
+datumsfall "21/6/07 9.05.04 vorm." "21/6/07 2.03.08 nachm." "21/6/07" \
+  d/M/yy h.mm.ss . 0 0 vorm. nachm. 0
+datumsfall "Tag's 21.06.07 n. Chr. AM 09:05:04" "Tag's 21.06.07 n. Chr. PM 02:03:08" "Tag's 21.06.07 n. Chr." \
+  "'Tag''s' dd.MM.yy g" "tt hh:mm:ss" : 1 0 AM PM 1
+datumsfall "Donnerstag, 21. Juni 2007 09-05-04" "Donnerstag, 21. Juni 2007 14-03-08" "Donnerstag, 21. Juni 2007" \
+  "dddd, d. MMMM yyyy" HH-mm-ss - 1 1 "" "" 0
+datumsfall "2007-06-21 9:05:04" "2007-06-21 14:03:08" "2007-06-21" \
+  "yyyy'-'MM'-'dd" H:mm:ss : 0 1 "" "" 0
+regional dd.MM.yyyy HH:mm:ss : 1 1 "" "" 0
+
+echo "== Gleiche Berichte von Linux und Windows"
+cli=$linux_build/mirelund
+if [ ! -x "$cli" ]; then
+  echo "HINWEIS: $cli fehlt; Vergleich mit Linux uebersprungen"
+else
+  korpus=$bau/korpus
+  rm -rf "$korpus"
+  wine "$host" erzeuge "$(winpfad "$korpus")" 20070621 300 </dev/null
+  # beside them the case "sortierung": the texts that the two comparisons
+  # may order differently, with the sample's key table
+  cp "$quelle/examples/schluessel.txt" "$korpus/sortierung/"
+  touch -d '2007-06-21 09:05:04' "$korpus"/*/arbeit.txt
+  touch -d '2007-06-21 14:03:09' "$korpus"/*/schluessel.txt
+  for fall in "$korpus"/*/; do
+    (cd "$fall" && { "$cli" arbeit.txt schluessel.txt ergebnis.txt "$(cat titel.txt)" >/dev/null 2>&1 && rc=0 || rc=$?
+      echo "$rc" >linux.code; [ ! -f ergebnis.txt ] || mv ergebnis.txt linux.txt; })
+  done
+  wine "$host" korpus "$(winpfad "$korpus")" </dev/null
+  gleich=0 verschieden=0 fehlgeschlagen=0
+  for fall in "$korpus"/*/; do
+    name=$(basename "$fall")
+    lc=$(cat "$fall/linux.code") wc=$(tr -d '\r' <"$fall/windows.code")
+    if [ "$lc" != "$wc" ]; then
+      echo "FEHLER $name: Linux $lc, Windows $wc"; verschieden=$((verschieden + 1)); continue
+    fi
+    [ "$lc" = 0 ] || fehlgeschlagen=$((fehlgeschlagen + 1))
+    if [ "$lc" = 0 ]; then
+      LC_ALL=C sed 12d "$fall/linux.txt" >"$fall/linux.ohne12"
+      LC_ALL=C sed 12d "$fall/ergebnis.txt" >"$fall/windows.ohne12"
+      if [ "$name" = sortierung ]; then
+        # the two orders side by side must be the listed ones, and apart
+        # from the work numbers the reports are the same
+        { printf 'Linux (ICU)\tWindows (CompareStringA)\n'
+          paste <(arbeitsnummern "$fall/linux.ohne12") <(arbeitsnummern "$fall/windows.ohne12"); } >"$fall/sortierung.txt"
+        if ! cmp -s "$fall/sortierung.txt" "$quelle/tests/wine/sortierung.txt"; then
+          echo "FEHLER sortierung: andere Reihenfolgen als in tests/wine/sortierung.txt:"
+          diff "$quelle/tests/wine/sortierung.txt" "$fall/sortierung.txt" || true
+          verschieden=$((verschieden + 1)); continue
+        fi
+        for s in linux windows; do
+          LC_ALL=C sed '/^Arbeitsnummer(n):/,/^Arbeitsbereich/{/^Arbeitsbereich/!d}' "$fall/$s.ohne12" >"$fall/$s.rest"
+        done
+        if ! cmp -s "$fall/linux.rest" "$fall/windows.rest"; then
+          echo "FEHLER sortierung: Berichte ausserhalb der Arbeitsnummern verschieden"
+          verschieden=$((verschieden + 1)); continue
+        fi
+        gleich=$((gleich + 1)); continue
+      fi
+      if ! cmp -s "$fall/linux.ohne12" "$fall/windows.ohne12"; then
+        echo "FEHLER $name: Berichte verschieden"
+        LC_ALL=C diff "$fall/linux.ohne12" "$fall/windows.ohne12" | head -20 | iconv -c -f CP1252 -t UTF-8 || true
+        verschieden=$((verschieden + 1)); continue
+      fi
+    elif [ -f "$fall/linux.txt" ] || [ -f "$fall/ergebnis.txt" ]; then
+      echo "FEHLER $name: Ergebnisdatei trotz Code $lc"; verschieden=$((verschieden + 1)); continue
+    fi
+    gleich=$((gleich + 1))
+  done
+  echo "$gleich Faelle gleich (davon $fehlgeschlagen mit demselben Fehlercode, sortierung mit den"\
+    "aufgefuehrten Unterschieden), $verschieden verschieden"
+  [ "$verschieden" = 0 ] || fehler=1
+fi
+
+echo "Wine-Tests: $(( $(date +%s) - start )) s"
+if [ "$fehler" != 0 ]; then
+  echo "Wine-Tests FEHLGESCHLAGEN"
+  exit 1
+fi
+echo "Wine-Tests bestanden"
