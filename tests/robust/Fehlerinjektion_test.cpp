@@ -1,0 +1,161 @@
+// Every file operation of a job failing in turn.  The command line program
+// runs with a small library preloaded (Fehlershim.c) that makes one chosen
+// call fail.  For each failure: the return code, the German message on the
+// command line, the old result file byte for byte as it was (or still
+// absent), and no temporary file left in the folder.  In the build folder
+// build-asan the program runs under AddressSanitizer, whose leak check at
+// exit would add its report to the messages.
+#include "Hilfen.h"
+#include "mirelund.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+
+namespace {
+
+using namespace testhilfen;
+
+struct Fehlerfall {
+    const char* Name;
+    const char* Aufruf; // operation of the shim
+    const char* Pfad;   // the file it concerns
+    int Nr;             // from the n-th such call on
+    int Errno;
+    int Teil;           // bytes written before a write fails; 0: none
+    int Code;
+    const char* Meldung; // UTF-8, as the terminal shows it
+};
+
+const Fehlerfall faelle[] = {
+    {"ArbeitsdateiOeffnen", "oeffnen", "arbeit.txt", 1, EACCES, 0, MIRELUND_FEHLER_OEFFNEN,
+     "Datei arbeit.txt kann nicht ge\xC3\xB6" "ffnet werden"},
+    {"SchluesseltabelleOeffnen", "oeffnen", "schluessel.txt", 1, ENOENT, 0, MIRELUND_FEHLER_OEFFNEN,
+     "Datei schluessel.txt kann nicht ge\xC3\xB6" "ffnet werden"},
+    {"ArbeitsdateiFstat", "fstat", "arbeit.txt", 1, EIO, 0, MIRELUND_FEHLER_OEFFNEN,
+     "Datei arbeit.txt kann nicht ge\xC3\xB6" "ffnet werden"},
+    {"ArbeitsdateiGesperrt", "flock", "arbeit.txt", 1, EWOULDBLOCK, 0, MIRELUND_FEHLER_OEFFNEN,
+     "Datei arbeit.txt kann nicht ge\xC3\xB6" "ffnet werden"},
+    {"ArbeitsdateiLesen", "lesen", "arbeit.txt", 1, EIO, 0, MIRELUND_FEHLER_OEFFNEN,
+     "Datei arbeit.txt kann nicht ge\xC3\xB6" "ffnet werden"},
+    {"ArbeitsdateiLesenNachDemAnfang", "lesen", "arbeit.txt", 2, EIO, 0, MIRELUND_FEHLER_OEFFNEN,
+     "Datei arbeit.txt kann nicht ge\xC3\xB6" "ffnet werden"},
+    {"SchluesseltabelleLesen", "lesen", "schluessel.txt", 1, EIO, 0, MIRELUND_FEHLER_OEFFNEN,
+     "Datei schluessel.txt kann nicht ge\xC3\xB6" "ffnet werden"},
+    {"SchluesseltabelleLesenNachDemAnfang", "lesen", "schluessel.txt", 2, EISDIR, 0, MIRELUND_FEHLER_OEFFNEN,
+     "Datei schluessel.txt kann nicht ge\xC3\xB6" "ffnet werden"},
+    // the first reading of a date is the existence test; the file block's fails
+    {"DateidatumArbeitsdatei", "stat", "arbeit.txt", 2, EIO, 0, MIRELUND_FEHLER_DATUM,
+     "Ung\xC3\xBCltiges Argument zum Codieren des Datums"},
+    {"DateidatumSchluesseltabelle", "stat", "schluessel.txt", 2, ENOENT, 0, MIRELUND_FEHLER_DATUM,
+     "Ung\xC3\xBCltiges Argument zum Codieren des Datums"},
+    {"ZwischendateiErzeugen", "erzeugen", "ergebnis.txt", 1, EACCES, 0, MIRELUND_FEHLER_ERSTELLEN,
+     "Datei ergebnis.txt kann nicht erstellt werden"},
+    {"ZwischendateiErzeugenPlatteVoll", "erzeugen", "ergebnis.txt", 1, ENOSPC, 0, MIRELUND_FEHLER_ERSTELLEN,
+     "Datei ergebnis.txt kann nicht erstellt werden"},
+    {"SchreibenPlatteVoll", "schreiben", "ergebnis.txt", 1, ENOSPC, 0, MIRELUND_FEHLER_SCHREIBEN,
+     "Stream-Write-Fehler"},
+    {"SchreibenDateiZuGross", "schreiben", "ergebnis.txt", 1, EFBIG, 0, MIRELUND_FEHLER_SCHREIBEN,
+     "Stream-Write-Fehler"},
+    {"SchreibenNachEinemTeil", "schreiben", "ergebnis.txt", 1, ENOSPC, 100, MIRELUND_FEHLER_SCHREIBEN,
+     "Stream-Write-Fehler"},
+    {"Fsync", "fsync", "ergebnis.txt", 1, EIO, 0, MIRELUND_FEHLER_SCHREIBEN, "Stream-Write-Fehler"},
+    {"FsyncPlatteVoll", "fsync", "ergebnis.txt", 1, ENOSPC, 0, MIRELUND_FEHLER_SCHREIBEN, "Stream-Write-Fehler"},
+    {"Umbenennen", "umbenennen", "ergebnis.txt", 1, EXDEV, 0, MIRELUND_FEHLER_ERSTELLEN,
+     "Datei ergebnis.txt kann nicht erstellt werden"},
+    {"UmbenennenVerboten", "umbenennen", "ergebnis.txt", 1, EACCES, 0, MIRELUND_FEHLER_ERSTELLEN,
+     "Datei ergebnis.txt kann nicht erstellt werden"},
+    {"ErgebnisdateiGesperrt", "flock", "ergebnis.txt", 1, EWOULDBLOCK, 0, MIRELUND_FEHLER_ERSTELLEN,
+     "Datei ergebnis.txt kann nicht erstellt werden"},
+};
+
+void PrintTo(const Fehlerfall& f, std::ostream* os) { *os << f.Name; }
+
+// Only an old result file can be locked by another process.
+bool BrauchtAlteDatei(const Fehlerfall& f) { return std::string_view(f.Name) == "ErgebnisdateiGesperrt"; }
+
+const std::string altesErgebnis = "alter Bericht\r\n\xE4\xF6\xFC\r\n";
+
+struct Ausgang {
+    Lauf L;
+    std::vector<std::string> Eintraege;
+};
+
+// Runs the command line in a fresh folder with the sample; with an old result
+// file when alt is set.
+Ausgang Starte(const Fehlerfall* fall, bool alt, TempOrdner& ordner)
+{
+    for (const char* name : {"arbeit.txt", "schluessel.txt"})
+        std::filesystem::copy_file(std::filesystem::path(MIRELUND_BEISPIELE) / name, ordner.Pfad() / name);
+    if (alt)
+        SchreibeDatei(ordner / "ergebnis.txt", altesErgebnis);
+    Aufruf a;
+    a.Argumente = {MIRELUND_CLI, "arbeit.txt", "schluessel.txt", "ergebnis.txt", "Titel"};
+    a.Ordner = ordner.Pfad().string();
+    a.Umgebung = {{"LD_PRELOAD", std::string(MIRELUND_FEHLERSHIM)},
+                  {"LSAN_OPTIONS", std::string("exitcode=98")}};
+    if (fall) {
+        a.Umgebung.push_back({"MIRELUND_FEHLER_AUFRUF", std::string(fall->Aufruf)});
+        a.Umgebung.push_back({"MIRELUND_FEHLER_PFAD", std::string(fall->Pfad)});
+        a.Umgebung.push_back({"MIRELUND_FEHLER_NR", std::to_string(fall->Nr)});
+        a.Umgebung.push_back({"MIRELUND_FEHLER_ERRNO", std::to_string(fall->Errno)});
+        if (fall->Teil > 0)
+            a.Umgebung.push_back({"MIRELUND_FEHLER_TEIL", std::to_string(fall->Teil)});
+    }
+    Ausgang aus{testhilfen::Starte(a), ordner.Eintraege()};
+    return aus;
+}
+
+class Fehlerinjektion : public ::testing::TestWithParam<std::tuple<Fehlerfall, bool>> {};
+
+TEST_P(Fehlerinjektion, CodeMeldungAlteDateiUndKeinRest)
+{
+    const auto& [fall, alt] = GetParam();
+    TempOrdner ordner;
+    Ausgang aus = Starte(&fall, alt, ordner);
+
+    EXPECT_EQ(aus.L.Signal, 0);
+    EXPECT_EQ(aus.L.Status, fall.Code) << aus.L.Fehler;
+    EXPECT_EQ(aus.L.Fehler, std::string("mirelund: ") + fall.Meldung + "\n");
+    EXPECT_EQ(aus.L.Aus, "");
+    if (alt) {
+        EXPECT_EQ(LiesDatei(ordner / "ergebnis.txt"), altesErgebnis);
+        EXPECT_EQ(aus.Eintraege, (std::vector<std::string>{"arbeit.txt", "ergebnis.txt", "schluessel.txt"}));
+    } else {
+        EXPECT_EQ(aus.Eintraege, (std::vector<std::string>{"arbeit.txt", "schluessel.txt"}));
+    }
+}
+
+std::string Name(const ::testing::TestParamInfo<std::tuple<Fehlerfall, bool>>& info)
+{
+    return std::string(std::get<0>(info.param).Name) + (std::get<1>(info.param) ? "_MitAlterDatei" : "_OhneAlteDatei");
+}
+
+std::vector<std::tuple<Fehlerfall, bool>> AlleFaelle()
+{
+    std::vector<std::tuple<Fehlerfall, bool>> alle;
+    for (const auto& f : faelle)
+        for (bool alt : {false, true})
+            if (alt || !BrauchtAlteDatei(f))
+                alle.emplace_back(f, alt);
+    return alle;
+}
+
+INSTANTIATE_TEST_SUITE_P(JedeDateioperation, Fehlerinjektion, ::testing::ValuesIn(AlleFaelle()), Name);
+
+// The same program with the shim but no failure writes the report: the
+// failures above come from the injected call alone.
+TEST(Fehlerinjektion, OhneFehlerWirdDerBerichtGeschrieben)
+{
+    TempOrdner ordner;
+    Ausgang aus = Starte(nullptr, true, ordner);
+    EXPECT_EQ(aus.L.Status, 0) << aus.L.Fehler;
+    EXPECT_EQ(aus.L.Fehler, "");
+    EXPECT_EQ(aus.Eintraege, (std::vector<std::string>{"arbeit.txt", "ergebnis.txt", "schluessel.txt"}));
+    std::string bericht = LiesDatei(ordner / "ergebnis.txt");
+    EXPECT_NE(bericht, altesErgebnis);
+    EXPECT_EQ(Zeilen(bericht).size(), 53u);
+}
+
+} // namespace

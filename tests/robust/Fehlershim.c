@@ -1,0 +1,191 @@
+/*
+ * Fehlershim.c -- makes one file operation of a process fail, for the fault
+ * tests.  Loaded with LD_PRELOAD into the command line program; never part
+ * of the library.  Configured by the environment of the test:
+ *
+ *   MIRELUND_FEHLER_AUFRUF  the operation: oeffnen (open for reading),
+ *                           erzeugen (open with O_CREAT), lesen (read),
+ *                           fstat, stat, flock, schreiben (write), fsync,
+ *                           umbenennen (rename)
+ *   MIRELUND_FEHLER_PFAD    only calls on a path that contains this text
+ *                           (for read, write, fstat, flock, fsync: the path
+ *                           the descriptor was opened with)
+ *   MIRELUND_FEHLER_NR      the n-th such call fails (default 1), and every
+ *                           later one too
+ *   MIRELUND_FEHLER_ERRNO   the error number (default EIO)
+ *   MIRELUND_FEHLER_TEIL    for schreiben: the failing call first writes this
+ *                           many bytes and returns them; the next one fails
+ */
+#define _GNU_SOURCE
+#include <dlfcn.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <stdarg.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#define MAX_FD 1024
+
+static char *pfade[MAX_FD];
+static int zaehler;
+static int teilGeschrieben;
+
+static const char *wert(const char *name)
+{
+    const char *w = getenv(name);
+    return w ? w : "";
+}
+
+static int passt(const char *aufruf, const char *pfad)
+{
+    if (strcmp(wert("MIRELUND_FEHLER_AUFRUF"), aufruf) != 0)
+        return 0;
+    const char *muster = wert("MIRELUND_FEHLER_PFAD");
+    if (*muster && (!pfad || !strstr(pfad, muster)))
+        return 0;
+    return 1;
+}
+
+/* Counts the matching call; true when it is to fail (errno then set). */
+static int scheitert(const char *aufruf, const char *pfad)
+{
+    if (!passt(aufruf, pfad))
+        return 0;
+    int nr = *wert("MIRELUND_FEHLER_NR") ? atoi(wert("MIRELUND_FEHLER_NR")) : 1;
+    if (++zaehler < nr)
+        return 0;
+    errno = *wert("MIRELUND_FEHLER_ERRNO") ? atoi(wert("MIRELUND_FEHLER_ERRNO")) : EIO;
+    return 1;
+}
+
+static const char *pfadVon(int fd)
+{
+    return fd >= 0 && fd < MAX_FD ? pfade[fd] : NULL;
+}
+
+static void merke(int fd, const char *pfad)
+{
+    if (fd >= 0 && fd < MAX_FD) {
+        free(pfade[fd]);
+        pfade[fd] = strdup(pfad);
+    }
+}
+
+#define NAECHSTE(typ, name) ((typ)dlsym(RTLD_NEXT, name))
+
+static int oeffne(const char *symbol, const char *pfad, int flags, mode_t modus)
+{
+    if (scheitert((flags & O_CREAT) ? "erzeugen" : "oeffnen", pfad))
+        return -1;
+    int fd = NAECHSTE(int (*)(const char *, int, ...), symbol)(pfad, flags, modus);
+    merke(fd, pfad);
+    return fd;
+}
+
+int open(const char *pfad, int flags, ...)
+{
+    mode_t modus = 0;
+    if (flags & (O_CREAT | O_TMPFILE)) {
+        va_list ap;
+        va_start(ap, flags);
+        modus = (mode_t)va_arg(ap, int);
+        va_end(ap);
+    }
+    return oeffne("open", pfad, flags, modus);
+}
+
+int open64(const char *pfad, int flags, ...)
+{
+    mode_t modus = 0;
+    if (flags & (O_CREAT | O_TMPFILE)) {
+        va_list ap;
+        va_start(ap, flags);
+        modus = (mode_t)va_arg(ap, int);
+        va_end(ap);
+    }
+    return oeffne("open64", pfad, flags, modus);
+}
+
+int close(int fd)
+{
+    if (fd >= 0 && fd < MAX_FD) {
+        free(pfade[fd]);
+        pfade[fd] = NULL;
+    }
+    return NAECHSTE(int (*)(int), "close")(fd);
+}
+
+ssize_t read(int fd, void *puffer, size_t anzahl)
+{
+    if (scheitert("lesen", pfadVon(fd)))
+        return -1;
+    return NAECHSTE(ssize_t (*)(int, void *, size_t), "read")(fd, puffer, anzahl);
+}
+
+ssize_t write(int fd, const void *puffer, size_t anzahl)
+{
+    const char *teil = wert("MIRELUND_FEHLER_TEIL");
+    if (*teil && !teilGeschrieben && passt("schreiben", pfadVon(fd))) {
+        int nr = *wert("MIRELUND_FEHLER_NR") ? atoi(wert("MIRELUND_FEHLER_NR")) : 1;
+        if (zaehler + 1 >= nr) {
+            size_t n = (size_t)atoi(teil);
+            teilGeschrieben = 1;
+            return NAECHSTE(ssize_t (*)(int, const void *, size_t), "write")(fd, puffer, n < anzahl ? n : anzahl);
+        }
+    }
+    if (scheitert("schreiben", pfadVon(fd)))
+        return -1;
+    return NAECHSTE(ssize_t (*)(int, const void *, size_t), "write")(fd, puffer, anzahl);
+}
+
+int fsync(int fd)
+{
+    if (scheitert("fsync", pfadVon(fd)))
+        return -1;
+    return NAECHSTE(int (*)(int), "fsync")(fd);
+}
+
+int flock(int fd, int art)
+{
+    if (scheitert("flock", pfadVon(fd)))
+        return -1;
+    return NAECHSTE(int (*)(int, int), "flock")(fd, art);
+}
+
+int fstat(int fd, struct stat *st)
+{
+    if (scheitert("fstat", pfadVon(fd)))
+        return -1;
+    return NAECHSTE(int (*)(int, struct stat *), "fstat")(fd, st);
+}
+
+int fstat64(int fd, struct stat64 *st)
+{
+    if (scheitert("fstat", pfadVon(fd)))
+        return -1;
+    return NAECHSTE(int (*)(int, struct stat64 *), "fstat64")(fd, st);
+}
+
+int stat(const char *pfad, struct stat *st)
+{
+    if (scheitert("stat", pfad))
+        return -1;
+    return NAECHSTE(int (*)(const char *, struct stat *), "stat")(pfad, st);
+}
+
+int stat64(const char *pfad, struct stat64 *st)
+{
+    if (scheitert("stat", pfad))
+        return -1;
+    return NAECHSTE(int (*)(const char *, struct stat64 *), "stat64")(pfad, st);
+}
+
+int rename(const char *alt, const char *neu)
+{
+    if (scheitert("umbenennen", neu))
+        return -1;
+    return NAECHSTE(int (*)(const char *, const char *), "rename")(alt, neu);
+}

@@ -1,0 +1,154 @@
+// Headerdaten from many threads at once, as a host with a thread pool calls
+// it: 32 threads, 50 calls each, on input files that all threads share and on
+// files of their own, each call with a result file of its own.  Every report
+// must equal the one of a call made alone on the same inputs, byte for byte
+// except the current time (line 12) and the result file's name (line 11).
+// The build folder build-tsan runs this test under ThreadSanitizer.
+#include "Hilfen.h"
+#include "mirelund.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <fstream>
+#include <thread>
+
+namespace {
+
+using namespace testhilfen;
+
+constexpr int anzahlThreads = 32;
+constexpr int aufrufeJeThread = 50;
+
+struct Eingabe {
+    std::string Arbeit, Schluessel, Titel;
+    int Code = 0;
+    std::vector<std::string> Bericht; // lines of the report of a call made alone
+};
+
+std::string Beispiel(const char* name)
+{
+    return LiesDatei(std::string(MIRELUND_BEISPIELE) + "/" + name);
+}
+
+// The work file up to (not including) its n-th section.
+std::string ErsteStrecken(const std::string& arbeit, int n)
+{
+    std::size_t pos = 0;
+    for (int i = 0; i <= n; ++i) {
+        pos = arbeit.find("VERSION", pos + 1);
+        if (pos == std::string::npos)
+            return arbeit;
+    }
+    return arbeit.substr(0, pos);
+}
+
+std::vector<std::string> Lauf(const Eingabe& e, const std::string& ergebnis, int& code)
+{
+    code = Headerdaten(e.Arbeit.c_str(), e.Schluessel.c_str(), ergebnis.c_str(), e.Titel.c_str());
+    std::vector<std::string> zeilen;
+    if (code == 0 && Existiert(ergebnis))
+        zeilen = Zeilen(LiesDatei(ergebnis));
+    else if (Existiert(ergebnis))
+        zeilen = {"(a result file was written although the call failed)"};
+    return zeilen;
+}
+
+// Equal but for the current time and the result file's name.
+bool Gleich(std::vector<std::string> ist, std::vector<std::string> soll, const std::string& ergebnis)
+{
+    if (ist.size() != soll.size() || ist.size() < 12)
+        return ist == soll;
+    if (ist[10] != "  " + ergebnis)
+        return false;
+    ist[10] = soll[10];
+    ist[11] = soll[11];
+    return ist == soll;
+}
+
+TEST(Nebenlaeufig, ZweiunddreissigThreadsGebenDieBerichteDesEinzellaufs)
+{
+    TempOrdner ordner;
+    const std::string arbeit = Beispiel("arbeit.txt"), schluessel = Beispiel("schluessel.txt");
+
+    // inputs shared by all threads
+    std::vector<Eingabe> gemeinsam;
+    auto neu = [&](const std::string& name, const std::string& a, const std::string& s, std::vector<Eingabe>& in) {
+        Eingabe e{ordner / (name + "-arbeit.txt"), ordner / (name + "-schluessel.txt"), "Titel " + name, 0, {}};
+        SchreibeDatei(e.Arbeit, a);
+        SchreibeDatei(e.Schluessel, s);
+        SetzeZeit(e.Arbeit, 2007, 6, 21, 9, 5, 4);
+        SetzeZeit(e.Schluessel, 2007, 6, 21, 14, 3, 9);
+        in.push_back(e);
+    };
+    neu("beispiel", arbeit, schluessel, gemeinsam);
+    neu("zwei", ErsteStrecken(arbeit, 2), schluessel, gemeinsam);
+    neu("leer", "", "", gemeinsam);
+    neu("falsch", arbeit + "VERSION,14\nBEOB,01x1\n", schluessel, gemeinsam);
+
+    // and one pair of each thread's own
+    std::vector<Eingabe> eigen;
+    for (int t = 0; t < anzahlThreads; ++t) {
+        std::string a = arbeit;
+        for (std::size_t pos = 0; (pos = a.find("2007-01", pos)) != std::string::npos; pos += 7)
+            a.replace(pos, 7, "2099-" + std::to_string(10 + t));
+        neu("thread" + std::to_string(t), a, schluessel, eigen);
+    }
+
+    // the reports of calls made alone
+    for (auto* liste : {&gemeinsam, &eigen})
+        for (auto& e : *liste) {
+            e.Bericht = Lauf(e, ordner / "allein.txt", e.Code);
+            ::unlink((ordner / "allein.txt").c_str());
+        }
+    ASSERT_EQ(gemeinsam[0].Code, 0);
+    ASSERT_EQ(gemeinsam[0].Bericht.size(), 53u);
+    ASSERT_EQ(gemeinsam[2].Code, 0);
+    ASSERT_EQ(gemeinsam[3].Code, MIRELUND_FEHLER_INTEGER);
+    ASSERT_TRUE(gemeinsam[3].Bericht.empty());
+    for (const auto& e : eigen) {
+        ASSERT_EQ(e.Code, 0);
+        ASSERT_NE(e.Bericht, gemeinsam[0].Bericht);
+    }
+
+    struct Abweichung {
+        int Thread, Aufruf, Code;
+        std::string Ergebnis;
+    };
+    std::vector<std::vector<Abweichung>> abweichungen(anzahlThreads);
+    std::atomic<int> bereit{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < anzahlThreads; ++t)
+        threads.emplace_back([&, t] {
+            // all threads begin together
+            bereit.fetch_add(1);
+            while (bereit.load() < anzahlThreads)
+                std::this_thread::yield();
+            for (int k = 0; k < aufrufeJeThread; ++k) {
+                const Eingabe& e = k % 5 == 4 ? eigen[static_cast<std::size_t>(t)]
+                                              : gemeinsam[static_cast<std::size_t>((t + k) % 4)];
+                std::string ergebnis = ordner / ("ergebnis-" + std::to_string(t) + "-" + std::to_string(k) + ".txt");
+                int code = -1;
+                std::vector<std::string> bericht = Lauf(e, ergebnis, code);
+                if (code != e.Code || !(e.Code == 0 ? Gleich(bericht, e.Bericht, ergebnis) : bericht.empty()))
+                    abweichungen[static_cast<std::size_t>(t)].push_back({t, k, code, ergebnis});
+                ::unlink(ergebnis.c_str());
+            }
+        });
+    for (auto& th : threads)
+        th.join();
+
+    std::size_t fehler = 0;
+    for (const auto& liste : abweichungen)
+        for (const auto& a : liste) {
+            if (++fehler <= 10)
+                ADD_FAILURE() << "thread " << a.Thread << ", call " << a.Aufruf << ": code " << a.Code << ", "
+                              << a.Ergebnis;
+        }
+    EXPECT_EQ(fehler, 0u);
+    // nothing of the calls is left over: no result file, no temporary file
+    std::size_t eingaben = 2 * (gemeinsam.size() + eigen.size());
+    EXPECT_EQ(ordner.Eintraege().size(), eingaben);
+}
+
+} // namespace
