@@ -255,17 +255,18 @@ private:
     int fd_;
 };
 
-// Writes everything; false with errno on failure.  A file size limit must
-// not end the host process: SIGXFSZ is held back for this thread while
-// writing and, if the write raised it, taken away again.
+// Writes everything; false with errno on failure.  A file size limit or a
+// pipe whose reader has gone must not end the host process: SIGXFSZ and
+// SIGPIPE are held back for this thread while writing and, if the write
+// raised them, taken away again.
 bool SchreibeAlles(int fd, std::string_view inhalt)
 {
-    sigset_t xfsz, alt, vorher;
-    sigemptyset(&xfsz);
-    sigaddset(&xfsz, SIGXFSZ);
-    pthread_sigmask(SIG_BLOCK, &xfsz, &alt);
+    sigset_t signale, alt, vorher;
+    sigemptyset(&signale);
+    sigaddset(&signale, SIGXFSZ);
+    sigaddset(&signale, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &signale, &alt);
     sigpending(&vorher);
-    bool schonDa = sigismember(&vorher, SIGXFSZ) == 1;
 
     bool ok = true;
     int fehler = 0;
@@ -289,17 +290,35 @@ bool SchreibeAlles(int fd, std::string_view inhalt)
         rest -= static_cast<std::size_t>(n);
     }
 
-    if (!schonDa) {
-        sigset_t jetzt;
-        sigpending(&jetzt);
-        if (sigismember(&jetzt, SIGXFSZ) == 1) {
-            timespec null{};
-            while (sigtimedwait(&xfsz, nullptr, &null) < 0 && errno == EINTR) {}
-        }
+    sigset_t jetzt;
+    sigpending(&jetzt);
+    for (int signal : {SIGXFSZ, SIGPIPE}) {
+        if (sigismember(&vorher, signal) == 1 || sigismember(&jetzt, signal) != 1)
+            continue; // pending before, or not raised by us
+        sigset_t eins;
+        sigemptyset(&eins);
+        sigaddset(&eins, signal);
+        timespec null{};
+        while (sigtimedwait(&eins, nullptr, &null) < 0 && errno == EINTR) {}
     }
     pthread_sigmask(SIG_SETMASK, &alt, nullptr);
     errno = fehler;
     return ok;
+}
+
+// A pipe, a device or a socket is written into as it is: replacing it by a
+// file would take its place away (think of /dev/null or /dev/stdout).  A
+// named pipe that nobody reads is not waited for.
+void SchreibeHinein(const std::string& name, const std::string& ziel, std::string_view inhalt)
+{
+    Deskriptor fd(::open(ziel.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (fd.get() < 0)
+        WirfErstellen(name);
+    int flags = ::fcntl(fd.get(), F_GETFL);
+    if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
+        WirfErstellen(name);
+    if (!SchreibeAlles(fd.get(), inhalt))
+        WirfSchreiben();
 }
 
 std::string Ordner(const std::string& pfad)
@@ -475,9 +494,6 @@ Lesedatei::Lesedatei(const std::string& name) : impl_(std::make_unique<Impl>())
     // others may read the file meanwhile, but not write it
     if (::flock(fd, LOCK_SH | LOCK_NB) != 0)
         WirfOeffnen(name);
-#ifdef POSIX_FADV_SEQUENTIAL
-    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-#endif
 }
 
 Lesedatei::~Lesedatei() = default;
@@ -516,6 +532,10 @@ void SpeichereDatei(const std::string& name, std::string_view inhalt)
     // a file that may not be written is not replaced either
     if (vorhanden && ::access(ziel.c_str(), W_OK) != 0)
         WirfErstellen(name);
+    if (vorhanden && !S_ISREG(st.st_mode)) {
+        SchreibeHinein(name, ziel, inhalt);
+        return;
+    }
 
     // Nobody of ours may read or write the old file while it is replaced.
     Deskriptor alt(vorhanden ? ::open(ziel.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK) : -1);
