@@ -133,6 +133,7 @@ Lauf Starte(const Aufruf& aufruf)
     if (kind < 0)
         throw std::runtime_error("fork");
     if (kind == 0) {
+        ::setpgid(0, 0); // a group of its own, so that a timeout ends all it started
         ::dup2(aus[1], 1);
         ::dup2(fehler[1], 2);
         if (!aufruf.Ordner.empty() && ::chdir(aufruf.Ordner.c_str()) != 0)
@@ -146,6 +147,7 @@ Lauf Starte(const Aufruf& aufruf)
         ::execve(argv[0], argv.data(), envp.data());
         ::_exit(127);
     }
+    ::setpgid(kind, kind);
     ::close(aus[1]);
     ::close(fehler[1]);
 
@@ -158,7 +160,7 @@ Lauf Starte(const Aufruf& aufruf)
         auto rest = std::chrono::duration_cast<std::chrono::milliseconds>(ende - std::chrono::steady_clock::now());
         if (rest.count() <= 0) {
             lauf.Abgebrochen = true;
-            ::kill(kind, SIGKILL);
+            ::kill(-kind, SIGKILL);
             break;
         }
         if (::poll(fds, 2, static_cast<int>(rest.count())) < 0)

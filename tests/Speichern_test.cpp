@@ -215,8 +215,8 @@ TEST(Lesen, BenanntePipeMitSchreiber)
 // A write error: the file size limit is lower than the report.
 
 // A work file of many sections, each with its own work number: a report of
-// some 30 kB.
-std::string GrosseArbeitsdatei()
+// some 11 bytes per section.
+std::string GrosseArbeitsdatei(int abschnitte = 3000)
 {
     std::string muster = LiesDatei(std::string(MIRELUND_BEISPIELE) + "/arbeit.txt");
     auto anfang = muster.find("VERSION");
@@ -224,7 +224,7 @@ std::string GrosseArbeitsdatei()
     muster = muster.substr(anfang, ende - anfang);
     auto nr = muster.find("ARB_NR,2007-014");
     std::string text;
-    for (int i = 0; i < 3000; ++i)
+    for (int i = 0; i < abschnitte; ++i)
         text += muster.substr(0, nr) + "ARB_NR," + std::to_string(100000 + i) + muster.substr(nr + 15);
     return text;
 }
@@ -371,6 +371,79 @@ TEST(Ersetzen, VerweisBleibtUndZielWirdErsetzt)
     EXPECT_EQ(ordner.Eintraege(), (std::vector<std::string>{"arbeit.txt", "schluessel.txt", "sub", "verweis.txt"}));
     EXPECT_EQ(Inhalt(ordner).count("sub/ziel.txt"), 1u);
     EXPECT_EQ(Inhalt(ordner).size(), 5u); // nothing else in sub
+}
+
+// ---------------------------------------------------------------------------
+// A result name that is no regular file (a pipe, a device, a link to one) is
+// written into and never replaced by a file.
+
+Lauf ImSh(const TempOrdner& ordner, const std::string& skript)
+{
+    Aufruf a;
+    a.Argumente = {"/bin/sh", "-c", skript, MIRELUND_CLI};
+    a.Umgebung = {{"LC_ALL", "de_DE.UTF-8"}, {"TZ", "UTC"}};
+    a.Ordner = ordner.Pfad();
+    a.Sekunden = 20;
+    return Starte(a);
+}
+
+TEST(KeineDatei, VerweisAufDieStandardausgabe)
+{
+    Beispielordner ordner;
+    fs::create_symlink("/proc/self/fd/1", ordner.Pfad() / "aus");
+    const auto vorher = Inhalt(ordner);
+    Lauf lauf = Kommando(ordner.Pfad(), {"arbeit.txt", "schluessel.txt", "aus", "T"}, {}, -1, 20);
+    ASSERT_FALSE(lauf.Abgebrochen);
+    EXPECT_EQ(lauf.Status, 0) << lauf.Fehler;
+    Dateiblock b;
+    b.Titel = "T";
+    b.Ergebnis = "aus";
+    PruefeBericht(lauf.Aus, b, BeispielUebersicht());
+    EXPECT_EQ(Inhalt(ordner), vorher);
+}
+
+TEST(KeineDatei, BenanntePipeMitLeser)
+{
+    Beispielordner ordner;
+    ASSERT_EQ(::mkfifo((ordner / "pipe").c_str(), 0644), 0);
+    Lauf lauf = ImSh(ordner, "cat pipe > erhalten.txt & \"$0\" arbeit.txt schluessel.txt pipe T; s=$?; wait; exit $s");
+    ASSERT_FALSE(lauf.Abgebrochen);
+    EXPECT_EQ(lauf.Status, 0) << lauf.Fehler;
+    Dateiblock b;
+    b.Titel = "T";
+    b.Ergebnis = "pipe";
+    PruefeBericht(LiesDatei(ordner / "erhalten.txt"), b, BeispielUebersicht());
+    EXPECT_TRUE(fs::is_fifo(ordner.Pfad() / "pipe"));
+    EXPECT_EQ(ordner.Eintraege(), (std::vector<std::string>{"arbeit.txt", "erhalten.txt", "pipe", "schluessel.txt"}));
+}
+
+TEST(KeineDatei, BenanntePipeOhneLeser)
+{
+    // nobody reads: the call does not wait for a reader
+    Beispielordner ordner;
+    ASSERT_EQ(::mkfifo((ordner / "pipe").c_str(), 0644), 0);
+    const auto vorher = Inhalt(ordner);
+    Lauf lauf = Kommando(ordner.Pfad(), {"arbeit.txt", "schluessel.txt", "pipe"}, {}, -1, 20);
+    ASSERT_FALSE(lauf.Abgebrochen);
+    EXPECT_EQ(lauf.Status, 24);
+    EXPECT_EQ(lauf.Fehler, "mirelund: Datei pipe kann nicht erstellt werden\n");
+    EXPECT_EQ(Inhalt(ordner), vorher);
+}
+
+TEST(KeineDatei, LeserHoertFruehAuf)
+{
+    // a report larger than the pipe holds, and the reader stops after a few
+    // bytes: a write error, and the process is not ended by SIGPIPE
+    Beispielordner ordner;
+    SchreibeDatei(ordner / "arbeit.txt", GrosseArbeitsdatei(12000));
+    ASSERT_EQ(::mkfifo((ordner / "pipe").c_str(), 0644), 0);
+    Lauf lauf = ImSh(ordner, "head -c 10 pipe > erhalten.txt & \"$0\" arbeit.txt schluessel.txt pipe; s=$?; wait; "
+                             "exit $s");
+    ASSERT_FALSE(lauf.Abgebrochen);
+    EXPECT_EQ(lauf.Status, 25) << "a status above 128 is a signal";
+    EXPECT_EQ(lauf.Fehler, "mirelund: Stream-Write-Fehler\n");
+    EXPECT_EQ(LiesDatei(ordner / "erhalten.txt"), trennlinie.substr(0, 10));
+    EXPECT_TRUE(fs::is_fifo(ordner.Pfad() / "pipe"));
 }
 
 } // namespace
