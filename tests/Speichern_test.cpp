@@ -101,6 +101,11 @@ auto Gesperrt(const char* name)
     return [name](const TempOrdner& o, Sperren& s) { s.push_back(std::make_unique<Sperre>(o / name, LOCK_EX)); };
 }
 
+auto Geteilt(const char* name)
+{
+    return [name](const TempOrdner& o, Sperren& s) { s.push_back(std::make_unique<Sperre>(o / name, LOCK_SH)); };
+}
+
 auto Arbeitsdatei(std::string code)
 {
     return [code](const TempOrdner& o, Sperren&) {
@@ -127,6 +132,8 @@ const Fehlerfall fehlerfaelle[] = {
      "Datei arbeit.txt/ergebnis.txt kann nicht erstellt werden"},
     {"NameZuLang", {}, langerName, 24, "Datei " + langerName + " kann nicht erstellt werden"},
     {"ErgebnisVonAnderemGesperrt", Gesperrt("ergebnis.txt"), "ergebnis.txt", 24,
+     "Datei ergebnis.txt kann nicht erstellt werden"},
+    {"ErgebnisVonLeserGeoeffnet", Geteilt("ergebnis.txt"), "ergebnis.txt", 24,
      "Datei ergebnis.txt kann nicht erstellt werden"},
     {"OrdnerSchreibgeschuetzt", Rechte(".", fs::perms(0555)), "ergebnis.txt", 24,
      "Datei ergebnis.txt kann nicht erstellt werden", true},
