@@ -3,6 +3,7 @@
 #include "plattform/Plattform.h"
 #include "text/Text.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -408,7 +409,10 @@ void LadeArbeitsdatei(TStrecken& strecken, const std::string& dateiname)
     try {
         plattform::Lesedatei datei(dateiname);
         TLeser leser(strecken);
-        std::size_t kapazitaet = 1 << 20;
+        // Pieces of 128 KiB: the buffer stays in the processor's cache, and
+        // the system's read-ahead keeps pace (larger reads are slower).
+        constexpr std::size_t stueck = 128 * 1024;
+        std::size_t kapazitaet = 2 * stueck;
         std::unique_ptr<char[]> puffer(new char[kapazitaet + kNachlauf]);
         std::size_t belegt = 0;
         bool weiter = true; // false once a NUL has ended the content
@@ -420,7 +424,7 @@ void LadeArbeitsdatei(TStrecken& strecken, const std::string& dateiname)
                 puffer = std::move(groesser);
                 kapazitaet *= 2;
             }
-            std::size_t n = datei.Lies(puffer.get() + belegt, kapazitaet - belegt);
+            std::size_t n = datei.Lies(puffer.get() + belegt, std::min(stueck, kapazitaet - belegt));
             if (n == 0)
                 break;
             if (!weiter)
