@@ -411,6 +411,50 @@ static void PruefeExporte(void)
     Ende();
 }
 
+/* The version resource as a host reads it from the module's file. */
+static void PruefeVersionsressource(void)
+{
+    static const char *const werte[][2] = {
+        {"FileDescription", "Nivellementfunktionen"}, {"FileVersion", "1.0.0.0"},
+        {"InternalName", "mirelund"},                 {"OriginalFilename", "mirelund.dll"},
+        {"ProductVersion", "1.0.0.0"},
+    };
+    char datei[MAX_PATH], abfrage[128];
+    DWORD griff = 0, groesse;
+    void *daten = NULL, *wert;
+    UINT laenge;
+    VS_FIXEDFILEINFO *fest;
+    struct {
+        WORD Sprache, Codepage;
+    } *uebersetzung;
+    size_t i;
+    Beginne("Versionsressource: 1.0.0.0, Nivellementfunktionen, mirelund.dll");
+    GetModuleFileNameA(dll, datei, sizeof datei);
+    groesse = GetFileVersionInfoSizeA(datei, &griff);
+    PRUEFE(groesse > 0, "keine Versionsressource in %s", datei);
+    if (groesse > 0) {
+        daten = malloc(groesse);
+        PRUEFE(GetFileVersionInfoA(datei, 0, groesse, daten), "nicht lesbar");
+        PRUEFE(VerQueryValueA(daten, "\\", (void **)&fest, &laenge) && laenge >= sizeof *fest, "fester Teil fehlt");
+        if (fest) {
+            PRUEFE(fest->dwFileVersionMS == 0x00010000 && fest->dwFileVersionLS == 0, "Dateiversion %08lx.%08lx",
+                   (unsigned long)fest->dwFileVersionMS, (unsigned long)fest->dwFileVersionLS);
+            PRUEFE(fest->dwProductVersionMS == 0x00010000 && fest->dwProductVersionLS == 0, "Produktversion");
+            PRUEFE(fest->dwFileType == VFT_DLL, "kein DLL-Typ");
+        }
+        PRUEFE(VerQueryValueA(daten, "\\VarFileInfo\\Translation", (void **)&uebersetzung, &laenge) && laenge >= 4,
+               "keine Uebersetzung");
+        for (i = 0; i < sizeof werte / sizeof werte[0] && laenge >= 4; ++i) {
+            snprintf(abfrage, sizeof abfrage, "\\StringFileInfo\\%04x%04x\\%s", uebersetzung->Sprache,
+                     uebersetzung->Codepage, werte[i][0]);
+            PRUEFE(VerQueryValueA(daten, abfrage, &wert, &laenge) && strcmp((const char *)wert, werte[i][1]) == 0,
+                   "%s", abfrage);
+        }
+        free(daten);
+    }
+    Ende();
+}
+
 static void PruefeVersionInfo(void)
 {
     char puffer[3][32];
@@ -1082,6 +1126,7 @@ int main(int argc, char **argv)
     if (strcmp(argv[1], "pruefe") == 0 && argc == 4) {
         beispiele = argv[3];
         PruefeExporte();
+        PruefeVersionsressource();
         PruefeVersionInfo();
         PruefeArgumente();
         PruefeDateien();

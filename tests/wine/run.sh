@@ -20,6 +20,23 @@ cmake --build --preset windows-i686
 
 bau=$quelle/build-win
 host=$bau/mirelund_host.exe
+fehler=0
+
+echo "== Modul: Exporte, Ordinale, eingebundene DLLs"
+modul=$(i686-w64-mingw32-objdump -p "$bau/mirelund.dll")
+grep -q '^Ordinal Base[[:space:]]*1$' <<<"$modul" || { echo "FEHLER: Ordinalbasis nicht 1"; fehler=1; }
+# the names by ordinal, less the base: Headerdaten 1, Info 2, Version 3, nothing else
+exporte=$(sed -n '/^\[Ordinal\/Name Pointer\] Table/,/^$/p' <<<"$modul" | sed -n 's/^[[:space:]]*\[ *\([0-9]*\)\] \(.*\)$/\1 \2/p' | tr '\n' ' ')
+[ "$exporte" = "0 Headerdaten 1 Info 2 Version " ] || { echo "FEHLER: Exporte: $exporte"; fehler=1; }
+# only Windows' own DLLs: no runtime of the compiler
+dlls=$(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$modul" | tr '[:upper:]' '[:lower:]' | sort -u | tr '\n' ' ')
+for d in $dlls; do
+  case $d in
+    kernel32.dll | msvcrt.dll | user32.dll | advapi32.dll) ;;
+    *) echo "FEHLER: eingebunden: $d"; fehler=1 ;;
+  esac
+done
+echo "Exporte: $exporte; eingebunden: $dlls; $(stat -c %s "$bau/mirelund.dll") Bytes"
 
 # Wine: its own prefix, 32-bit, no desktop, no messages of its own.  The
 # regional settings are written and used under the same Unix locale: Wine
@@ -66,7 +83,6 @@ arbeitsnummern() {
       s/\x9d/<9D>/g; s/\xa0/<A0>/g; s/\xad/<AD>/g' | iconv -f CP1252 -t UTF-8
 }
 
-fehler=0
 beispiele=$(winpfad "$quelle/examples")
 
 echo "== Exporte, Argumente, Dateien und Faelle (deutsche Regionaleinstellungen)"
