@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <functional>
 
@@ -452,5 +453,48 @@ TEST(KeineDatei, LeserHoertFruehAuf)
     EXPECT_EQ(LiesDatei(ordner / "erhalten.txt"), trennlinie.substr(0, 10));
     EXPECT_TRUE(fs::is_fifo(ordner.Pfad() / "pipe"));
 }
+
+// ---------------------------------------------------------------------------
+// An input whose time is gone when the file block is written: it is fed
+// through a named pipe, and the writer changes or removes it before it ends
+// the input.
+
+struct Datumsfall {
+    const char* name;
+    const char* eingabe;   // arbeit.txt or schluessel.txt
+    const char* danach;    // what the writer does after the content
+};
+
+void PrintTo(const Datumsfall& f, std::ostream* os) { *os << f.name; }
+
+class DateidatumWeg : public ::testing::TestWithParam<Datumsfall> {};
+
+TEST_P(DateidatumWeg, KeinBericht)
+{
+    const Datumsfall& f = GetParam();
+    Beispielordner ordner;
+    SchreibeDatei(ordner / "ergebnis.txt", alterBericht);
+    fs::rename(ordner / f.eingabe, ordner / "quelle.txt");
+    ASSERT_EQ(::mkfifo((ordner / f.eingabe).c_str(), 0644), 0);
+    std::string e = f.eingabe;
+    Lauf lauf = ImSh(ordner, "{ cat quelle.txt; " + std::string(f.danach) + " " + e + "; } > " + e +
+                                 " & \"$0\" arbeit.txt schluessel.txt ergebnis.txt; s=$?; wait; exit $s");
+    ASSERT_FALSE(lauf.Abgebrochen);
+    EXPECT_EQ(lauf.Status, 23);
+    EXPECT_EQ(lauf.Fehler, "mirelund: Ung\xC3\xBCltiges Argument zum Codieren des Datums\n");
+    EXPECT_EQ(LiesDatei(ordner / "ergebnis.txt"), alterBericht);
+    auto namen = ordner.Eintraege();
+    EXPECT_EQ(std::count_if(namen.begin(), namen.end(), [](const std::string& n) { return n[0] == '.'; }), 0);
+}
+
+const Datumsfall datumsfaelle[] = {
+    {"ArbeitVor1980", "arbeit.txt", "touch -d 1979-06-01"},
+    {"ArbeitEntfernt", "arbeit.txt", "rm"},
+    {"SchluesselNach2107", "schluessel.txt", "touch -d 2110-01-01"},
+    {"SchluesselEntfernt", "schluessel.txt", "rm"},
+};
+
+INSTANTIATE_TEST_SUITE_P(, DateidatumWeg, ::testing::ValuesIn(datumsfaelle),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
