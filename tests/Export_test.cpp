@@ -7,6 +7,7 @@
 #include <array>
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <sstream>
@@ -158,6 +159,63 @@ TEST(Export, GleichzeitigInDieselbeErgebnisdatei)
     b.Ergebnis = ordner / "ergebnis.txt";
     PruefeBericht(bericht, b, BeispielUebersicht());
     EXPECT_EQ(ordner.Eintraege(), (std::vector<std::string>{"arbeit.txt", "ergebnis.txt", "schluessel.txt"}));
+}
+
+// Nothing of a call stays open: the same descriptors after successes and
+// failures of every kind.
+TEST(Export, KeineOffenenDateienDanach)
+{
+    auto offene = [] {
+        std::size_t n = 0;
+        for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/fd"))
+            ++n;
+        return n;
+    };
+    Beispielordner ordner;
+    SchreibeDatei(ordner / "ergebnis.txt", "alt\r\n");
+    std::string text = LiesDatei(ordner / "arbeit.txt");
+    SchreibeDatei(ordner / "falsch.txt", text.replace(text.find("BEOB,0101") + 5, 4, "X"));
+    std::filesystem::create_directory(ordner.Pfad() / "ordner");
+    const std::size_t vorher = offene();
+    ImOrdner hier(ordner.Pfad());
+    for (int runde = 0; runde < 3; ++runde) {
+        EXPECT_EQ(Headerdaten("arbeit.txt", "schluessel.txt", "ergebnis.txt", "T"), 0);
+        EXPECT_EQ(Headerdaten("fehlt.txt", "schluessel.txt", "ergebnis.txt", "T"), 11);
+        EXPECT_EQ(Headerdaten("falsch.txt", "schluessel.txt", "ergebnis.txt", "T"), 22);
+        EXPECT_EQ(Headerdaten("arbeit.txt", "schluessel.txt", "ordner", "T"), 24);
+        EXPECT_EQ(Headerdaten("arbeit.txt", "schluessel.txt", "fehlt/e.txt", "T"), 24);
+        EXPECT_EQ(Headerdaten("arbeit.txt", "schluessel.txt", "arbeit.txt/e.txt", "T"), 24);
+        EXPECT_EQ(Headerdaten("arbeit.txt", "schluessel.txt", std::string(300, 'e').c_str(), "T"), 24);
+    }
+    EXPECT_EQ(offene(), vorher);
+    EXPECT_EQ(ordner.Eintraege(),
+              (std::vector<std::string>{"arbeit.txt", "ergebnis.txt", "falsch.txt", "ordner", "schluessel.txt"}));
+}
+
+// The regional settings are those of the time the library was loaded: a
+// host that changes its environment or its own locale afterwards changes
+// nothing in the report.
+TEST(Export, RegionaleinstellungenNurBeimLaden)
+{
+    const char* alt = std::getenv("LC_ALL");
+    const std::string gesichert = alt ? alt : "";
+    ::setenv("LC_ALL", "en_US.UTF-8", 1);
+    const std::string hostLocale = std::setlocale(LC_ALL, nullptr);
+    ASSERT_NE(std::setlocale(LC_ALL, "en_US.UTF-8"), nullptr);
+    Beispielordner ordner;
+    int rc = Headerdaten((ordner / "arbeit.txt").c_str(), (ordner / "schluessel.txt").c_str(),
+                         (ordner / "ergebnis.txt").c_str(), "");
+    std::setlocale(LC_ALL, hostLocale.c_str());
+    if (alt)
+        ::setenv("LC_ALL", gesichert.c_str(), 1);
+    else
+        ::unsetenv("LC_ALL");
+    ASSERT_EQ(rc, 0);
+    // German: the tests run with de_DE.UTF-8, and without a locale the defaults are German too
+    auto zeilen = Zeilen(LiesDatei(ordner / "ergebnis.txt"));
+    ASSERT_GE(zeilen.size(), 12u);
+    EXPECT_EQ(zeilen[5], "  21.06.2007 09:05:04");
+    EXPECT_EQ(zeilen[8], "  21.06.2007 14:03:08");
 }
 
 // ---------------------------------------------------------------------------
