@@ -3,9 +3,11 @@
  * it: the library is loaded by name with LoadLibraryA, its exports are found
  * with GetProcAddress and called through __stdcall function pointers.
  *
- *   mirelund_host pruefe FAELLE BEISPIELE
+ *   mirelund_host pruefe FAELLE BEISPIELE WINDOWS
  *       the checks of the exports and every whole-report case under FAELLE
- *       (a folder per case, as the Linux runner reads them)
+ *       (a folder per case, as the Linux runner reads them); WINDOWS/NAME.txt,
+ *       where present, is the expected report of case NAME in place of its
+ *       erwartet.txt
  *   mirelund_host datum BEISPIELE ZEILE6 ZEILE9 MITTERNACHT
  *       the date and time texts of the file block under the regional
  *       settings of this run: the bundled sample with the work file at
@@ -774,6 +776,11 @@ static void PruefeSortierung(void)
 /* ------------------------------------------------------------------------
  * Whole-report cases */
 
+/* Where the shared expected report of a case sorts texts that the Windows
+ * comparison orders differently, this folder holds the Windows report as
+ * NAME.txt (tests/wine/run.sh shows and checks the difference). */
+static const char *windowsErwartung;
+
 static void Fall(const char *faelle, const char *name)
 {
     char quelle[MAX_PATH], pfad[MAX_PATH], ziel[MAX_PATH], ordner[MAX_PATH], alt[MAX_PATH];
@@ -820,7 +827,11 @@ static void Fall(const char *faelle, const char *name)
         long a1, a2, b1, b2;
         snprintf(pfad, sizeof pfad, "%s\\ergebnis.txt", ordner);
         Lies(pfad, &ist);
-        snprintf(pfad, sizeof pfad, "%s\\erwartet.txt", quelle);
+        snprintf(pfad, sizeof pfad, "%s\\%s.txt", windowsErwartung, name);
+        if (Vorhanden(pfad))
+            printf("  (erwartet: %s)\n", pfad);
+        else
+            snprintf(pfad, sizeof pfad, "%s\\erwartet.txt", quelle);
         PRUEFE(Lies(pfad, &soll), "%s fehlt", pfad);
         a1 = Zeilenanfang(&ist, 12);
         a2 = Zeilenanfang(&ist, 13);
@@ -1123,8 +1134,9 @@ int main(int argc, char **argv)
     setvbuf(stdout, NULL, _IONBF, 0);
     if (argc < 2 || !Lade())
         return 2;
-    if (strcmp(argv[1], "pruefe") == 0 && argc == 4) {
+    if (strcmp(argv[1], "pruefe") == 0 && argc == 5) {
         beispiele = argv[3];
+        windowsErwartung = argv[4];
         PruefeExporte();
         PruefeVersionsressource();
         PruefeVersionInfo();
@@ -1142,7 +1154,7 @@ int main(int argc, char **argv)
     } else if (strcmp(argv[1], "korpus") == 0 && argc == 3) {
         rc = Korpus(argv[2]);
     } else {
-        printf("Aufruf: mirelund_host pruefe FAELLE BEISPIELE | datum BEISPIELE Z6 Z9 MITTERNACHT"
+        printf("Aufruf: mirelund_host pruefe FAELLE BEISPIELE WINDOWS | datum BEISPIELE Z6 Z9 MITTERNACHT"
                " | erzeuge ORDNER SAAT ANZAHL | korpus ORDNER\n");
         rc = 2;
     }
