@@ -8,3 +8,5 @@ cmake --build build
 ctest --test-dir build --output-on-failure -j "$(nproc)"
 # the 32-bit Windows DLL under Wine, and the same reports as the Linux build
 tests/wine/run.sh build
+# the sanitizers, the fuzz targets for a short time, memcheck on the command line
+MIRELUND_CLI=build/mirelund scripts/sanitizer.sh

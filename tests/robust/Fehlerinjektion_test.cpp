@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 
 namespace {
@@ -93,8 +94,10 @@ Ausgang Starte(const Fehlerfall* fall, bool alt, TempOrdner& ordner)
     Aufruf a;
     a.Argumente = {MIRELUND_CLI, "arbeit.txt", "schluessel.txt", "ergebnis.txt", "Titel"};
     a.Ordner = ordner.Pfad().string();
+    // a leak report must not pass for one of our codes (LeakSanitizer's own is 23)
+    const char* lsan = std::getenv("LSAN_OPTIONS");
     a.Umgebung = {{"LD_PRELOAD", std::string(MIRELUND_FEHLERSHIM)},
-                  {"LSAN_OPTIONS", std::string("exitcode=98")}};
+                  {"LSAN_OPTIONS", (lsan && *lsan ? std::string(lsan) + ":" : std::string()) + "exitcode=98"}};
     if (fall) {
         a.Umgebung.push_back({"MIRELUND_FEHLER_AUFRUF", std::string(fall->Aufruf)});
         a.Umgebung.push_back({"MIRELUND_FEHLER_PFAD", std::string(fall->Pfad)});
