@@ -951,6 +951,7 @@ static const char *Wahl(const char *const *liste, unsigned n)
 static const char *const arbeitsnummern[] = {
     "2007-014", "2007-015", "2007-016", "2007-114", "2006-001", "10", "9", "09", "A1", "a1", "B7", "\xC4" "1",
     "\xE4" "2", "\xD6" "3", "\xDC" "4", "Z9", "K\xDC" "STE", "KUSTE", "KASTE", "K\xC4" "SE", "KAESE", "k\xE4" "se",
+    "2007 014", "",
 };
 static const char *const punkte[] = {"3825", "3826", "3925", "3926", "4025", "38", "39", "P123", "p124", "\xC4" "001",
                                      "7"};
@@ -994,13 +995,22 @@ static void ErzeugeArbeitsdatei(FILE *f)
         case 3: Zahltext(linie, 3, 600, 999); break;
         default: Zahltext(linie, 6, 123400, 123426); break;
         }
-        fprintf(f, "LINIE(S),%s\r\n", linie);
+        if (Zufall(20) == 0)
+            fprintf(f, "LINIE(S),\"\"\r\n"); /* empty */
+        else
+            fprintf(f, "LINIE(S),%s\r\n", linie);
         fprintf(f, "INSTR,%s,LATTEN,%s", WAHL(instrumente), WAHL(latten));
         if (Zufall(6))
             fprintf(f, ",LA_STAND,%s", WAHL(stand));
         fprintf(f, ",LA_TEIL,1\r\nBEOB,%s,GENAU,%s,ABLFOLGE,%s\r\n", beob, WAHL(kleine), WAHL(kleine));
-        fprintf(f, "H/R/ABBR,H,ART_MSG,1,LU_TEMP,%d,LU_FEUCHT,1,BEDECK,\"heiter, leicht\"\r\n",
-                (int)Zufall(50) - 20);
+        switch (Zufall(12)) {
+        case 0: fprintf(f, "H/R/ABBR,H,ART_MSG,1,LU_FEUCHT,1\r\n"); break; /* no temperature */
+        case 1: fprintf(f, "LU_TEMP,0%u\r\n", Zufall(10)); break;
+        case 2: fprintf(f, "LU_TEMP,%s\r\n", Zufall(2) ? "+5" : "5.5"); break;
+        default:
+            fprintf(f, "H/R/ABBR,H,ART_MSG,1,LU_TEMP,%d,LU_FEUCHT,1,BEDECK,\"heiter, leicht\"\r\n",
+                    (int)Zufall(50) - 20);
+        }
         fprintf(f, "P_ANF,%s%04u\r\nP_END,%s%04u\r\n", WAHL(punkte), Zufall(10000), WAHL(punkte), Zufall(10000));
         fprintf(f, "STPKT,1,ZW,30,R1,0.51750,V1,2.06328\r\n");
     }
@@ -1053,6 +1063,25 @@ static int Erzeuge(const char *ordner, unsigned long saat, int anzahl)
             return 1;
         ErzeugeSchluesseltabelle(f);
         fclose(f);
+        /* file times: mostly in the MS-DOS range, odd seconds, midnight,
+         * now and then outside the range (no file date: 11 or 12 alike) */
+        {
+            static const char *const namen2[2] = {"arbeit.txt", "schluessel.txt"};
+            int k;
+            for (k = 0; k < 2; ++k) {
+                int jahr = 1980 + (int)Zufall(128), stunde = (int)Zufall(24), minute = (int)Zufall(60),
+                    sekunde = (int)Zufall(60);
+                unsigned art = Zufall(30);
+                if (art == 0)
+                    jahr = Zufall(2) ? 1979 : 2108;
+                if (art == 1)
+                    stunde = minute = sekunde = 0;
+                if (art == 2)
+                    jahr = 2107, stunde = 23, minute = 59, sekunde = 59;
+                snprintf(datei, sizeof datei, "%s\\%s", fall, namen2[k]);
+                SetzeZeit(datei, jahr, 1 + (int)Zufall(12), 1 + (int)Zufall(28), stunde, minute, sekunde);
+            }
+        }
         snprintf(datei, sizeof datei, "%s\\titel.txt", fall);
         {
             char titel[64];

@@ -142,8 +142,9 @@ else
   # beside them the case "sortierung": the texts that the two comparisons
   # may order differently, with the sample's key table
   cp "$quelle/examples/schluessel.txt" "$korpus/sortierung/"
-  touch -d '2007-06-21 09:05:04' "$korpus"/*/arbeit.txt
-  touch -d '2007-06-21 14:03:09' "$korpus"/*/schluessel.txt
+  # (the random cases have times of their own)
+  touch -d '2007-06-21 09:05:04' "$korpus"/sortierung/arbeit.txt
+  touch -d '2007-06-21 14:03:09' "$korpus"/sortierung/schluessel.txt
   for fall in "$korpus"/*/; do
     (cd "$fall" && { "$cli" arbeit.txt schluessel.txt ergebnis.txt "$(cat titel.txt)" >/dev/null 2>&1 && rc=0 || rc=$?
       echo "$rc" >linux.code; [ ! -f ergebnis.txt ] || mv ergebnis.txt linux.txt; })
