@@ -308,14 +308,11 @@ bool SchreibeAlles(int fd, std::string_view inhalt)
 
 // A pipe, a device or a socket is written into as it is: replacing it by a
 // file would take its place away (think of /dev/null or /dev/stdout).  A
-// named pipe that nobody reads is not waited for.
+// named pipe waits for its reader, as pipes do.
 void SchreibeHinein(const std::string& name, const std::string& ziel, std::string_view inhalt)
 {
-    Deskriptor fd(::open(ziel.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    Deskriptor fd(::open(ziel.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
     if (fd.get() < 0)
-        WirfErstellen(name);
-    int flags = ::fcntl(fd.get(), F_GETFL);
-    if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
         WirfErstellen(name);
     if (!SchreibeAlles(fd.get(), inhalt))
         WirfSchreiben();
@@ -433,14 +430,10 @@ std::string DatumZeitText(const Zeitpunkt& zeit)
 
 void LeseDatei(const std::string& name, std::string& inhalt)
 {
-    // A named pipe without a writer must not hold up the call: it is opened
-    // without waiting, and then read to its end like a file (at once empty
-    // when nobody writes).
-    Deskriptor fd(::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    // a named pipe waits for its writer, as pipes do: not waiting would
+    // read an empty file when the writer comes a moment later
+    Deskriptor fd(::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
     if (fd.get() < 0)
-        WirfOeffnen(name);
-    int flags = ::fcntl(fd.get(), F_GETFL);
-    if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
         WirfOeffnen(name);
     struct stat st;
     if (::fstat(fd.get(), &st) != 0 || S_ISDIR(st.st_mode))
@@ -480,13 +473,10 @@ struct Lesedatei::Impl {
 Lesedatei::Lesedatei(const std::string& name) : impl_(std::make_unique<Impl>())
 {
     impl_->Name = name;
-    // a named pipe without a writer must not hold up the call
-    impl_->Fd.reset(::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    // a named pipe waits for its writer, as in LeseDatei
+    impl_->Fd.reset(::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
     int fd = impl_->Fd.get();
     if (fd < 0)
-        WirfOeffnen(name);
-    int flags = ::fcntl(fd, F_GETFL);
-    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
         WirfOeffnen(name);
     struct stat st;
     if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode))
