@@ -171,52 +171,35 @@ TEST(Lesen, MitAnderemLeserGeteilt)
     PruefeBericht(LiesDatei(b.Ergebnis), b, BeispielUebersicht());
 }
 
-// A named pipe as input: read to its end, and without a writer it is empty
-// at once; a host must not hang in the call.
-TEST(Lesen, BenanntePipeOhneSchreiber)
+// A named pipe as input is read to its end; the call waits for the writer.
+// The command line in a shell script, $0 standing for it.
+Lauf ImSh(const TempOrdner& ordner, const std::string& skript)
 {
-    for (const char* eingabe : {"arbeit.txt", "schluessel.txt"}) {
-        SCOPED_TRACE(eingabe);
-        Beispielordner ordner;
-        fs::rename(ordner / eingabe, ordner / "leer.txt");
-        SchreibeDatei(ordner / "leer.txt", "");
-        ASSERT_EQ(::mkfifo((ordner / eingabe).c_str(), 0644), 0);
-        Lauf pipe = Kommando(ordner.Pfad(), {"arbeit.txt", "schluessel.txt", "ergebnis.txt"}, {}, -1, 10);
-        ASSERT_FALSE(pipe.Abgebrochen) << "the call waits for a writer";
-        EXPECT_EQ(pipe.Status, 0) << pipe.Fehler;
-        std::string ausPipe = LiesDatei(ordner / "ergebnis.txt");
-        // the same report as from an empty file of that name
-        fs::remove(ordner / eingabe);
-        fs::rename(ordner / "leer.txt", ordner / eingabe);
-        ASSERT_EQ(Kommando(ordner.Pfad(), {"arbeit.txt", "schluessel.txt", "ergebnis.txt"}).Status, 0);
-        auto erwartet = Zeilen(LiesDatei(ordner / "ergebnis.txt")), ist = Zeilen(ausPipe);
-        ASSERT_GT(ist.size(), 12u);
-        ASSERT_EQ(ist.size(), erwartet.size());
-        for (std::size_t i : {5u, 8u, 11u}) // the times
-            ist[i] = erwartet[i];
-        EXPECT_EQ(ist, erwartet);
-    }
+    Aufruf a;
+    a.Argumente = {"/bin/sh", "-c", skript, MIRELUND_CLI};
+    a.Umgebung = {{"LC_ALL", "de_DE.UTF-8"}, {"TZ", "UTC"}};
+    a.Ordner = ordner.Pfad();
+    a.Sekunden = 20;
+    return Starte(a);
 }
 
 TEST(Lesen, BenanntePipeMitSchreiber)
 {
-    Beispielordner ordner;
-    fs::rename(ordner / "arbeit.txt", ordner / "quelle.txt");
-    ASSERT_EQ(::mkfifo((ordner / "arbeit.txt").c_str(), 0644), 0);
-    Lauf lauf = Starte({{"/bin/sh", "-c",
-                         "cat quelle.txt > arbeit.txt & \"$0\" arbeit.txt schluessel.txt ergebnis.txt; s=$?; wait; "
-                         "exit $s",
-                         MIRELUND_CLI},
-                        {{"LC_ALL", "de_DE.UTF-8"}, {"TZ", "UTC"}},
-                        ordner.Pfad(),
-                        -1,
-                        10});
-    ASSERT_FALSE(lauf.Abgebrochen);
-    ASSERT_EQ(lauf.Status, 0) << lauf.Fehler;
-    auto zeilen = Zeilen(LiesDatei(ordner / "ergebnis.txt"));
-    ASSERT_GT(zeilen.size(), 12u);
-    EXPECT_EQ(zeilen[4], "  arbeit.txt");
-    EXPECT_EQ(std::vector<std::string>(zeilen.begin() + 12, zeilen.end()), BeispielUebersicht());
+    // the writer there at once, or coming a moment after the call has begun
+    for (const char* vorher : {"", "sleep 0.5; "}) {
+        SCOPED_TRACE(vorher);
+        Beispielordner ordner;
+        fs::rename(ordner / "arbeit.txt", ordner / "quelle.txt");
+        ASSERT_EQ(::mkfifo((ordner / "arbeit.txt").c_str(), 0644), 0);
+        Lauf lauf = ImSh(ordner, "(" + std::string(vorher) + "cat quelle.txt > arbeit.txt) & \"$0\" arbeit.txt "
+                                 "schluessel.txt ergebnis.txt; s=$?; wait; exit $s");
+        ASSERT_FALSE(lauf.Abgebrochen);
+        ASSERT_EQ(lauf.Status, 0) << lauf.Fehler;
+        auto zeilen = Zeilen(LiesDatei(ordner / "ergebnis.txt"));
+        ASSERT_GT(zeilen.size(), 12u);
+        EXPECT_EQ(zeilen[4], "  arbeit.txt");
+        EXPECT_EQ(std::vector<std::string>(zeilen.begin() + 12, zeilen.end()), BeispielUebersicht());
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -385,15 +368,6 @@ TEST(Ersetzen, VerweisBleibtUndZielWirdErsetzt)
 // A result name that is no regular file (a pipe, a device, a link to one) is
 // written into and never replaced by a file.
 
-Lauf ImSh(const TempOrdner& ordner, const std::string& skript)
-{
-    Aufruf a;
-    a.Argumente = {"/bin/sh", "-c", skript, MIRELUND_CLI};
-    a.Umgebung = {{"LC_ALL", "de_DE.UTF-8"}, {"TZ", "UTC"}};
-    a.Ordner = ordner.Pfad();
-    a.Sekunden = 20;
-    return Starte(a);
-}
 
 TEST(KeineDatei, VerweisAufDieStandardausgabe)
 {
@@ -412,30 +386,23 @@ TEST(KeineDatei, VerweisAufDieStandardausgabe)
 
 TEST(KeineDatei, BenanntePipeMitLeser)
 {
-    Beispielordner ordner;
-    ASSERT_EQ(::mkfifo((ordner / "pipe").c_str(), 0644), 0);
-    Lauf lauf = ImSh(ordner, "cat pipe > erhalten.txt & \"$0\" arbeit.txt schluessel.txt pipe T; s=$?; wait; exit $s");
-    ASSERT_FALSE(lauf.Abgebrochen);
-    EXPECT_EQ(lauf.Status, 0) << lauf.Fehler;
-    Dateiblock b;
-    b.Titel = "T";
-    b.Ergebnis = "pipe";
-    PruefeBericht(LiesDatei(ordner / "erhalten.txt"), b, BeispielUebersicht());
-    EXPECT_TRUE(fs::is_fifo(ordner.Pfad() / "pipe"));
-    EXPECT_EQ(ordner.Eintraege(), (std::vector<std::string>{"arbeit.txt", "erhalten.txt", "pipe", "schluessel.txt"}));
-}
-
-TEST(KeineDatei, BenanntePipeOhneLeser)
-{
-    // nobody reads: the call does not wait for a reader
-    Beispielordner ordner;
-    ASSERT_EQ(::mkfifo((ordner / "pipe").c_str(), 0644), 0);
-    const auto vorher = Inhalt(ordner);
-    Lauf lauf = Kommando(ordner.Pfad(), {"arbeit.txt", "schluessel.txt", "pipe"}, {}, -1, 20);
-    ASSERT_FALSE(lauf.Abgebrochen);
-    EXPECT_EQ(lauf.Status, 24);
-    EXPECT_EQ(lauf.Fehler, "mirelund: Datei pipe kann nicht erstellt werden\n");
-    EXPECT_EQ(Inhalt(ordner), vorher);
+    // the reader there at once, or coming a moment after the call has begun
+    for (const char* vorher : {"", "sleep 0.5; "}) {
+        SCOPED_TRACE(vorher);
+        Beispielordner ordner;
+        ASSERT_EQ(::mkfifo((ordner / "pipe").c_str(), 0644), 0);
+        Lauf lauf = ImSh(ordner, "(" + std::string(vorher) + "cat pipe > erhalten.txt) & \"$0\" arbeit.txt "
+                                 "schluessel.txt pipe T; s=$?; wait; exit $s");
+        ASSERT_FALSE(lauf.Abgebrochen);
+        EXPECT_EQ(lauf.Status, 0) << lauf.Fehler;
+        Dateiblock b;
+        b.Titel = "T";
+        b.Ergebnis = "pipe";
+        PruefeBericht(LiesDatei(ordner / "erhalten.txt"), b, BeispielUebersicht());
+        EXPECT_TRUE(fs::is_fifo(ordner.Pfad() / "pipe"));
+        EXPECT_EQ(ordner.Eintraege(),
+                  (std::vector<std::string>{"arbeit.txt", "erhalten.txt", "pipe", "schluessel.txt"}));
+    }
 }
 
 TEST(KeineDatei, LeserHoertFruehAuf)
