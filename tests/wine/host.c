@@ -292,6 +292,15 @@ static long Zeilenanfang(const Inhalt *bericht, int n)
     return pos;
 }
 
+/* Every byte the same except those of line 12 (the current time). */
+static int GleichAusserZeile12(const Inhalt *a, const Inhalt *b)
+{
+    long a1 = Zeilenanfang(a, 12), a2 = Zeilenanfang(a, 13), b1 = Zeilenanfang(b, 12), b2 = Zeilenanfang(b, 13);
+    return a2 > 0 && b2 > 0 && a1 == b1 && memcmp(a->daten, b->daten, (size_t)a1) == 0
+           && a->laenge - (size_t)a2 == b->laenge - (size_t)b2
+           && memcmp(a->daten + a2, b->daten + b2, b->laenge - (size_t)b2) == 0;
+}
+
 /* "  dd.dd.dddd" with an optional " dd:dd:dd" */
 static int IstDatumszeile(const char *z)
 {
@@ -653,6 +662,65 @@ static void PruefeDateien(void)
     Ende();
 }
 
+/* Several threads at once, each on files of its own folder, named in full. */
+typedef struct {
+    char arbeit[MAX_PATH], schluessel[MAX_PATH], ergebnis[MAX_PATH];
+    Inhalt soll;
+    int abweichungen;
+} Faden;
+
+static DWORD WINAPI FadenLauf(void *p)
+{
+    Faden *f = p;
+    int i;
+    for (i = 0; i < 25; ++i) {
+        Inhalt ist;
+        int rc = pHeaderdaten(f->arbeit, f->schluessel, f->ergebnis, "Faden");
+        if (rc != 0 || !Lies(f->ergebnis, &ist)) {
+            ++f->abweichungen;
+            continue;
+        }
+        if (!GleichAusserZeile12(&ist, &f->soll))
+            ++f->abweichungen;
+        Frei(&ist);
+    }
+    return 0;
+}
+
+static void PruefeFaeden(void)
+{
+    enum { N = 8 };
+    static Faden faeden[N];
+    HANDLE griffe[N];
+    char ordner[N][MAX_PATH];
+    int i;
+    Beginne("Faeden: acht Aufrufe zugleich geben je ihren Bericht");
+    for (i = 0; i < N; ++i) {
+        Faden *f = &faeden[i];
+        Beispielordner(ordner[i]);
+        snprintf(f->arbeit, sizeof f->arbeit, "%s\\arbeit.txt", ordner[i]);
+        snprintf(f->schluessel, sizeof f->schluessel, "%s\\schluessel.txt", ordner[i]);
+        snprintf(f->ergebnis, sizeof f->ergebnis, "%s\\ergebnis.txt", ordner[i]);
+        f->abweichungen = 0;
+        /* the report of this folder, made alone */
+        PRUEFE(pHeaderdaten(f->arbeit, f->schluessel, f->ergebnis, "Faden") == 0 && Lies(f->ergebnis, &f->soll),
+               "Faden %d: kein Bericht", i);
+    }
+    for (i = 0; i < N; ++i)
+        griffe[i] = CreateThread(NULL, 0, FadenLauf, &faeden[i], 0, NULL);
+    WaitForMultipleObjects(N, griffe, TRUE, INFINITE);
+    for (i = 0; i < N; ++i) {
+        char eintraege[1024];
+        CloseHandle(griffe[i]);
+        PRUEFE(faeden[i].abweichungen == 0, "Faden %d: %d Abweichungen", i, faeden[i].abweichungen);
+        Eintraege(ordner[i], eintraege, sizeof eintraege);
+        PRUEFE(strcmp(eintraege, "arbeit.txt|ergebnis.txt|schluessel.txt") == 0, "Ordner %s", eintraege);
+        Frei(&faeden[i].soll);
+        Entferne(ordner[i]);
+    }
+    Ende();
+}
+
 /* ------------------------------------------------------------------------
  * The report comparison against CompareStringA itself */
 
@@ -824,7 +892,7 @@ static void Fall(const char *faelle, const char *name)
         Eintraege(ordner, eintraege, sizeof eintraege);
         PRUEFE(strcmp(eintraege, "arbeit.txt|schluessel.txt") == 0, "Ordner %s", eintraege);
     } else if (rc == code) {
-        long a1, a2, b1, b2;
+        long a2, b2;
         snprintf(pfad, sizeof pfad, "%s\\ergebnis.txt", ordner);
         Lies(pfad, &ist);
         snprintf(pfad, sizeof pfad, "%s\\%s.txt", windowsErwartung, name);
@@ -833,18 +901,13 @@ static void Fall(const char *faelle, const char *name)
         else
             snprintf(pfad, sizeof pfad, "%s\\erwartet.txt", quelle);
         PRUEFE(Lies(pfad, &soll), "%s fehlt", pfad);
-        a1 = Zeilenanfang(&ist, 12);
         a2 = Zeilenanfang(&ist, 13);
-        b1 = Zeilenanfang(&soll, 12);
         b2 = Zeilenanfang(&soll, 13);
         PRUEFE(a2 > 0 && b2 > 0, "weniger als 12 Zeilen");
         if (a2 > 0 && b2 > 0) {
             Zeile(&ist, 12, z, sizeof z);
             PRUEFE(IstDatumszeile(z), "Zeile 12: %s", z);
-            PRUEFE(a1 == b1 && memcmp(ist.daten, soll.daten, (size_t)a1) == 0, "Zeilen 1 bis 11 weichen ab");
-            PRUEFE(ist.laenge - (size_t)a2 == soll.laenge - (size_t)b2
-                       && memcmp(ist.daten + a2, soll.daten + b2, soll.laenge - (size_t)b2) == 0,
-                   "Zeilen ab 13 weichen ab");
+            PRUEFE(GleichAusserZeile12(&ist, &soll), "Bericht weicht ab");
             if (fehlerImTest) {
                 int k;
                 char y[512];
@@ -1171,6 +1234,7 @@ int main(int argc, char **argv)
         PruefeVersionInfo();
         PruefeArgumente();
         PruefeDateien();
+        PruefeFaeden();
         PruefeSortierung();
         AlleFaelle(argv[2]);
         printf("%d Tests, %d fehlgeschlagen (%d Fehler)\n", tests, testsFehlgeschlagen, fehlerGesamt);
