@@ -14,8 +14,14 @@
 #include "text/Text.h"
 
 #include <array>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -135,7 +141,48 @@ std::string Liniennummer(std::string_view linie)
     return std::string(linie);
 }
 
+std::string datei; // for reading the input from a file
+
+void Schreibe(const std::string& name, std::string_view bytes)
+{
+    int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    PRUEFE(fd >= 0, name + ": " + std::strerror(errno));
+    while (!bytes.empty()) {
+        ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        PRUEFE(n > 0, name + ": " + std::strerror(errno));
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+}
+
+void Vergleiche(const mirelund::TStrecken& strecken, const std::vector<Werte>& soll, const char* wie)
+{
+    PRUEFE(strecken.Anzahl() == soll.size(), std::string(wie) + ": sections: " + std::to_string(strecken.Anzahl()) +
+                                                 " instead of " + std::to_string(soll.size()));
+    for (std::size_t s = 0; s < soll.size(); ++s) {
+        const mirelund::TStrecke& strecke = strecken[s];
+        for (std::size_t k = 0; k < anzahlSchluessel; ++k)
+            PRUEFE(strecke.*schluessel[k].Ziel == soll[s][k],
+                   std::string(wie) + ": section " + std::to_string(s) + " " + schluessel[k].Name + " = " +
+                       Zeige(strecke.*schluessel[k].Ziel) + " instead of " + Zeige(soll[s][k]));
+    }
+}
+
 } // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    std::string basis = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : std::filesystem::temp_directory_path().string();
+    std::string muster = basis + "/mirelund-fuzz-XXXXXX";
+    PRUEFE(::mkdtemp(muster.data()) != nullptr, muster);
+    static const std::string ordner = muster;
+    datei = ordner + "/arbeit.txt";
+    std::atexit([] {
+        std::error_code ec;
+        std::filesystem::remove_all(ordner, ec);
+    });
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten, std::size_t groesse)
 {
@@ -171,17 +218,34 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten, std::size_t gro
 
     mirelund::TStrecken strecken;
     mirelund::LiesArbeitsdatei(strecken, std::string(inhalt));
-    PRUEFE(strecken.Anzahl() == soll.size(),
-           "sections: " + std::to_string(strecken.Anzahl()) + " instead of " + std::to_string(soll.size()));
-    for (std::size_t s = 0; s < soll.size(); ++s) {
-        const mirelund::TStrecke& strecke = strecken[s];
-        for (std::size_t k = 0; k < anzahlSchluessel; ++k)
-            PRUEFE(strecke.*schluessel[k].Ziel == soll[s][k],
-                   std::string("section ") + std::to_string(s) + " " + schluessel[k].Name + " = " +
-                       Zeige(strecke.*schluessel[k].Ziel) + " instead of " + Zeige(soll[s][k]));
+    Vergleiche(strecken, soll, "content");
+    for (const mirelund::TStrecke& strecke : strecken) {
         std::string linie = strecke.Liniennummer();
         if (!strecke.Linie.empty())
             PRUEFE(linie == Liniennummer(strecke.Linie), Zeige(strecke.Linie) + " shows " + Zeige(linie));
+    }
+
+    // The file reader reads in pieces (128 KiB and more): the input alone,
+    // and behind empty lines, which change nothing, across the first border.
+    std::size_t versatz = inhalt.empty() ? 0 : static_cast<unsigned char>(inhalt[0]) * inhalt.size() / 256;
+    std::string mitVorlauf(131072 - (versatz < 131072 ? versatz : 0), '\n');
+    mitVorlauf.append(inhalt);
+    // and, now and then, behind a line longer than the reader's buffer
+    std::string langeZeile;
+    if (!inhalt.empty() && (inhalt[0] & 1)) {
+        langeZeile.assign(300000 + versatz, 'X');
+        langeZeile += '\n';
+        langeZeile.append(inhalt);
+    }
+    const std::string allein(inhalt), *dateien[] = {&allein, &mitVorlauf, &langeZeile};
+    for (const std::string* bytes : dateien) {
+        if (bytes == &langeZeile && langeZeile.empty())
+            continue;
+        Schreibe(datei, *bytes);
+        mirelund::TStrecken ausDatei;
+        mirelund::LadeArbeitsdatei(ausDatei, datei);
+        PRUEFE(ausDatei.Dateiname == datei, ausDatei.Dateiname);
+        Vergleiche(ausDatei, soll, "file");
     }
     return 0;
 }
