@@ -70,6 +70,8 @@ const Namensfall namensfaelle[] = {
     {"AbsolutePfade", "@/arbeit.txt", "@/sub/schluessel.txt", "@/sub/./ergebnis.txt"},
     {"Windows1252Bytes", "Arbeit\xE4\xDF.txt", "Schl\xFCssel.txt", "Ergebnis \xA7 1.txt"},
     {"Grossbuchstaben", "ARBEIT.TXT", "Schluessel.Txt", "ERGEBNIS.txt"},
+    // a line break in a name is shown as it is
+    {"Steuerzeichen", "arbeit\n.txt", "schl\r\nuessel.txt", "erg\tebnis.txt"},
 };
 
 INSTANTIATE_TEST_SUITE_P(, Namen, ::testing::ValuesIn(namensfaelle),
@@ -96,6 +98,8 @@ TEST_P(Titel, StehtUnveraendertZwischenDenTrennlinien)
     PruefeAufruf(ordner, b, GetParam().titel);
 }
 
+const std::string langerTitel = std::string(1 << 20, 'T') + "\xFC";
+
 const Titelfall titelfaelle[] = {
     {"Null", nullptr, ""},
     {"Leer", "", ""},
@@ -108,6 +112,7 @@ const Titelfall titelfaelle[] = {
     {"Lf", "Zeile 1\nZeile 2", "Zeile 1\nZeile 2"},
     {"Cr", "Zeile 1\rZeile 2", "Zeile 1\rZeile 2"},
     {"NurZeilenumbruch", "\r\n", "\r\n"},
+    {"SehrLang", langerTitel.c_str(), langerTitel},
 };
 
 INSTANTIATE_TEST_SUITE_P(, Titel, ::testing::ValuesIn(titelfaelle),

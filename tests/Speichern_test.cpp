@@ -132,6 +132,7 @@ const Fehlerfall fehlerfaelle[] = {
     {"OrdnerIstEineDatei", {}, "arbeit.txt/ergebnis.txt", 24,
      "Datei arbeit.txt/ergebnis.txt kann nicht erstellt werden"},
     {"NameZuLang", {}, langerName, 24, "Datei " + langerName + " kann nicht erstellt werden"},
+    {"NameMitFormatzeichen", {}, "fehlt/%s%n%d.txt", 24, "Datei fehlt/%s%n%d.txt kann nicht erstellt werden"},
     {"ErgebnisVonAnderemGesperrt", Gesperrt("ergebnis.txt"), "ergebnis.txt", 24,
      "Datei ergebnis.txt kann nicht erstellt werden"},
     {"ErgebnisVonLeserGeoeffnet", Geteilt("ergebnis.txt"), "ergebnis.txt", 24,
