@@ -3,17 +3,19 @@
 
 #include "plattform/Plattform.h"
 
-#include <map>
+#include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_set>
+#include <vector>
 
 namespace mirelund {
 
 // Entries are kept in ascending order of the report comparison.  Adding a
 // text that compares equal to an entry leaves the list unchanged, so the text
 // added first stays.  Each distinct text costs one collation key; a text
-// already added byte for byte costs a hash look-up only.
+// already added byte for byte costs a hash look-up only.  The texts and keys
+// stand in two stores of their own, and the order is made once, when the
+// entries are first read after adding.
 class TWerteliste {
 public:
     explicit TWerteliste(plattform::Sortierung& sortierung) : sortierung_(sortierung) {}
@@ -21,26 +23,42 @@ public:
     void Leeren();
     void Hinzufuegen(std::string_view text);
 
-    std::size_t Anzahl() const noexcept { return eintraege_.size(); }
+    std::size_t Anzahl() const
+    {
+        Ordne();
+        return reihenfolge_.size();
+    }
 
     // Calls f(entry) for each entry, in order.
     template <class F>
     void FuerJeden(F&& f) const
     {
-        for (const auto& [schluessel, text] : eintraege_)
-            f(std::string_view(text));
+        Ordne();
+        for (std::uint32_t i : reihenfolge_)
+            f(Text(eintraege_[i]));
     }
 
 private:
-    struct Hash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+    struct Eintrag {
+        std::size_t Hash;
+        std::size_t Text, TextLaenge;           // in texte_
+        std::size_t Schluessel, SchluesselLaenge; // in schluessel_
     };
 
+    std::string_view Text(const Eintrag& e) const noexcept { return {texte_.data() + e.Text, e.TextLaenge}; }
+    std::string_view Schluessel(const Eintrag& e) const noexcept
+    {
+        return {schluessel_.data() + e.Schluessel, e.SchluesselLaenge};
+    }
+    void Wachse();
+    void Ordne() const;
+
     plattform::Sortierung& sortierung_;
-    std::unordered_set<std::string, Hash, std::equal_to<>> gesehen_;
-    std::map<std::string, std::string> eintraege_; // collation key -> first text
-    std::string schluessel_;
+    std::vector<Eintrag> eintraege_;     // every distinct text, in the order added
+    std::vector<std::uint32_t> tabelle_; // open addressing: index + 1 into eintraege_, 0 free
+    std::string texte_, schluessel_, puffer_;
+    mutable std::vector<std::uint32_t> reihenfolge_; // the entries in order, one per key
+    mutable bool geordnet_ = true;
 };
 
 } // namespace mirelund
