@@ -244,6 +244,8 @@ const Eigenfall eigenfaelle[] = {
      "  2007-06-21 9:05:04", "  2007-06-21 14:03:08"},
     {"RAusAmpm", "UTF-8", "d_fmt \"%d.%m.%Y\"\nt_fmt \"%r\"\nt_fmt_ampm \"%p %I:%M:%S\"\nam_pm \"AM\";\"PM\"",
      "  21.06.2007 AM 09:05:04", "  21.06.2007 PM 02:03:08"},
+    {"ROhneAmpm", "UTF-8", "d_fmt \"%d.%m.%Y\"\nt_fmt \"%r\"\nt_fmt_ampm \"\"\nam_pm \"AM\";\"PM\"",
+     "  21.06.2007 09:05:04 AM", "  21.06.2007 02:03:08 PM"},
     {"ModifikatorO", "UTF-8", "d_fmt \"%d.%m.%Y\"\nt_fmt \"%OI.%OM.%OS %p\"\nam_pm \"a\";\"p\"",
      "  21.06.2007 09.05.04 a", "  21.06.2007 02.03.08 p"},
 };
