@@ -147,10 +147,9 @@ inline bool IstZwischenraum(char c) noexcept { return detail::IstBlank(c) && c !
 // The classes of 64 bytes, one bit per byte.
 struct Masken {
     std::uint64_t Gewoehnlich = 0; // part of an unquoted token: no blank, comma or NUL
-    std::uint64_t Nichtblank = 0;  // no blank and no NUL
-    std::uint64_t Buchstabe = 0;   // A to Z, a to z
+    std::uint64_t Schluessel = 0;  // a letter that can begin a key: A to Z and a to z but S and s
     std::uint64_t Anfuehrung = 0;  // double quote
-    std::uint64_t Ende = 0;        // CR, LF or NUL
+    std::uint64_t Nul = 0;
 };
 
 inline Masken Klassifiziere(const char* w) noexcept
@@ -158,37 +157,33 @@ inline Masken Klassifiziere(const char* w) noexcept
     Masken m;
 #ifdef MIRELUND_SSE2
     const __m128i eins = _mm_set1_epi8(1), b31 = _mm_set1_epi8(31), null = _mm_setzero_si128();
-    const __m128i komma = _mm_set1_epi8(','), cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+    const __m128i komma = _mm_set1_epi8(',');
     const __m128i klein = _mm_set1_epi8(0x20), a = _mm_set1_epi8('a'), b25 = _mm_set1_epi8(25);
-    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i s = _mm_set1_epi8('s'), quote = _mm_set1_epi8('"');
     for (int k = 0; k < 4; ++k) {
         __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + 16 * k));
         __m128i x = _mm_sub_epi8(v, eins); // NUL becomes 255
         __m128i blank = _mm_cmpeq_epi8(_mm_min_epu8(x, b31), x);
         __m128i nul = _mm_cmpeq_epi8(v, null);
-        __m128i leer = _mm_or_si128(blank, nul);
-        __m128i trenner = _mm_or_si128(leer, _mm_cmpeq_epi8(v, komma));
-        __m128i ende = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)), nul);
-        __m128i l = _mm_sub_epi8(_mm_or_si128(v, klein), a);
-        __m128i buchstabe = _mm_cmpeq_epi8(_mm_min_epu8(l, b25), l);
+        __m128i trenner = _mm_or_si128(_mm_or_si128(blank, nul), _mm_cmpeq_epi8(v, komma));
+        __m128i kl = _mm_or_si128(v, klein);
+        __m128i l = _mm_sub_epi8(kl, a);
+        __m128i buchstabe = _mm_andnot_si128(_mm_cmpeq_epi8(kl, s), _mm_cmpeq_epi8(_mm_min_epu8(l, b25), l));
         __m128i q = _mm_cmpeq_epi8(v, quote);
-        const int s = 16 * k;
-        m.Gewoehnlich |= static_cast<std::uint64_t>(~_mm_movemask_epi8(trenner) & 0xFFFF) << s;
-        m.Nichtblank |= static_cast<std::uint64_t>(~_mm_movemask_epi8(leer) & 0xFFFF) << s;
-        m.Buchstabe |= static_cast<std::uint64_t>(_mm_movemask_epi8(buchstabe) & 0xFFFF) << s;
-        m.Anfuehrung |= static_cast<std::uint64_t>(_mm_movemask_epi8(q) & 0xFFFF) << s;
-        m.Ende |= static_cast<std::uint64_t>(_mm_movemask_epi8(ende) & 0xFFFF) << s;
+        const int sh = 16 * k;
+        m.Gewoehnlich |= static_cast<std::uint64_t>(~_mm_movemask_epi8(trenner) & 0xFFFF) << sh;
+        m.Schluessel |= static_cast<std::uint64_t>(_mm_movemask_epi8(buchstabe) & 0xFFFF) << sh;
+        m.Anfuehrung |= static_cast<std::uint64_t>(_mm_movemask_epi8(q) & 0xFFFF) << sh;
+        m.Nul |= static_cast<std::uint64_t>(_mm_movemask_epi8(nul) & 0xFFFF) << sh;
     }
 #else
     for (int i = 0; i < 64; ++i) {
         unsigned c = static_cast<unsigned char>(w[i]);
         std::uint64_t bit = std::uint64_t{1} << i;
-        bool leer = c <= 32;
-        if (!leer && c != ',') m.Gewoehnlich |= bit;
-        if (!leer) m.Nichtblank |= bit;
-        if ((c | 0x20u) - 'a' < 26u) m.Buchstabe |= bit;
+        if (c > 32 && c != ',') m.Gewoehnlich |= bit;
+        if ((c | 0x20u) - 'a' < 26u && (c | 0x20u) != 's') m.Schluessel |= bit;
         if (c == '"') m.Anfuehrung |= bit;
-        if (c == '\r' || c == '\n' || c == 0) m.Ende |= bit;
+        if (c == 0) m.Nul |= bit;
     }
 #endif
     return m;
@@ -208,25 +203,59 @@ inline int Niedrigstes(std::uint64_t x) noexcept
 #endif
 }
 
+// Bits of tokens that go on for at least three more bytes; bytes past the
+// 64 count as part of the token.
+inline std::uint64_t MindestensVier(std::uint64_t o) noexcept
+{
+    return o & ((o >> 1) | (~std::uint64_t{0} << 63)) & ((o >> 2) | (~std::uint64_t{0} << 62)) &
+           ((o >> 3) | (~std::uint64_t{0} << 61));
+}
+
 // Reads the lines of a work file into a TStrecken.  The lines are handed
 // over in pieces that each end with a line break; at least 64 readable bytes
-// must follow every piece.  Blanks, commas, quotes and letters are found 64
-// bytes at a time; only tokens that begin with a letter can be keys, and
-// only they and the tokens after keys are looked at.  A line with a quoted
-// token is read from that token on by the plain comma-text rules.
+// must follow every piece.  Token starts, quotes and NULs are found 64 bytes
+// at a time.  Only a token of four or more bytes that begins with a letter
+// other than S can be a key (no key begins with S, so the set-up lines offer
+// none), and only such tokens, the tokens after keys and quoted tokens are
+// looked at.  A line is read from its first quoted token on by the plain
+// comma-text rules.
 class TLeser {
 public:
     explicit TLeser(TStrecken& strecken) : strecken_(strecken) {}
 
-    // Reads the lines in [p, grenze); grenze - 1 is a line end.  False when
-    // a NUL ended the content: what follows it is not read.
+    // Reads the lines in [p, grenze); p begins a line, grenze - 1 is a line
+    // end.  False when a NUL ended the content: what follows it is not read.
     bool Zeilen(const char* p, const char* grenze)
     {
-        while (p < grenze) {
-            const char* t = Zeile(p);
-            if (*t == '\0')
+        anfang_ = p;
+        const char* w = p;
+        std::uint64_t uebertrag = 0; // whether the byte before w is part of a token
+        while (w < grenze) {
+            const Masken m = Klassifiziere(w);
+            std::uint64_t gueltig = grenze - w >= 64 ? ~std::uint64_t{0}
+                                                     : (std::uint64_t{1} << (grenze - w)) - 1;
+            const bool nul = (m.Nul & gueltig) != 0;
+            if (nul)
+                gueltig &= (m.Nul & (0 - m.Nul)) - 1;
+            const std::uint64_t anfaenge = m.Gewoehnlich & ~((m.Gewoehnlich << 1) | uebertrag) & gueltig;
+            std::uint64_t kandidaten = anfaenge & (m.Anfuehrung | (m.Schluessel & MindestensVier(m.Gewoehnlich)));
+            const char* neu = nullptr; // where to go on after a line read by the plain rules
+            while (kandidaten && !neu) {
+                int i = Niedrigstes(kandidaten);
+                kandidaten &= kandidaten - 1;
+                neu = Kandidat(w + i, ~m.Gewoehnlich >> i);
+            }
+            if (neu) {
+                if (*neu == '\0')
+                    return false;
+                w = neu; // a line end: no token goes on over it
+                uebertrag = 0;
+                continue;
+            }
+            if (nul)
                 return false;
-            p = t + ((t[0] == '\r' && t[1] == '\n') ? 2 : 1);
+            uebertrag = m.Gewoehnlich >> 63;
+            w += 64;
         }
         return true;
     }
@@ -237,84 +266,19 @@ private:
         aktuell_->*feld = strecken_.BewahreGross(text, laenge);
     }
 
-    void ErstesToken(const char* t, std::size_t laenge)
+    // Whether only blanks stand between the start of the line and t.
+    bool ErstesInZeile(const char* t) const noexcept
     {
-        if (laenge == 7 && schluesselindex.FeldZu(t, laenge) == &TStrecke::Formatversion)
-            aktuell_ = &strecken_.Neu();
+        while (t > anfang_ && IstZwischenraum(t[-1]))
+            --t;
+        return t == anfang_ || t[-1] == '\r' || t[-1] == '\n';
     }
 
     static const char* Zeilenende(const char* p) noexcept
     {
-        for (;;) {
-            Masken m = Klassifiziere(p);
-            if (m.Ende)
-                return p + Niedrigstes(m.Ende);
-            p += 64;
-        }
-    }
-
-    // One line from its first byte; returns its end (CR, LF or NUL).
-    const char* Zeile(const char* p)
-    {
-        const char* w = p;
-        std::uint64_t uebertrag = 0; // whether the byte before w is part of a token
-        bool erstes = true;
-        for (;; w += 64) {
-            const Masken m = Klassifiziere(w);
-            const std::uint64_t vorEnde = m.Ende ? (m.Ende & (0 - m.Ende)) - 1 : ~std::uint64_t{0};
-            if (erstes) {
-                std::uint64_t nb = m.Nichtblank & vorEnde;
-                if (nb) {
-                    erstes = false;
-                    int i = Niedrigstes(nb);
-                    const char* t = w + i;
-                    if (*t == '"')
-                        return Langsam(t, nullptr, true);
-                    if (*t != ',') {
-                        std::uint64_t rest = ~m.Gewoehnlich >> i;
-                        std::size_t laenge = rest ? static_cast<std::size_t>(Niedrigstes(rest))
-                                                  : TokenLaenge(t);
-                        ErstesToken(t, laenge);
-                    }
-                    if (!aktuell_)
-                        return m.Ende ? w + Niedrigstes(m.Ende) : Zeilenende(w + 64);
-                }
-            }
-            std::uint64_t anfaenge = m.Gewoehnlich & ~((m.Gewoehnlich << 1) | uebertrag) & vorEnde;
-            std::uint64_t kandidaten = anfaenge & (m.Buchstabe | m.Anfuehrung);
-            while (kandidaten) {
-                int i = Niedrigstes(kandidaten);
-                kandidaten &= kandidaten - 1;
-                const char* t = w + i;
-                if (*t == '"')
-                    return Langsam(t, nullptr, false);
-                std::uint64_t rest = ~m.Gewoehnlich >> i;
-                std::size_t laenge = rest ? static_cast<std::size_t>(Niedrigstes(rest)) : TokenLaenge(t);
-                Feld feld = schluesselindex.FeldZu(t, laenge);
-                if (!feld)
-                    continue;
-                // the token after the key, if the line has one
-                const char* v = t + laenge;
-                while (IstZwischenraum(*v))
-                    ++v;
-                if (*v == ',') {
-                    ++v;
-                    while (IstZwischenraum(*v))
-                        ++v;
-                }
-                if (IstZeilenende(*v))
-                    continue;
-                if (*v == '"')
-                    return Langsam(v, feld, false);
-                const char* e = v;
-                while (!detail::IstBlank(*e) && *e != ',' && *e != '\0')
-                    ++e;
-                Setze(feld, v, static_cast<std::size_t>(e - v));
-            }
-            if (m.Ende)
-                return w + Niedrigstes(m.Ende);
-            uebertrag = m.Gewoehnlich >> 63;
-        }
+        while (!IstZeilenende(*p))
+            ++p;
+        return p;
     }
 
     static std::size_t TokenLaenge(const char* t) noexcept
@@ -323,6 +287,48 @@ private:
         while (!detail::IstBlank(*e) && *e != ',' && *e != '\0')
             ++e;
         return static_cast<std::size_t>(e - t);
+    }
+
+    // A token start that may matter; rest holds the bits of the bytes from t
+    // on that are no part of an unquoted token, as far as the 64 bytes go.
+    // Returns null, or the end of t's line if the line has been read to it.
+    const char* Kandidat(const char* t, std::uint64_t rest)
+    {
+        if (*t == '"') {
+            bool erstes = ErstesInZeile(t);
+            if (!erstes && !aktuell_)
+                return Zeilenende(t);
+            return Langsam(t, nullptr, erstes);
+        }
+        std::size_t laenge = rest ? static_cast<std::size_t>(Niedrigstes(rest)) : TokenLaenge(t);
+        Feld feld = schluesselindex.FeldZu(t, laenge);
+        if (!feld)
+            return nullptr;
+        if (feld == &TStrecke::Formatversion && ErstesInZeile(t))
+            aktuell_ = &strecken_.Neu();
+        if (!aktuell_)
+            return nullptr;
+        // the token after the key, if the line has one
+        const char* v = t + laenge;
+        while (IstZwischenraum(*v))
+            ++v;
+        if (*v == ',') {
+            ++v;
+            while (IstZwischenraum(*v))
+                ++v;
+        }
+        if (IstZeilenende(*v))
+            return nullptr;
+        if (*v == '"')
+            return Langsam(v, feld, false);
+        Setze(feld, v, TokenLaenge(v));
+        return nullptr;
+    }
+
+    void ErstesToken(const char* t, std::size_t laenge)
+    {
+        if (laenge == 7 && schluesselindex.FeldZu(t, laenge) == &TStrecke::Formatversion)
+            aktuell_ = &strecken_.Neu();
     }
 
     // The rest of a line from p by the comma-text rules, one token after the
@@ -388,6 +394,7 @@ private:
 
     TStrecken& strecken_;
     TStrecke* aktuell_ = nullptr;
+    const char* anfang_ = nullptr; // the first line of the piece
     std::string puffer_; // a quoted token without its quotes
 };
 
