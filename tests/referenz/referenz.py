@@ -749,7 +749,8 @@ class Generator:
     def werte_einmal(self):
         r = self.r
         return [
-            ("ARB_NR", r.choice(["2007-014", "2007-015", "9", "10", "A-1", zufallstext(r, ZIFFERN + "-", 1, 6)])),
+            ("ARB_NR", r.choice(["2007-014", "2007-015", "9", "10", "A-1", "A B", "X\"Y", "klein", "Klein",
+                                 zufallstext(r, ZIFFERN + "-", 1, 6)])),
             ("DATUM", self.datum()),
             ("ZEIT(B)", "08:12"),
             ("LINIE(S)", self.linie()),
@@ -762,7 +763,7 @@ class Generator:
             ("ABLFOLGE", self.codewert(self.folgen)),
             ("H/R/ABBR", "H"), ("ART_MSG", "1"),
             ("LU_TEMP", self.temperatur()),
-            ("LU_FEUCHT", "1"), ("BEDECK", "heiter, leicht bewoelkt"),
+            ("LU_FEUCHT", "1"), ("BEDECK", r.choice(["heiter, leicht bew\xf6lkt", "tr\xfcb", "\xa0"])),
             ("WIND", "1"), ("BODEN", "1"), ("VERKEHR", "1"), ("BESOND", "0"),
             ("P_ANF", self.punkt()), ("P_END", self.punkt()),
         ]
@@ -776,6 +777,8 @@ class Generator:
     def schluessel_text(self, k):
         r = self.r
         x = r.random()
+        if x < 0.03:
+            return '"' + k + '"'
         if x < 0.1:
             return k.lower()
         if x < 0.15:
@@ -803,6 +806,9 @@ class Generator:
                 for k, v in stueck:
                     teile.append(self.schluessel_text(k))
                     teile.append(self.wert_text(v))
+                if r.random() < 0.03:
+                    # the closing quote of the last value is missing
+                    teile[-1] = '"' + stueck[-1][1].replace('"', '""')
                 z = ""
                 for i, t in enumerate(teile):
                     z += (self.trenner() if i else "") + t
