@@ -7,7 +7,16 @@ target_sources(mirelund PRIVATE
   ${PROJECT_SOURCE_DIR}/src/mirelund/mirelund.def
   ${PROJECT_SOURCE_DIR}/src/mirelund/mirelund.rc)
 set_target_properties(mirelund PROPERTIES PREFIX "" OUTPUT_NAME mirelund)
-target_link_options(mirelund PRIVATE "LINKER:--no-undefined" $<$<CONFIG:Release,MinSizeRel>:-s>)
+target_link_options(mirelund PRIVATE "LINKER:--no-undefined" "LINKER:--kill-at" $<$<CONFIG:Release,MinSizeRel>:-s>)
+# The linker's import library would name the plain exports only; dlltool's
+# maps the decorated names of the header's __stdcall declarations to them,
+# as the import libraries of Windows' own DLLs do.
+if(MIRELUND_DLLTOOL)
+  add_custom_command(TARGET mirelund POST_BUILD
+    COMMAND ${MIRELUND_DLLTOOL} --kill-at -d ${PROJECT_SOURCE_DIR}/src/mirelund/mirelund.def
+            -D mirelund.dll -l $<TARGET_LINKER_FILE:mirelund>
+    VERBATIM)
+endif()
 
 # The host program that loads the DLL as existing hosts do (tests/wine/run.sh
 # runs it under Wine).

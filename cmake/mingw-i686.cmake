@@ -9,6 +9,7 @@ set(MIRELUND_MINGW i686-w64-mingw32)
 find_program(CMAKE_C_COMPILER NAMES ${MIRELUND_MINGW}-gcc-win32 ${MIRELUND_MINGW}-gcc REQUIRED)
 find_program(CMAKE_CXX_COMPILER NAMES ${MIRELUND_MINGW}-g++-win32 ${MIRELUND_MINGW}-g++ REQUIRED)
 find_program(CMAKE_RC_COMPILER NAMES ${MIRELUND_MINGW}-windres REQUIRED)
+find_program(MIRELUND_DLLTOOL NAMES ${MIRELUND_MINGW}-dlltool REQUIRED)
 
 set(CMAKE_FIND_ROOT_PATH /usr/${MIRELUND_MINGW})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
@@ -22,7 +23,8 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static")
 set(CMAKE_MODULE_LINKER_FLAGS_INIT "-static")
 
-# The host programs under tests/wine run through Wine.
+# Cross-built programs that CMake itself runs (try_run, add_test) run through
+# Wine where it is installed; tests/wine/run.sh runs the tests under Wine.
 find_program(MIRELUND_WINE NAMES wine)
 if(MIRELUND_WINE)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${MIRELUND_WINE})

@@ -113,6 +113,8 @@ for windows in "$quelle"/tests/wine/erwartet/*.txt; do
   fi
 done
 
+wine "$bau/mirelund_verlinkt.exe" </dev/null || fehler=1
+
 echo "== Datum und Zeit unter anderen Regionaleinstellungen"
 datumsfall() {
   local soll6=$1 soll9=$2 mitternacht=$3
