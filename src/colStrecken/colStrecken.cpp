@@ -410,6 +410,65 @@ void LiesArbeitsdatei(TStrecken& strecken, std::string inhalt)
     TLeser(strecken).Zeilen(inhalt.data(), inhalt.data() + laenge + 1);
 }
 
+namespace {
+
+// The read buffer: the data of the lines not yet read, then room for the
+// next piece, which always begins on a 64-byte boundary (copying from the
+// system into an unaligned place is several times slower).
+class TLesepuffer {
+public:
+    static constexpr std::size_t kAusrichtung = 64;
+
+    explicit TLesepuffer(std::size_t kapazitaet) { Neu(kapazitaet); }
+
+    char* Daten() const noexcept { return daten_; }
+    std::size_t Belegt() const noexcept { return belegt_; }
+
+    // Room for n more bytes at an aligned place after the data.
+    char* Platz(std::size_t n)
+    {
+        std::size_t versatz = (kAusrichtung - belegt_ % kAusrichtung) % kAusrichtung;
+        const bool ausgerichtet = reinterpret_cast<std::uintptr_t>(daten_ + belegt_) % kAusrichtung == 0;
+        if (!ausgerichtet || static_cast<std::size_t>(daten_ - basis_) + belegt_ + n > kapazitaet_) {
+            if (versatz + belegt_ + n > kapazitaet_) {
+                // a line longer than the buffer
+                std::unique_ptr<char[]> alt = std::move(speicher_);
+                char* daten = daten_;
+                Neu(2 * (belegt_ + n));
+                std::memcpy(basis_ + versatz, daten, belegt_);
+            } else {
+                std::memmove(basis_ + versatz, daten_, belegt_);
+            }
+            daten_ = basis_ + versatz;
+        }
+        return daten_ + belegt_;
+    }
+
+    void Dazu(std::size_t n) noexcept { belegt_ += n; }
+    void Verbrauche(std::size_t n) noexcept
+    {
+        daten_ += n;
+        belegt_ -= n;
+    }
+
+private:
+    void Neu(std::size_t kapazitaet)
+    {
+        speicher_.reset(new char[kapazitaet + 2 * kAusrichtung + kNachlauf]);
+        auto adresse = reinterpret_cast<std::uintptr_t>(speicher_.get());
+        basis_ = speicher_.get() + (kAusrichtung - adresse % kAusrichtung) % kAusrichtung;
+        daten_ = basis_;
+        kapazitaet_ = kapazitaet;
+    }
+
+    std::unique_ptr<char[]> speicher_;
+    char* basis_ = nullptr;
+    char* daten_ = nullptr;
+    std::size_t belegt_ = 0, kapazitaet_ = 0;
+};
+
+} // namespace
+
 void LadeArbeitsdatei(TStrecken& strecken, const std::string& dateiname)
 {
     strecken.Dateiname = dateiname;
@@ -419,42 +478,31 @@ void LadeArbeitsdatei(TStrecken& strecken, const std::string& dateiname)
         // Pieces of 128 KiB: the buffer stays in the processor's cache, and
         // the system's read-ahead keeps pace (larger reads are slower).
         constexpr std::size_t stueck = 128 * 1024;
-        std::size_t kapazitaet = 2 * stueck;
-        std::unique_ptr<char[]> puffer(new char[kapazitaet + kNachlauf]);
-        std::size_t belegt = 0;
+        TLesepuffer puffer(4 * stueck);
         bool weiter = true; // false once a NUL has ended the content
         for (;;) {
-            if (belegt == kapazitaet) {
-                // a line longer than the buffer
-                std::unique_ptr<char[]> groesser(new char[2 * kapazitaet + kNachlauf]);
-                std::memcpy(groesser.get(), puffer.get(), belegt);
-                puffer = std::move(groesser);
-                kapazitaet *= 2;
-            }
-            std::size_t n = datei.Lies(puffer.get() + belegt, std::min(stueck, kapazitaet - belegt));
+            char* ziel = puffer.Platz(stueck);
+            std::size_t n = datei.Lies(ziel, stueck);
             if (n == 0)
                 break;
             if (!weiter)
                 continue; // the rest is read, as a whole file is, but not looked at
-            const std::size_t neu = belegt; // the bytes before it hold no line end
-            belegt += n;
-            char* daten = puffer.get();
-            std::memset(daten + belegt, '\n', kNachlauf);
-            std::size_t grenze = belegt;
+            const std::size_t neu = puffer.Belegt(); // the bytes before it hold no line end
+            puffer.Dazu(n);
+            char* daten = puffer.Daten();
+            std::size_t grenze = puffer.Belegt();
+            std::memset(daten + grenze, '\n', kNachlauf);
             while (grenze > neu && !IstZeilenende(daten[grenze - 1]))
                 --grenze;
             if (grenze == neu)
                 continue;
             weiter = leser.Zeilen(daten, daten + grenze);
-            std::memmove(daten, daten + grenze, belegt - grenze);
-            belegt -= grenze;
-            if (!weiter)
-                belegt = 0;
+            puffer.Verbrauche(weiter ? grenze : puffer.Belegt());
         }
-        if (weiter && belegt > 0) {
-            char* daten = puffer.get();
-            std::memset(daten + belegt, '\n', kNachlauf);
-            leser.Zeilen(daten, daten + belegt + 1);
+        if (weiter && puffer.Belegt() > 0) {
+            char* daten = puffer.Daten();
+            std::memset(daten + puffer.Belegt(), '\n', kNachlauf);
+            leser.Zeilen(daten, daten + puffer.Belegt() + 1);
         }
     } catch (...) {
         strecken.Leeren();
