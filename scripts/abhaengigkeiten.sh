@@ -14,6 +14,8 @@ if [ "$umfang" = alle ]; then
   pakete+=(make python3 groff-base man-db)
   # the 32-bit Windows DLL: cross compiler, and Wine for its tests
   pakete+=(g++-mingw-w64-i686 wine wine32:i386)
+  # the benchmark: peak memory from /usr/bin/time
+  pakete+=(time)
 fi
 
 fehlend=()
