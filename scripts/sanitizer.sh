@@ -56,7 +56,10 @@ fuzz() {
 valgrind_lauf() {
   echo "== valgrind memcheck"
   local cli=${MIRELUND_CLI:-build/mirelund}
-  [ -x "$cli" ] || { cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null; cmake --build build --target mirelund_cli; }
+  if [ ! -x "$cli" ]; then
+    echo "no command line program $cli: build it first (scripts/test.sh builds build/) or set MIRELUND_CLI" >&2
+    return 1
+  fi
   cli=$(realpath "$cli")
   local ordner
   ordner=$(mktemp -d)
