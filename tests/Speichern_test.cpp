@@ -274,6 +274,7 @@ TEST_P(Dateigroesse, GastprozessLaeuftWeiter)
     if (kind == 0) {
         // a host with the default action for SIGXFSZ, which would end it
         std::signal(SIGXFSZ, SIG_DFL);
+        ::alarm(120); // a child that hangs ends, and the test fails instead of waiting
         struct rlimit limit = {static_cast<rlim_t>(grenze), static_cast<rlim_t>(grenze)};
         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
             ::_exit(101);
