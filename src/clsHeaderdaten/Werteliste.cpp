@@ -53,18 +53,34 @@ void TWerteliste::Ordne() const
 {
     if (geordnet_)
         return;
-    reihenfolge_.resize(eintraege_.size());
-    for (std::size_t i = 0; i < eintraege_.size(); ++i)
-        reihenfolge_[i] = static_cast<std::uint32_t>(i);
-    // by key, and among equal keys the text added first
-    std::sort(reihenfolge_.begin(), reihenfolge_.end(), [this](std::uint32_t a, std::uint32_t b) {
-        int c = Schluessel(eintraege_[a]).compare(Schluessel(eintraege_[b]));
-        return c != 0 ? c < 0 : a < b;
+    // Sorted by key, and among equal keys the text added first.  The first
+    // eight bytes of each key, as one number, decide most comparisons
+    // without a look into the keys' store.
+    struct Sortiereintrag {
+        std::uint64_t Anfang;
+        std::uint32_t Index;
+    };
+    std::vector<Sortiereintrag> liste(eintraege_.size());
+    for (std::size_t i = 0; i < eintraege_.size(); ++i) {
+        std::string_view k = Schluessel(eintraege_[i]);
+        std::uint64_t anfang = 0;
+        for (std::size_t b = 0; b < 8; ++b)
+            anfang = (anfang << 8) | (b < k.size() ? static_cast<unsigned char>(k[b]) : 0u);
+        liste[i] = {anfang, static_cast<std::uint32_t>(i)};
+    }
+    auto vergleiche = [this](const Sortiereintrag& a, const Sortiereintrag& b) {
+        if (a.Anfang != b.Anfang)
+            return a.Anfang < b.Anfang ? -1 : 1;
+        return Schluessel(eintraege_[a.Index]).compare(Schluessel(eintraege_[b.Index]));
+    };
+    std::sort(liste.begin(), liste.end(), [&](const Sortiereintrag& a, const Sortiereintrag& b) {
+        int c = vergleiche(a, b);
+        return c != 0 ? c < 0 : a.Index < b.Index;
     });
-    auto ende = std::unique(reihenfolge_.begin(), reihenfolge_.end(), [this](std::uint32_t a, std::uint32_t b) {
-        return Schluessel(eintraege_[a]) == Schluessel(eintraege_[b]);
-    });
-    reihenfolge_.erase(ende, reihenfolge_.end());
+    reihenfolge_.clear();
+    for (std::size_t i = 0; i < liste.size(); ++i)
+        if (i == 0 || vergleiche(liste[i - 1], liste[i]) != 0)
+            reihenfolge_.push_back(liste[i].Index);
     geordnet_ = true;
 }
 

@@ -29,8 +29,9 @@ void KopiereGross(char* ziel, const char* text, std::size_t laenge) noexcept
 
 void TStrecken::Leeren()
 {
-    strecken_.clear();
     bloecke_.clear();
+    anzahl_ = 0;
+    texte_.clear();
     frei_ = nullptr;
     rest_ = 0;
 }
@@ -42,13 +43,13 @@ std::string_view TStrecken::BewahreGross(const char* text, std::size_t laenge)
     constexpr std::size_t block = 64 * 1024;
     if (laenge > block / 4) {
         // a long text gets a block of its own; the current one stays in use
-        bloecke_.push_back(std::unique_ptr<char[]>(new char[laenge]));
-        KopiereGross(bloecke_.back().get(), text, laenge);
-        return std::string_view(bloecke_.back().get(), laenge);
+        texte_.push_back(std::unique_ptr<char[]>(new char[laenge]));
+        KopiereGross(texte_.back().get(), text, laenge);
+        return std::string_view(texte_.back().get(), laenge);
     }
     if (laenge > rest_) {
-        bloecke_.push_back(std::unique_ptr<char[]>(new char[block]));
-        frei_ = bloecke_.back().get();
+        texte_.push_back(std::unique_ptr<char[]>(new char[block]));
+        frei_ = texte_.back().get();
         rest_ = block;
     }
     char* ziel = frei_;

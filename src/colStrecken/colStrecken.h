@@ -3,7 +3,8 @@
 
 #include "clsStrecke/clsStrecke.h"
 
-#include <deque>
+#include <cstddef>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -21,13 +22,52 @@ public:
 
     std::string Dateiname;
 
-    std::size_t Anzahl() const noexcept { return strecken_.size(); }
-    const TStrecke& operator[](std::size_t i) const noexcept { return strecken_[i]; }
-    auto begin() const noexcept { return strecken_.begin(); }
-    auto end() const noexcept { return strecken_.end(); }
+    std::size_t Anzahl() const noexcept { return anzahl_; }
+    const TStrecke& operator[](std::size_t i) const noexcept { return bloecke_[i / kBlock][i % kBlock]; }
+
+    class Iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = TStrecke;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const TStrecke*;
+        using reference = const TStrecke&;
+
+        Iterator() = default;
+        Iterator(const TStrecken* liste, std::size_t i) : liste_(liste), i_(i) {}
+        reference operator*() const noexcept { return (*liste_)[i_]; }
+        pointer operator->() const noexcept { return &(*liste_)[i_]; }
+        Iterator& operator++() noexcept
+        {
+            ++i_;
+            return *this;
+        }
+        Iterator operator++(int) noexcept
+        {
+            Iterator alt = *this;
+            ++i_;
+            return alt;
+        }
+        bool operator==(const Iterator& o) const noexcept { return i_ == o.i_; }
+        bool operator!=(const Iterator& o) const noexcept { return i_ != o.i_; }
+
+    private:
+        const TStrecken* liste_ = nullptr;
+        std::size_t i_ = 0;
+    };
+
+    Iterator begin() const noexcept { return Iterator(this, 0); }
+    Iterator end() const noexcept { return Iterator(this, anzahl_); }
 
     // Appends a new section with all fields empty.
-    TStrecke& Neu() { return strecken_.emplace_back(); }
+    TStrecke& Neu()
+    {
+        if (anzahl_ % kBlock == 0)
+            bloecke_.push_back(std::make_unique<TStrecke[]>(kBlock));
+        TStrecke& s = bloecke_.back()[anzahl_ % kBlock];
+        ++anzahl_;
+        return s;
+    }
 
     // Removes every section.
     void Leeren();
@@ -37,8 +77,12 @@ public:
     std::string_view BewahreGross(const char* text, std::size_t laenge);
 
 private:
-    std::deque<TStrecke> strecken_; // no reallocation while growing
-    std::vector<std::unique_ptr<char[]>> bloecke_;
+    // The sections in blocks of a fixed size: no reallocation while growing,
+    // and no allocation per section.
+    static constexpr std::size_t kBlock = 1024;
+    std::vector<std::unique_ptr<TStrecke[]>> bloecke_;
+    std::size_t anzahl_ = 0;
+    std::vector<std::unique_ptr<char[]>> texte_; // the fields' texts
     char* frei_ = nullptr;
     std::size_t rest_ = 0;
 };
