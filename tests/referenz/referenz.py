@@ -22,6 +22,7 @@ import argparse
 import concurrent.futures
 import os
 import random
+import re
 import shutil
 import subprocess
 import sys
@@ -43,22 +44,11 @@ def zeilen(inhalt):
     nul = inhalt.find(b"\0")
     if nul >= 0:
         inhalt = inhalt[:nul]
-    ergebnis = []
-    aktuell = bytearray()
-    i = 0
-    n = len(inhalt)
-    while i < n:
-        c = inhalt[i]
-        if c == 13 or c == 10:
-            ergebnis.append(bytes(aktuell))
-            aktuell = bytearray()
-            if c == 13 and i + 1 < n and inhalt[i + 1] == 10:
-                i += 1
-        else:
-            aktuell.append(c)
-        i += 1
-    if aktuell:
-        ergebnis.append(bytes(aktuell))
+    if not inhalt:
+        return []
+    ergebnis = re.split(rb"\r\n|\r|\n", inhalt)
+    if inhalt.endswith((b"\r", b"\n")):
+        ergebnis.pop()  # a line break at the very end adds no empty line
     return ergebnis
 
 
@@ -170,9 +160,26 @@ KOPFSCHLUESSEL = {
 }
 
 
+_UNQUOTIERT = re.compile(rb"([^\x01-\x20,]*)[\x01-\x20]*(?:,[\x01-\x20]*)?")
+
+
 def kommatext(zeile):
     def blank(c):
         return 1 <= c <= 32
+
+    if b'"' not in zeile:
+        # no quoted token: each step takes a token (empty only before a
+        # comma), the blanks after it and one comma with its blanks
+        tokens = []
+        i = 0
+        n = len(zeile)
+        while i < n and blank(zeile[i]):
+            i += 1
+        while i < n:
+            m = _UNQUOTIERT.match(zeile, i)
+            tokens.append(m.group(1))
+            i = m.end()
+        return tokens
 
     tokens = []
     i = 0
@@ -824,9 +831,45 @@ class Generator:
                 zeilen.append("STPKT,%d,ZW,30,R1,0.51750,V1,2.06328,R2,0.70239,V2,0.47931" % (i + 1))
             if r.random() < 0.05:
                 zeilen.append("")
+        if r.random() < 0.015:
+            self.gross_machen(zeilen)
         text = self.verbinde(zeilen)
+        if r.random() < 0.3 and len(text) > 140000:
+            text = self.zeilenumbruch_auf_grenze(text)
         if r.random() < 0.02:
             text += b"\0VERSION,14\r\nBEOB,XX\r\n"
+        return text
+
+    def gross_machen(self, zeilen):
+        """Several hundred KiB: the file is read in pieces, so lines, keys
+        and quotes fall on the borders between them; now and then one line
+        longer than the reader's buffer."""
+        r = self.r
+        ziel = r.randint(140000, 400000)
+        groesse = sum(len(z) + 2 for z in zeilen)
+        while groesse < ziel and zeilen:
+            i = r.randrange(len(zeilen) + 1)
+            x = r.random()
+            if x < 0.7:
+                z = "STPKT,%d,ZW,30,R1,0.51750,V1,2.06328,R2,0.70239,V2,0.47931" % r.randint(1, 999)
+            elif x < 0.8:
+                z = 'BEDECK,"' + zufallstext(r, "AB ,", 0, 200) + '",LU_TEMP,' + str(r.randint(-5, 30))
+            else:
+                z = zufallstext(r, "AB CD,", 0, 300)
+            zeilen.insert(i, z)
+            groesse += len(z) + 2
+        if r.random() < 0.3:
+            lang = "STPKT,1," + ",".join(["ZW,30"] * r.randint(100000, 140000)) + ",LU_TEMP," + str(r.randint(-5, 30))
+            zeilen.insert(r.randrange(len(zeilen) + 1), lang)
+
+    def zeilenumbruch_auf_grenze(self, text):
+        """Blanks at the end of a line so that a CR LF pair falls on both
+        sides of byte 128 Ki, or a line begins there."""
+        grenze = 128 * 1024 - self.r.choice([1, 0, 2])
+        for ende in (b"\r\n", b"\n", b"\r"):
+            i = text.rfind(ende, 0, grenze)
+            if i >= 0 and i + len(ende) < len(text):
+                return text[:i] + b" " * (grenze - i) + text[i:]
         return text
 
 
