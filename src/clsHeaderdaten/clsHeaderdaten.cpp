@@ -97,10 +97,22 @@ std::int32_t Beobachtercode(std::string_view eintrag) { return StrToInt(Teiltext
 
 std::string_view AbFuenf(std::string_view eintrag) { return Teiltext(eintrag, 5, static_cast<std::int64_t>(eintrag.size())); }
 
-std::string Datumsschluessel(std::string_view datum)
-{
-    return Verbunden({Teiltext(datum, 5, 4), Teiltext(datum, 3, 2), Teiltext(datum, 1, 2)});
-}
+// The date key YYYYMMDD of a date DDMMYYYY: at most eight characters, so it
+// needs no allocation.
+class TDatumsschluessel {
+public:
+    explicit TDatumsschluessel(std::string_view text = {}) noexcept
+    {
+        for (auto teil : {Teiltext(text, 5, 4), Teiltext(text, 3, 2), Teiltext(text, 1, 2)})
+            for (char c : teil)
+                zeichen_[laenge_++] = c;
+    }
+    std::string_view Text() const noexcept { return {zeichen_, laenge_}; }
+
+private:
+    char zeichen_[8] = {};
+    std::size_t laenge_ = 0;
+};
 
 std::string GedrucktesDatum(std::string_view schluessel)
 {
@@ -282,24 +294,25 @@ private:
     void Messzeitraum()
     {
         struct Zeitraum {
-            std::string Erster = "99991231", Letzter = "19000101";
+            TDatumsschluessel Erster{"31129999"}, Letzter{"01011900"}; // 99991231 and 19000101
         };
         std::unordered_map<std::string_view, Zeitraum> zeitraeume;
         SammleVerbunden(&TStrecke::Beob);
+        zeitraeume.reserve(werte_.Anzahl());
         for (const TStrecke& s : strecken_) {
             Zeitraum& z = zeitraeume[s.Beob];
-            std::string schluessel = Datumsschluessel(s.Datum);
-            if (VergleicheOrdinal(schluessel, z.Erster) < 0)
+            TDatumsschluessel schluessel(s.Datum);
+            if (VergleicheOrdinal(schluessel.Text(), z.Erster.Text()) < 0)
                 z.Erster = schluessel;
-            if (VergleicheOrdinal(schluessel, z.Letzter) >= 0)
-                z.Letzter = std::move(schluessel);
+            if (VergleicheOrdinal(schluessel.Text(), z.Letzter.Text()) >= 0)
+                z.Letzter = schluessel;
         }
         Zeile("Messzeitraum:");
         werte_.FuerJeden([&](std::string_view eintrag) {
             const Zeitraum& z = zeitraeume.find(eintrag)->second; // every entry is some section's code
             auto b = nachschlagen_.SucheBeobachter(StrToInt(eintrag));
-            Zeile(Verbunden({einzug, Trimme(b.Name), " = ", GedrucktesDatum(z.Erster), " bis ",
-                             GedrucktesDatum(z.Letzter)}));
+            Zeile(Verbunden({einzug, Trimme(b.Name), " = ", GedrucktesDatum(z.Erster.Text()), " bis ",
+                             GedrucktesDatum(z.Letzter.Text())}));
         });
     }
 
