@@ -168,8 +168,9 @@ TEST(Feindlich, EineMillionStrecken)
 
 TEST(Feindlich, StreckenOhneCodesGebenDenIntegerfehler)
 {
-    // sections without codes: the empty text is no integer
-    std::size_t n = Groesse(10'000'000, 1'000'000);
+    // sections without codes: the empty text is no integer.  Each section
+    // holds its 24 fields, so ten million of them take about 4 GB.
+    std::size_t n = Groesse(10'000'000, 200'000);
     std::string arbeit;
     arbeit.reserve(n * 8);
     for (std::size_t i = 0; i < n; ++i)
