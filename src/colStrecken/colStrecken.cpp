@@ -7,9 +7,18 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
+// MIRELUND_OHNE_SSE2 and MIRELUND_OHNE_AVX2 build the plainer scans, to test them.
+#if (defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)) && \
+    !defined(MIRELUND_OHNE_SSE2)
 #define MIRELUND_SSE2 1
 #include <emmintrin.h>
+#endif
+// Where the processor has AVX2 (asked once at run time), the scan takes 32
+// bytes at a time.
+#if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__) && !defined(_WIN32) && \
+    !defined(MIRELUND_OHNE_AVX2)
+#define MIRELUND_AVX2 1
+#include <immintrin.h>
 #endif
 
 namespace mirelund {
@@ -190,6 +199,49 @@ inline Masken Klassifiziere(const char* w) noexcept
     return m;
 }
 
+#ifdef MIRELUND_AVX2
+__attribute__((target("avx2"))) inline std::uint64_t bits(__m256i x) noexcept
+{
+    return static_cast<std::uint32_t>(_mm256_movemask_epi8(x));
+}
+
+__attribute__((target("avx2"))) inline Masken KlassifiziereAvx2(const char* w) noexcept
+{
+    Masken m;
+    const __m256i eins = _mm256_set1_epi8(1), b31 = _mm256_set1_epi8(31), null = _mm256_setzero_si256();
+    const __m256i komma = _mm256_set1_epi8(',');
+    const __m256i klein = _mm256_set1_epi8(0x20), a = _mm256_set1_epi8('a'), b25 = _mm256_set1_epi8(25);
+    const __m256i s = _mm256_set1_epi8('s'), quote = _mm256_set1_epi8('"');
+    for (int k = 0; k < 2; ++k) {
+        __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w + 32 * k));
+        __m256i x = _mm256_sub_epi8(v, eins); // NUL becomes 255
+        __m256i blank = _mm256_cmpeq_epi8(_mm256_min_epu8(x, b31), x);
+        __m256i nul = _mm256_cmpeq_epi8(v, null);
+        __m256i trenner = _mm256_or_si256(_mm256_or_si256(blank, nul), _mm256_cmpeq_epi8(v, komma));
+        __m256i kl = _mm256_or_si256(v, klein);
+        __m256i l = _mm256_sub_epi8(kl, a);
+        __m256i buchstabe =
+            _mm256_andnot_si256(_mm256_cmpeq_epi8(kl, s), _mm256_cmpeq_epi8(_mm256_min_epu8(l, b25), l));
+        __m256i q = _mm256_cmpeq_epi8(v, quote);
+        const int sh = 32 * k;
+        m.Gewoehnlich |= (~bits(trenner) & 0xFFFFFFFFu) << sh;
+        m.Schluessel |= bits(buchstabe) << sh;
+        m.Anfuehrung |= bits(q) << sh;
+        m.Nul |= bits(nul) << sh;
+    }
+    return m;
+}
+
+bool HatAvx2() noexcept
+{
+    static const bool hat = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return hat;
+}
+#endif
+
 inline int Niedrigstes(std::uint64_t x) noexcept
 {
 #if defined(__GNUC__) || defined(__clang__)
@@ -228,40 +280,58 @@ public:
     // end.  False when a NUL ended the content: what follows it is not read.
     bool Zeilen(const char* p, const char* grenze)
     {
-        anfang_ = p;
-        const char* w = p;
-        std::uint64_t uebertrag = 0; // whether the byte before w is part of a token
-        while (w < grenze) {
-            const Masken m = Klassifiziere(w);
-            std::uint64_t gueltig = grenze - w >= 64 ? ~std::uint64_t{0}
-                                                     : (std::uint64_t{1} << (grenze - w)) - 1;
-            const bool nul = (m.Nul & gueltig) != 0;
-            if (nul)
-                gueltig &= (m.Nul & (0 - m.Nul)) - 1;
-            const std::uint64_t anfaenge = m.Gewoehnlich & ~((m.Gewoehnlich << 1) | uebertrag) & gueltig;
-            std::uint64_t kandidaten = anfaenge & (m.Anfuehrung | (m.Schluessel & MindestensVier(m.Gewoehnlich)));
-            const char* neu = nullptr; // where to go on after a line read by the plain rules
-            while (kandidaten && !neu) {
-                int i = Niedrigstes(kandidaten);
-                kandidaten &= kandidaten - 1;
-                neu = Kandidat(w + i, ~m.Gewoehnlich >> i);
-            }
-            if (neu) {
-                if (*neu == '\0')
-                    return false;
-                w = neu; // a line end: no token goes on over it
-                uebertrag = 0;
-                continue;
-            }
-            if (nul)
-                return false;
-            uebertrag = m.Gewoehnlich >> 63;
-            w += 64;
-        }
-        return true;
+#ifdef MIRELUND_AVX2
+        if (avx2_)
+            return ZeilenAvx2(p, grenze);
+#endif
+        return ZeilenSse2(p, grenze);
     }
 
 private:
+    // The scan, once for each kind of classification.
+#define MIRELUND_ZEILEN(KLASSIFIZIERE) \
+        anfang_ = p; \
+        const char* w = p; \
+        std::uint64_t uebertrag = 0; /* whether the byte before w is part of a token */ \
+        while (w < grenze) { \
+            const Masken m = KLASSIFIZIERE(w); \
+            std::uint64_t gueltig = grenze - w >= 64 ? ~std::uint64_t{0} \
+                                                     : (std::uint64_t{1} << (grenze - w)) - 1; \
+            const bool nul = (m.Nul & gueltig) != 0; \
+            if (nul) \
+                gueltig &= (m.Nul & (0 - m.Nul)) - 1; \
+            const std::uint64_t anfaenge = m.Gewoehnlich & ~((m.Gewoehnlich << 1) | uebertrag) & gueltig; \
+            std::uint64_t kandidaten = anfaenge & (m.Anfuehrung | (m.Schluessel & MindestensVier(m.Gewoehnlich))); \
+            const char* neu = nullptr; /* where to go on after a line read by the plain rules */ \
+            while (kandidaten && !neu) { \
+                int i = Niedrigstes(kandidaten); \
+                kandidaten &= kandidaten - 1; \
+                neu = Kandidat(w + i, ~m.Gewoehnlich >> i); \
+            } \
+            if (neu) { \
+                if (*neu == '\0') \
+                    return false; \
+                w = neu; /* a line end: no token goes on over it */ \
+                uebertrag = 0; \
+                continue; \
+            } \
+            if (nul) \
+                return false; \
+            uebertrag = m.Gewoehnlich >> 63; \
+            w += 64; \
+        } \
+        return true;
+
+    bool ZeilenSse2(const char* p, const char* grenze) { MIRELUND_ZEILEN(Klassifiziere) }
+#ifdef MIRELUND_AVX2
+    __attribute__((target("avx2"))) bool ZeilenAvx2(const char* p, const char* grenze)
+    {
+        MIRELUND_ZEILEN(KlassifiziereAvx2)
+    }
+    const bool avx2_ = HatAvx2();
+#endif
+#undef MIRELUND_ZEILEN
+
     void Setze(Feld feld, const char* text, std::size_t laenge)
     {
         aktuell_->*feld = strecken_.BewahreGross(text, laenge);
