@@ -15,38 +15,52 @@ void TWerteliste::Leeren()
     geordnet_ = true;
 }
 
+namespace {
+
+std::uint32_t Marke(std::size_t hash) noexcept
+{
+    return static_cast<std::uint32_t>(static_cast<std::uint64_t>(hash) >> 32);
+}
+
+} // namespace
+
 void TWerteliste::Wachse()
 {
     std::size_t groesse = tabelle_.empty() ? 64 : 2 * tabelle_.size();
-    tabelle_.assign(groesse, 0);
+    tabelle_.assign(groesse, Platz{0, 0});
     const std::size_t maske = groesse - 1;
     for (std::size_t i = 0; i < eintraege_.size(); ++i) {
         std::size_t platz = eintraege_[i].Hash & maske;
-        while (tabelle_[platz] != 0)
+        while (tabelle_[platz].Index != 0)
             platz = (platz + 1) & maske;
-        tabelle_[platz] = static_cast<std::uint32_t>(i + 1);
+        tabelle_[platz] = {static_cast<std::uint32_t>(i + 1), Marke(eintraege_[i].Hash)};
     }
 }
 
-void TWerteliste::Hinzufuegen(std::string_view text)
+std::size_t TWerteliste::Hinzufuegen(std::string_view text)
 {
     if (2 * (eintraege_.size() + 1) > tabelle_.size())
         Wachse();
     const std::size_t hash = std::hash<std::string_view>{}(text);
+    const std::uint32_t marke = Marke(hash);
     const std::size_t maske = tabelle_.size() - 1;
     std::size_t platz = hash & maske;
-    for (; tabelle_[platz] != 0; platz = (platz + 1) & maske) {
-        const Eintrag& e = eintraege_[tabelle_[platz] - 1];
+    for (; tabelle_[platz].Index != 0; platz = (platz + 1) & maske) {
+        if (tabelle_[platz].Marke != marke)
+            continue;
+        const std::size_t i = tabelle_[platz].Index - 1;
+        const Eintrag& e = eintraege_[i];
         if (e.Hash == hash && Text(e) == text)
-            return; // the same bytes again
+            return i; // the same bytes again
     }
     sortierung_.Schluessel(text, puffer_);
     Eintrag neu{hash, texte_.size(), text.size(), schluessel_.size(), puffer_.size()};
     texte_.append(text);
     schluessel_.append(puffer_);
     eintraege_.push_back(neu);
-    tabelle_[platz] = static_cast<std::uint32_t>(eintraege_.size());
+    tabelle_[platz] = {static_cast<std::uint32_t>(eintraege_.size()), marke};
     geordnet_ = false;
+    return eintraege_.size() - 1;
 }
 
 void TWerteliste::Ordne() const

@@ -21,7 +21,10 @@ public:
     explicit TWerteliste(plattform::Sortierung& sortierung) : sortierung_(sortierung) {}
 
     void Leeren();
-    void Hinzufuegen(std::string_view text);
+
+    // The number of the text among the distinct texts added (byte for byte),
+    // counted from 0 in the order in which they were first added.
+    std::size_t Hinzufuegen(std::string_view text);
 
     std::size_t Anzahl() const
     {
@@ -36,6 +39,16 @@ public:
         Ordne();
         for (std::uint32_t i : reihenfolge_)
             f(Text(eintraege_[i]));
+    }
+
+    // Calls f(entry, number) for each entry, in order; the number is the one
+    // that Hinzufuegen gave for the entry.
+    template <class F>
+    void FuerJedenMitNummer(F&& f) const
+    {
+        Ordne();
+        for (std::uint32_t i : reihenfolge_)
+            f(Text(eintraege_[i]), static_cast<std::size_t>(i));
     }
 
 private:
@@ -55,7 +68,13 @@ private:
 
     plattform::Sortierung& sortierung_;
     std::vector<Eintrag> eintraege_;     // every distinct text, in the order added
-    std::vector<std::uint32_t> tabelle_; // open addressing: index + 1 into eintraege_, 0 free
+    // Open addressing: per place the index + 1 into eintraege_ (0: free) and
+    // the upper half of the hash, which spares most looks into the entries.
+    struct Platz {
+        std::uint32_t Index;
+        std::uint32_t Marke;
+    };
+    std::vector<Platz> tabelle_;
     std::string texte_, schluessel_, puffer_;
     mutable std::vector<std::uint32_t> reihenfolge_; // the entries in order, one per key
     mutable bool geordnet_ = true;

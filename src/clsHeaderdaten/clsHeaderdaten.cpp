@@ -4,7 +4,7 @@
 #include "plattform/Plattform.h"
 #include "text/Fehler.h"
 
-#include <unordered_map>
+#include <vector>
 
 namespace mirelund {
 
@@ -296,11 +296,14 @@ private:
         struct Zeitraum {
             TDatumsschluessel Erster{"31129999"}, Letzter{"01011900"}; // 99991231 and 19000101
         };
-        std::unordered_map<std::string_view, Zeitraum> zeitraeume;
-        SammleVerbunden(&TStrecke::Beob);
-        zeitraeume.reserve(werte_.Anzahl());
+        // per distinct code (byte for byte), numbered by the distinct list
+        std::vector<Zeitraum> zeitraeume;
+        werte_.Leeren();
         for (const TStrecke& s : strecken_) {
-            Zeitraum& z = zeitraeume[s.Beob];
+            std::size_t nummer = werte_.Hinzufuegen(s.Beob);
+            if (nummer == zeitraeume.size())
+                zeitraeume.emplace_back();
+            Zeitraum& z = zeitraeume[nummer];
             TDatumsschluessel schluessel(s.Datum);
             if (VergleicheOrdinal(schluessel.Text(), z.Erster.Text()) < 0)
                 z.Erster = schluessel;
@@ -308,8 +311,8 @@ private:
                 z.Letzter = schluessel;
         }
         Zeile("Messzeitraum:");
-        werte_.FuerJeden([&](std::string_view eintrag) {
-            const Zeitraum& z = zeitraeume.find(eintrag)->second; // every entry is some section's code
+        werte_.FuerJedenMitNummer([&](std::string_view eintrag, std::size_t nummer) {
+            const Zeitraum& z = zeitraeume[nummer];
             auto b = nachschlagen_.SucheBeobachter(StrToInt(eintrag));
             Zeile(Verbunden({einzug, Trimme(b.Name), " = ", GedrucktesDatum(z.Erster.Text()), " bis ",
                              GedrucktesDatum(z.Letzter.Text())}));
