@@ -6,7 +6,8 @@
 #                                                    work numbers and the adversarial file
 #   bench/run.sh --smoke                             tiny files, checks only that the job succeeds
 # Options: --build-dir DIR (default build-bench, built as Release if missing),
-#          --work-dir DIR (default: a new folder under /tmp, removed at the end).
+#          --work-dir DIR (default: a new folder under /tmp, removed at the end),
+#          --main FILE (another build of the command line, to compare with).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,6 +17,7 @@ sizes="100000000 1000000000"
 base=128000000
 build=build-bench
 work=""
+anderes=""
 
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -26,6 +28,7 @@ while [ $# -gt 0 ]; do
     --base) base=$2; shift ;;
     --build-dir) build=$2; shift ;;
     --work-dir) work=$2; shift ;;
+    --main) anderes=$2; shift ;;
     *) echo "unknown option $1" >&2; exit 64 ;;
   esac
   shift
@@ -36,6 +39,7 @@ if [ ! -x "$build/mirelund" ] || [ ! -x "$build/mirelund_generator" ]; then
   cmake --build "$build" --target mirelund_cli mirelund_generator >/dev/null
 fi
 main=$(cd "$build" && pwd)/mirelund
+[ -n "$anderes" ] && main=$(realpath "$anderes")
 gen=$(cd "$build" && pwd)/mirelund_generator
 
 if [ -z "$work" ]; then
