@@ -1,5 +1,7 @@
 #include "colStrecken/colStrecken.h"
 
+#include "Hilfen.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -194,6 +196,75 @@ TEST(Arbeitsdatei, ZeilenVorDemErstenAbschnittUndNeueAbschnitte)
     EXPECT_EQ(a[2].Formatversion, "15");
     EXPECT_EQ(a[2].Beob, "0102");
     EXPECT_EQ(a[2].Datum, "");
+}
+
+// The reader looks at the bytes in blocks; keys, values and quotes must be
+// found wherever a block border falls.
+TEST(Arbeitsdatei, SchluesselAnJederStelleEinesBlocks)
+{
+    for (std::size_t k = 0; k < 140; ++k) {
+        const std::string vor(k, 'Q');
+        struct Fall {
+            std::string zeile;
+            std::string_view beob;
+        };
+        const Fall faelle[] = {
+            {vor + " BEOB,7", "7"},
+            {"Z" + vor + "BEOB,7", ""},          // the key is the end of a longer token
+            {"Z" + vor + "\"BEOB\",7", ""},      // text right after a token's quote
+            {vor + " BEOB , \"7 8\"", "7 8"},
+            {vor + " BEOB\t\t,\t8", "8"},
+            {vor + ",BEOB,", ""},
+            {vor + " \"X\" BEOB 9", "9"},
+            {vor + "BEOB BEOB 9", "9"},
+        };
+        for (const auto& f : faelle) {
+            Arbeitsdatei a("VERSION,14\n" + f.zeile + "\n");
+            ASSERT_EQ(a.Anzahl(), 1u);
+            EXPECT_EQ(a[0].Beob, f.beob) << k << " " << f.zeile;
+        }
+        Arbeitsdatei b(std::string(k, '\t') + "VERSION,1\r\n" + std::string(k, ' ') + "version 2\r" + vor +
+                       "X VERSION 3");
+        ASSERT_EQ(b.Anzahl(), 2u) << k;
+        EXPECT_EQ(b[1].Formatversion, "3") << k; // set, but no section begun
+    }
+}
+
+// The file is read in pieces; whatever falls on the borders between them,
+// the sections are those of the whole content read at once.
+TEST(Arbeitsdatei, DateiInStueckenWieInhaltAmStueck)
+{
+    testhilfen::TempOrdner ordner;
+    const std::string name = ordner / "arbeit.txt";
+    const std::string stpkt = "STPKT,1,ZW,30,R1,0.51750,V1,2.06328,R2,0.70239,V2,0.47931\r\n";
+    for (std::size_t stueck : {std::size_t{128} * 1024, std::size_t{256} * 1024, std::size_t{512} * 1024}) {
+        for (int versatz = -70; versatz <= 70; versatz += (versatz > -4 && versatz < 4) ? 1 : 11) {
+            std::string inhalt = "VERSION,1\r\nBEOB,0101\r\n";
+            std::size_t ziel = static_cast<std::size_t>(static_cast<long>(stueck) + versatz);
+            while (inhalt.size() + stpkt.size() < ziel - 30)
+                inhalt += stpkt;
+            // pad so that the next line begins at ziel (the CR LF then ends just before it)
+            inhalt.insert(inhalt.size() - 2, std::string(ziel - 30 - inhalt.size(), ' '));
+            inhalt += "VERSION,2 \"BEOB\",\"0 2\", LU_TEMP"; // 30 bytes with its CR LF
+            inhalt.resize(ziel - 2, ' ');
+            inhalt += "\r\nLU_TEMP,5\r\nVERSION,3\n\rBEOB,\"0 3";
+            testhilfen::SchreibeDatei(name, inhalt);
+
+            TStrecken gelesen;
+            LadeArbeitsdatei(gelesen, name);
+            Arbeitsdatei soll(inhalt);
+            ASSERT_EQ(gelesen.Anzahl(), 3u) << stueck << " " << versatz;
+            ASSERT_EQ(soll.Anzahl(), 3u);
+            for (std::size_t i = 0; i < 3; ++i) {
+                EXPECT_EQ(gelesen[i].Formatversion, soll[i].Formatversion) << stueck << " " << versatz;
+                EXPECT_EQ(gelesen[i].Beob, soll[i].Beob) << stueck << " " << versatz;
+                EXPECT_EQ(gelesen[i].LuTemp, soll[i].LuTemp) << stueck << " " << versatz;
+            }
+            EXPECT_EQ(soll[1].Beob, "0 2");
+            EXPECT_EQ(soll[1].LuTemp, "5");
+            EXPECT_EQ(soll[2].Beob, "0 3");
+        }
+    }
 }
 
 TEST(Arbeitsdatei, LadenSetztDateinamenUndMeldetFehlendeDatei)

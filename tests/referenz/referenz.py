@@ -693,6 +693,8 @@ class Generator:
         x = r.random()
         if x < fehler:
             return r.choice(["A1", "1A", "12 ", "-", "0X", "$"])
+        if x < 0.02:
+            return " " + r.choice(pool)  # a leading blank passes the conversion
         if x < 0.05:
             return str(r.randint(0, 40))
         if x < 0.08:
@@ -802,7 +804,7 @@ class Generator:
             zeilen.append(r.choice(["* Arbeitsdatei", "ARB_NR,999", "BEOB,9999", "", "STPKT,1,ZW,3"]))
         for _ in range(r.choice([0, 1, 1, 2, 3, 4, 5, 6, 8, 12])):
             kopf = r.choice(["VERSION,14", "VERSION,14", "version,13", "VERSION", "\"VERSION\",14",
-                             "VERSION 14 X"])
+                             "VERSION 14 X", "\tVERSION,14", "  Version,14"])
             zeilen.append(kopf)
             paare = self.werte()
             r.shuffle(paare)
