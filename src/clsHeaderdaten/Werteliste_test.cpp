@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -49,6 +51,38 @@ TEST(Werteliste, OrdnungUndDuplikate)
         EXPECT_EQ(Eintraege(liste), f.liste) << testing::PrintToString(f.hinzu);
         EXPECT_EQ(liste.Anzahl(), f.liste.size());
     }
+}
+
+// Many entries: the list grows many times, and texts come again after that.
+// For texts of digits the order is the byte order.
+TEST(Werteliste, VieleEintraege)
+{
+    plattform::Sortierung sortierung;
+    TWerteliste liste(sortierung);
+    for (int runde = 0; runde < 2; ++runde) {
+        liste.Leeren();
+        std::set<std::string> soll;
+        std::uint32_t x = 12345 + static_cast<std::uint32_t>(runde);
+        for (int i = 0; i < 5000; ++i) {
+            x = x * 1103515245u + 12345u;
+            std::string text = std::to_string((x >> 8) % 1500);
+            if (i % 3 == 0)
+                text = "1234567890" + text; // long common beginnings
+            liste.Hinzufuegen(text);
+            soll.insert(text);
+        }
+        EXPECT_EQ(Eintraege(liste), std::vector<std::string>(soll.begin(), soll.end())) << runde;
+        EXPECT_EQ(liste.Anzahl(), soll.size());
+    }
+    // after growing, the first of texts equal but for case still stays
+    liste.Leeren();
+    for (int i = 0; i < 300; ++i)
+        liste.Hinzufuegen("x" + std::to_string(i));
+    for (int i = 0; i < 300; ++i)
+        liste.Hinzufuegen("X" + std::to_string(i));
+    auto e = Eintraege(liste);
+    ASSERT_EQ(e.size(), 300u);
+    EXPECT_TRUE(std::all_of(e.begin(), e.end(), [](const std::string& t) { return t[0] == 'x'; }));
 }
 
 TEST(Werteliste, LeerenVergisstAuchDieGesehenenTexte)

@@ -133,6 +133,8 @@ TEST(Arbeitsdatei, Abschnitte)
         {"\0VERSION,1"s, {}},
         {"STPKT,1,VERSION,3", {}},
         {"VERSION,1,VERSION", {"1"}},
+        {"\xEF\xBB\xBFVERSION,1\r\nVERSION,2", {"2"}}, // a byte order mark is part of the first token
+        {"\x01\x0B\x0CVERSION,1\r\n\xA0VERSION,2", {"1"}},
     };
     for (const auto& f : faelle) {
         Arbeitsdatei a(f.inhalt);
@@ -245,7 +247,7 @@ TEST(Arbeitsdatei, DateiInStueckenWieInhaltAmStueck)
                 inhalt += stpkt;
             // pad so that the next line begins at ziel (the CR LF then ends just before it)
             inhalt.insert(inhalt.size() - 2, std::string(ziel - 30 - inhalt.size(), ' '));
-            inhalt += "VERSION,2 \"BEOB\",\"0 2\", LU_TEMP"; // 30 bytes with its CR LF
+            inhalt += "VERSION,2 \"BEOB\",\"0 2\" BEOB"; // a key without value at the end
             inhalt.resize(ziel - 2, ' ');
             inhalt += "\r\nLU_TEMP,5\r\nVERSION,3\n\rBEOB,\"0 3";
             testhilfen::SchreibeDatei(name, inhalt);
