@@ -48,7 +48,7 @@ void TStrecken::Leeren()
 std::string_view TStrecken::BewahreGross(const char* text, std::size_t laenge)
 {
     if (laenge == 0)
-        return std::string_view(); // the empty text needs no store
+        return std::string_view("", 0); // the empty text needs no store
     constexpr std::size_t block = 64 * 1024;
     if (laenge > block / 4) {
         // a long text gets a block of its own; the current one stays in use
