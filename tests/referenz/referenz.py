@@ -901,9 +901,12 @@ def vergleiche(cli, ordner, fall, r, behalte):
         soll = bericht(arbeit, schluessel, (b"arbeit.txt", b"schluessel.txt", b"ergebnis.txt"),
                        (ZEIT_ARBEIT, ZEIT_SCHLUESSEL), titel)
         soll_code = 0
-    except Integerfehler:
+    except Integerfehler as f:
         soll = None
         soll_code = 22
+        # the first code that fails, in the order of the report's steps
+        text = "".join(bytes([b]).decode("cp1252", "ignore") or chr(b) for b in f.text)
+        soll_meldung = "mirelund: '%s' ist kein g\xfcltiger Integerwert" % text
 
     lauf = subprocess.run([cli, "arbeit.txt", "schluessel.txt", "ergebnis.txt", titel], cwd=ordner,
                           stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
@@ -914,6 +917,9 @@ def vergleiche(cli, ordner, fall, r, behalte):
     elif soll_code != 0:
         if os.path.exists(ergebnis):
             fehler.append("Ergebnisdatei trotz Fehler geschrieben")
+        meldung = lauf.stderr.decode("utf-8", "replace").rstrip("\n")
+        if meldung != soll_meldung:
+            fehler.append("Meldung %r, erwartet %r" % (meldung, soll_meldung))
     else:
         with open(ergebnis, "rb") as f:
             ist = f.read()
