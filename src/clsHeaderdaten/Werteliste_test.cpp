@@ -41,6 +41,10 @@ TEST(Werteliste, OrdnungUndDuplikate)
         {{"e", "\xE9", "\xC9", "E", "f"}, {"e", "\xE9", "f"}},
         {{"(1)234b", "(1)234a", "(1)234", "(1)234xx", "(1)234XX"}, {"(1)234", "(1)234a", "(1)234b", "(1)234xx"}},
         {{"(3)12", "-1", "0815", "A12"}, {"-1", "(3)12", "0815", "A12"}},
+        // the collation passes over control characters other than tab, CR and LF
+        {{"0101", "\x01" "0101", "01\x1F" "01"}, {"0101"}},
+        {{"\x01" "0101", "0101"}, {"\x01" "0101"}},
+        {{"0101", "\t0101"}, {"\t0101", "0101"}},
     };
     plattform::Sortierung sortierung;
     TWerteliste liste(sortierung);
