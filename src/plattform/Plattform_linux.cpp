@@ -446,10 +446,11 @@ void LeseDatei(const std::string& name, std::string& inhalt)
     std::size_t gelesen = 0;
     std::size_t erwartet = S_ISREG(st.st_mode) && st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
     daten.resize(erwartet > 0 ? erwartet : 65536);
+    char probe[4096]; // a full buffer grows only if the file goes on
     for (;;) {
-        if (gelesen == daten.size())
-            daten.resize(daten.size() + (daten.size() >> 1) + 65536);
-        ssize_t n = ::read(fd.get(), daten.data() + gelesen, daten.size() - gelesen);
+        const bool voll = gelesen == daten.size();
+        ssize_t n = voll ? ::read(fd.get(), probe, sizeof probe)
+                         : ::read(fd.get(), daten.data() + gelesen, daten.size() - gelesen);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -457,6 +458,10 @@ void LeseDatei(const std::string& name, std::string& inhalt)
         }
         if (n == 0)
             break;
+        if (voll) {
+            daten.resize(daten.size() + (daten.size() >> 1) + 65536);
+            std::memcpy(daten.data() + gelesen, probe, static_cast<std::size_t>(n));
+        }
         gelesen += static_cast<std::size_t>(n);
     }
     daten.resize(gelesen);
