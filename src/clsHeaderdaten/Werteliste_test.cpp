@@ -81,9 +81,9 @@ TEST(Werteliste, VieleEintraege)
     // after growing, the first of texts equal but for case still stays
     liste.Leeren();
     for (int i = 0; i < 300; ++i)
-        liste.Hinzufuegen("x" + std::to_string(i));
+        liste.Hinzufuegen(std::string(1, 'x').append(std::to_string(i)));
     for (int i = 0; i < 300; ++i)
-        liste.Hinzufuegen("X" + std::to_string(i));
+        liste.Hinzufuegen(std::string(1, 'X').append(std::to_string(i)));
     auto e = Eintraege(liste);
     ASSERT_EQ(e.size(), 300u);
     EXPECT_TRUE(std::all_of(e.begin(), e.end(), [](const std::string& t) { return t[0] == 'x'; }));
