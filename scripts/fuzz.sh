@@ -4,8 +4,10 @@
 #
 # Usage: scripts/fuzz.sh [SEKUNDEN [ZIEL...]]
 #   builds build-fuzz, makes the corpora from the seeds in fuzz/saat, the
-#   bundled sample and the report cases, and runs each target (default: all
-#   four, at the same time) for SEKUNDEN seconds (default 20).  Findings go to
+#   bundled sample and the report cases, and runs each target (default: all,
+#   at the same time) for SEKUNDEN seconds (default 20).  The targets:
+#   arbeitsdatei, schluesseltabelle, zahl, headerdaten, and the work file
+#   reader with its plainer scans, arbeitsdatei_sse2 and arbeitsdatei_einfach.  Findings go to
 #   build-fuzz/funde/<target>/, logs to build-fuzz/log/<target>.log.  The exit
 #   status is not 0 when a target found a fault.
 # Environment: MIRELUND_FUZZ_BUILD (build folder), MIRELUND_FUZZ_OPTIONEN
@@ -17,7 +19,7 @@ build=${MIRELUND_FUZZ_BUILD:-build-fuzz}
 sekunden=${1:-20}
 shift || true
 ziele=("$@")
-[ ${#ziele[@]} -gt 0 ] || ziele=(arbeitsdatei schluesseltabelle zahl headerdaten)
+[ ${#ziele[@]} -gt 0 ] || ziele=(arbeitsdatei schluesseltabelle zahl headerdaten arbeitsdatei_sse2 arbeitsdatei_einfach)
 
 flags="-fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=undefined -fno-omit-frame-pointer -g"
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -53,10 +55,12 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export LC_ALL=de_DE.UTF-8 TZ=UTC
 pids=()
 for z in "${ziele[@]}"; do
-  mkdir -p "$build/funde/$z"
+  art=${z%%_*} # the variants of a target share its seeds and dictionary
+  mkdir -p "$build/funde/$z" "$korpus/$z"
+  [ "$art" = "$z" ] || cp -f "$korpus/$art"/* "$korpus/$z/"
   # shellcheck disable=SC2086
   "$build/fuzz_$z" -max_total_time="$sekunden" -max_len=65536 -timeout=25 -rss_limit_mb=4096 \
-    -print_final_stats=1 -dict="fuzz/$z.dict" -artifact_prefix="$build/funde/$z/" \
+    -print_final_stats=1 -dict="fuzz/$art.dict" -artifact_prefix="$build/funde/$z/" \
     ${MIRELUND_FUZZ_OPTIONEN:-} "$korpus/$z" > "$build/log/$z.log" 2>&1 &
   pids+=($!)
 done
