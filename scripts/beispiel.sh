@@ -3,7 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/abhaengigkeiten.sh basis
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DMIRELUND_TESTS=OFF >/dev/null
 cmake --build build
 ./build/mirelund examples/arbeit.txt examples/schluessel.txt build/ergebnis.txt "Beispielauswertung"
 echo "Bericht in build/ergebnis.txt:"
