@@ -7,7 +7,8 @@
 #   tsan      build-tsan: Headerdaten from 32 threads under ThreadSanitizer
 #   fuzz      build-fuzz: each fuzz target for MIRELUND_FUZZ_SEKUNDEN (20) s
 #   valgrind  the command line of build (MIRELUND_CLI) under memcheck on the
-#             bundled sample and on a work file with a bad code: no error, no leak
+#             bundled sample and on a work file with a bad code: no error, no
+#             leak; the test of 32 threads of that build under helgrind
 set -euo pipefail
 cd "$(dirname "$0")/.."
 quelle=$PWD
@@ -76,6 +77,12 @@ valgrind_lauf() {
   if [ "$rc" -ne 22 ]; then echo "memcheck on the failure path: exit status $rc" >&2; return 1; fi
   [ ! -e "$ordner/ergebnis2.txt" ]
   echo "memcheck: no error, no leak"
+
+  # ThreadSanitizer does not see into ICU, which is not instrumented; helgrind
+  # checks every instruction, ICU's collators included
+  echo "== valgrind helgrind: Headerdaten from 32 threads"
+  local threads=${MIRELUND_NEBENLAEUFIG:-$(dirname "$cli")/mirelund_nebenlaeufig}
+  valgrind -q --tool=helgrind --error-exitcode=99 "$threads"
 }
 
 for s in "${schritte[@]}"; do
