@@ -1,6 +1,8 @@
 // Linux: POSIX files, the locale of the environment and ICU collation.
 #include "plattform/Plattform.h"
 
+#include "plattform/Uhrzeit.h"
+
 #include "plattform/Zeichensatz.h"
 #include "text/Fehler.h"
 
@@ -52,11 +54,7 @@ bool IstCLocale(const std::string& name)
 
 struct Regionaleinstellungen {
     std::string Datumsformat = "%d.%m.%Y"; // strftime picture of the short date
-    std::string Zeittrenner = ":";
-    bool FuehrendeNull = true;
-    bool Zwoelfstunden = false;
-    bool DesignatorVorne = false;
-    std::string Vormittag, Nachmittag; // Windows-1252
+    Uhrformat Uhr;
     locale_t Locale = nullptr;        // for strftime_l of the date; null: C
     std::string Zeichensatz;          // codeset of the locale's texts
 };
@@ -143,11 +141,11 @@ void LiesZeitformat(Regionaleinstellungen& r, const std::string& format)
     }
     if (stunde == std::string::npos)
         return; // no hour in the picture: keep the defaults
-    r.Zwoelfstunden = stundenart == 'I' || stundenart == 'l';
-    r.FuehrendeNull = stundenart == 'H' || stundenart == 'I';
+    r.Uhr.Zwoelfstunden = stundenart == 'I' || stundenart == 'l';
+    r.Uhr.FuehrendeNull = stundenart == 'H' || stundenart == 'I';
     auto naechste = format.find('%', stunde);
-    r.Zeittrenner = format.substr(stunde, naechste == std::string::npos ? std::string::npos : naechste - stunde);
-    r.DesignatorVorne = designator != std::string::npos && designator < stunde;
+    r.Uhr.Zeittrenner = format.substr(stunde, naechste == std::string::npos ? std::string::npos : naechste - stunde);
+    r.Uhr.DesignatorVorne = designator != std::string::npos && designator < stunde;
 }
 
 Regionaleinstellungen LiesRegionaleinstellungen()
@@ -168,12 +166,12 @@ Regionaleinstellungen LiesRegionaleinstellungen()
     const char* tfmt = nl_langinfo_l(T_FMT, loc);
     if (tfmt && *tfmt)
         LiesZeitformat(r, ErweitereZeitformat(tfmt, loc));
-    r.Zeittrenner = NachCp1252(r.Zeittrenner, r.Zeichensatz);
-    if (r.Zwoelfstunden) {
+    r.Uhr.Zeittrenner = NachCp1252(r.Uhr.Zeittrenner, r.Zeichensatz);
+    if (r.Uhr.Zwoelfstunden) {
         const char* am = nl_langinfo_l(AM_STR, loc);
         const char* pm = nl_langinfo_l(PM_STR, loc);
-        r.Vormittag = NachCp1252(am ? am : "", r.Zeichensatz);
-        r.Nachmittag = NachCp1252(pm ? pm : "", r.Zeichensatz);
+        r.Uhr.Vormittag = NachCp1252(am ? am : "", r.Zeichensatz);
+        r.Uhr.Nachmittag = NachCp1252(pm ? pm : "", r.Zeichensatz);
     }
     return r;
 }
@@ -400,32 +398,7 @@ std::string DatumZeitText(const Zeitpunkt& zeit)
                              : std::strftime(puffer, sizeof puffer, r.Datumsformat.c_str(), &tm);
     std::string text = NachCp1252(std::string(puffer, n), r.Zeichensatz);
 
-    if (zeit.Stunde == 0 && zeit.Minute == 0 && zeit.Sekunde == 0)
-        return text;
-
-    int stunde = zeit.Stunde;
-    const std::string* designator = nullptr;
-    if (r.Zwoelfstunden) {
-        designator = stunde < 12 ? &r.Vormittag : &r.Nachmittag;
-        stunde %= 12;
-        if (stunde == 0)
-            stunde = 12;
-    }
-    char zahl[8];
-    std::string uhr;
-    std::snprintf(zahl, sizeof zahl, r.FuehrendeNull ? "%02d" : "%d", stunde);
-    uhr += zahl;
-    uhr += r.Zeittrenner;
-    std::snprintf(zahl, sizeof zahl, "%02d", zeit.Minute);
-    uhr += zahl;
-    uhr += r.Zeittrenner;
-    std::snprintf(zahl, sizeof zahl, "%02d", zeit.Sekunde);
-    uhr += zahl;
-    if (designator && !designator->empty())
-        uhr = r.DesignatorVorne ? *designator + " " + uhr : uhr + " " + *designator;
-    text += ' ';
-    text += uhr;
-    return text;
+    return MitUhrzeit(std::move(text), zeit, r.Uhr);
 }
 
 void LeseDatei(const std::string& name, std::string& inhalt)

@@ -1,6 +1,8 @@
 // Windows: Win32 files, the user's regional settings and the system collation.
 #include "plattform/Plattform.h"
 
+#include "plattform/Uhrzeit.h"
+
 #include "text/Fehler.h"
 
 #include <cstdio>
@@ -31,11 +33,7 @@ std::string Gebietsschemawert(LCTYPE art, const char* vorgabe)
 
 struct Regionaleinstellungen {
     std::string Datumsformat;  // short date picture: d, M, y, g, quoted text
-    std::string Zeittrenner;
-    bool FuehrendeNull = true;
-    bool Zwoelfstunden = false;
-    bool DesignatorVorne = false;
-    std::string Vormittag, Nachmittag;
+    Uhrformat Uhr;
     std::string Monate[12], Monatskurz[12];
     std::string Tage[7], Tagekurz[7]; // Monday first, as the settings count
     std::string Aera;                 // of the user's calendar
@@ -47,12 +45,12 @@ Regionaleinstellungen LiesRegionaleinstellungen()
     r.Datumsformat = Gebietsschemawert(LOCALE_SSHORTDATE, "dd.MM.yyyy");
     if (r.Datumsformat.empty())
         r.Datumsformat = "dd.MM.yyyy";
-    r.Zeittrenner = Gebietsschemawert(LOCALE_STIME, ":");
-    r.FuehrendeNull = Gebietsschemawert(LOCALE_ITLZERO, "1") != "0";
-    r.Zwoelfstunden = Gebietsschemawert(LOCALE_ITIME, "1") == "0";
-    r.DesignatorVorne = Gebietsschemawert(LOCALE_ITIMEMARKPOSN, "0") == "1";
-    r.Vormittag = Gebietsschemawert(LOCALE_S1159, "");
-    r.Nachmittag = Gebietsschemawert(LOCALE_S2359, "");
+    r.Uhr.Zeittrenner = Gebietsschemawert(LOCALE_STIME, ":");
+    r.Uhr.FuehrendeNull = Gebietsschemawert(LOCALE_ITLZERO, "1") != "0";
+    r.Uhr.Zwoelfstunden = Gebietsschemawert(LOCALE_ITIME, "1") == "0";
+    r.Uhr.DesignatorVorne = Gebietsschemawert(LOCALE_ITIMEMARKPOSN, "0") == "1";
+    r.Uhr.Vormittag = Gebietsschemawert(LOCALE_S1159, "");
+    r.Uhr.Nachmittag = Gebietsschemawert(LOCALE_S2359, "");
     for (int i = 0; i < 12; ++i) {
         r.Monate[i] = Gebietsschemawert(LOCALE_SMONTHNAME1 + i, "");
         r.Monatskurz[i] = Gebietsschemawert(LOCALE_SABBREVMONTHNAME1 + i, "");
@@ -274,28 +272,7 @@ std::string DatumZeitText(const Zeitpunkt& zeit)
 {
     const Regionaleinstellungen& r = region;
     std::string text = FormatiereDatum(r.Datumsformat, zeit);
-    if (zeit.Stunde == 0 && zeit.Minute == 0 && zeit.Sekunde == 0)
-        return text;
-
-    int stunde = zeit.Stunde;
-    const std::string* designator = nullptr;
-    if (r.Zwoelfstunden) {
-        designator = stunde < 12 ? &r.Vormittag : &r.Nachmittag;
-        stunde %= 12;
-        if (stunde == 0)
-            stunde = 12;
-    }
-    std::string uhr;
-    Zahl(uhr, stunde, r.FuehrendeNull ? 2 : 1);
-    uhr += r.Zeittrenner;
-    Zahl(uhr, zeit.Minute, 2);
-    uhr += r.Zeittrenner;
-    Zahl(uhr, zeit.Sekunde, 2);
-    if (designator && !designator->empty())
-        uhr = r.DesignatorVorne ? *designator + " " + uhr : uhr + " " + *designator;
-    text += ' ';
-    text += uhr;
-    return text;
+    return MitUhrzeit(std::move(text), zeit, r.Uhr);
 }
 
 void LeseDatei(const std::string& name, std::string& inhalt)
