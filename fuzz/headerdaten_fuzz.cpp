@@ -68,6 +68,41 @@ void Aufraeumen()
     std::filesystem::remove_all(ordner, ec);
 }
 
+// The frame of every report: the file block with its names, the summary's
+// headings in their order, the closing line; no line break inside a line.
+void PruefeRahmen(const std::string& bericht, const std::string& info)
+{
+    std::vector<std::string> zeilen;
+    for (std::size_t pos = 0; pos < bericht.size();) {
+        std::size_t ende = bericht.find("\r\n", pos);
+        PRUEFE(ende != std::string::npos, info + ": last line without CR LF");
+        zeilen.push_back(bericht.substr(pos, ende - pos));
+        PRUEFE(zeilen.back().find_first_of("\r\n") == std::string::npos,
+               info + ": line break inside line " + std::to_string(zeilen.size()) + " " + Zeige(zeilen.back()));
+        pos = ende + 2;
+    }
+    const std::string gleich(70, '='), strich(70, '-');
+    PRUEFE(zeilen.size() >= 14, info + ": " + std::to_string(zeilen.size()) + " lines");
+    const std::pair<std::size_t, std::string> block[] = {
+        {0, gleich},          {1, "Fuzz"},           {2, gleich},
+        {3, "Arbeitsdatei:"}, {4, "  " + arbeit},    {6, "Schl\xFCsseltabelle:"},
+        {7, "  " + schluessel}, {9, "Ergebnisdatei:"}, {10, "  " + ergebnis},
+        {12, strich}};
+    for (const auto& [i, text] : block)
+        PRUEFE(zeilen[i] == text, info + ": line " + std::to_string(i + 1) + " " + Zeige(zeilen[i]));
+    PRUEFE(zeilen.back() == gleich, info + ": last line " + Zeige(zeilen.back()));
+    const char* const ueberschriften[] = {"Arbeitsnummer(n):", "Arbeitsbereich (TK25):", "Temperatur (Luft):",
+                                          "Linien- Schleifennummer(n):", "Vermessungsstelle(n):", "Beobachter:",
+                                          "Instrument(e):", "Lattenpaar(e):", "Ablesefolge(n):",
+                                          "Vorg. Messgenauigkeit(en):", "Messzeitraum:"};
+    std::size_t i = 13;
+    for (const char* u : ueberschriften) {
+        while (i < zeilen.size() && zeilen[i] != u)
+            ++i;
+        PRUEFE(i < zeilen.size(), info + ": no heading " + u + " in its place");
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -117,6 +152,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten, std::size_t gro
         std::fclose(f);
         PRUEFE(bericht.size() >= 2 && bericht.compare(bericht.size() - 2, 2, "\r\n") == 0, info);
         PRUEFE(bericht.find('\0') == std::string::npos, info + ": NUL in the report");
+        PruefeRahmen(bericht, info);
         ::unlink(ergebnis.c_str());
     } else {
         PRUEFE(namen.size() == 2, info);
