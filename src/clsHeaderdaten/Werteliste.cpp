@@ -11,6 +11,9 @@ void TWerteliste::Leeren()
     tabelle_.clear();
     texte_.clear();
     schluessel_.clear();
+    einfach_ = raenge_ != nullptr;
+    rangschluessel_ = true;
+    mitSchluessel_ = 0;
     reihenfolge_.clear();
     geordnet_ = true;
 }
@@ -53,11 +56,14 @@ std::size_t TWerteliste::Hinzufuegen(std::string_view text)
         if (e.Hash == hash && Text(e) == text)
             return i; // the same bytes again
     }
-    sortierung_.Schluessel(text, puffer_);
-    Eintrag neu{hash, texte_.size(), text.size(), schluessel_.size(), puffer_.size()};
+    if (einfach_)
+        for (char c : text)
+            if (raenge_[static_cast<unsigned char>(c)] == 0) {
+                einfach_ = false;
+                break;
+            }
+    eintraege_.push_back(Eintrag{hash, texte_.size(), text.size()});
     texte_.append(text);
-    schluessel_.append(puffer_);
-    eintraege_.push_back(neu);
     tabelle_[platz] = {static_cast<std::uint32_t>(eintraege_.size()), marke};
     geordnet_ = false;
     return eintraege_.size() - 1;
@@ -67,6 +73,24 @@ void TWerteliste::Ordne() const
 {
     if (geordnet_)
         return;
+    if (rangschluessel_ && !einfach_) {
+        // a text without ranks has come: every text takes its collation key
+        schluessel_.clear();
+        mitSchluessel_ = 0;
+    }
+    rangschluessel_ = einfach_;
+    for (; mitSchluessel_ < eintraege_.size(); ++mitSchluessel_) {
+        const Eintrag& e = eintraege_[mitSchluessel_];
+        e.Schluessel = schluessel_.size();
+        if (rangschluessel_) {
+            for (char c : Text(e))
+                schluessel_ += static_cast<char>(raenge_[static_cast<unsigned char>(c)]);
+        } else {
+            sortierung_.Schluessel(Text(e), puffer_);
+            schluessel_.append(puffer_);
+        }
+        e.SchluesselLaenge = schluessel_.size() - e.Schluessel;
+    }
     // Sorted by key, and among equal keys the text added first.  The first
     // eight bytes of each key, as one number, decide most comparisons
     // without a look into the keys' store.

@@ -12,13 +12,17 @@ namespace mirelund {
 
 // Entries are kept in ascending order of the report comparison.  Adding a
 // text that compares equal to an entry leaves the list unchanged, so the text
-// added first stays.  Each distinct text costs one collation key; a text
-// already added byte for byte costs a hash look-up only.  The texts and keys
-// stand in two stores of their own, and the order is made once, when the
-// entries are first read after adding.
+// added first stays.  A text already added byte for byte costs a hash
+// look-up only.  The order is made when the entries are first read after
+// adding: each distinct text then gets a key, the ranks of its bytes where
+// every distinct text of the list consists of bytes with a rank, else its
+// collation key.  The texts and keys stand in two stores of their own.
 class TWerteliste {
 public:
-    explicit TWerteliste(plattform::Sortierung& sortierung) : sortierung_(sortierung) {}
+    explicit TWerteliste(plattform::Sortierung& sortierung)
+        : sortierung_(sortierung), raenge_(sortierung.Raenge()), einfach_(raenge_ != nullptr)
+    {
+    }
 
     void Leeren();
 
@@ -55,7 +59,7 @@ private:
     struct Eintrag {
         std::size_t Hash;
         std::size_t Text, TextLaenge;           // in texte_
-        std::size_t Schluessel, SchluesselLaenge; // in schluessel_
+        mutable std::size_t Schluessel = 0, SchluesselLaenge = 0; // in schluessel_, once ordered
     };
 
     std::string_view Text(const Eintrag& e) const noexcept { return {texte_.data() + e.Text, e.TextLaenge}; }
@@ -75,7 +79,12 @@ private:
         std::uint32_t Marke;
     };
     std::vector<Platz> tabelle_;
-    std::string texte_, schluessel_, puffer_;
+    std::string texte_;
+    mutable std::string schluessel_, puffer_;
+    const unsigned char* raenge_;   // of the bytes, or null
+    bool einfach_ = true;           // every distinct text consists of bytes with a rank
+    mutable bool rangschluessel_ = true; // the keys made so far are ranks
+    mutable std::size_t mitSchluessel_ = 0; // the first entries that have their key
     mutable std::vector<std::uint32_t> reihenfolge_; // the entries in order, one per key
     mutable bool geordnet_ = true;
 };

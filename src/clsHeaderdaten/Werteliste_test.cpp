@@ -89,6 +89,98 @@ TEST(Werteliste, VieleEintraege)
     EXPECT_TRUE(std::all_of(e.begin(), e.end(), [](const std::string& t) { return t[0] == 'x'; }));
 }
 
+// The ranks of the bytes order and merge texts of ranked bytes exactly as
+// the collation keys do: random texts of such bytes, with their prefixes,
+// the empty text and texts that differ only in case.
+TEST(Werteliste, RaengeOrdnenWieDieSchluessel)
+{
+    plattform::Sortierung sortierung;
+    const unsigned char* raenge = sortierung.Raenge();
+    ASSERT_NE(raenge, nullptr); // German regional settings: digits and letters have ranks
+    for (unsigned char c : std::string("09AZaz()-/ "))
+        EXPECT_NE(raenge[c], 0) << c;
+    auto rang = [&](char c) { return raenge[static_cast<unsigned char>(c)]; };
+    EXPECT_EQ(rang('a'), rang('A'));
+    EXPECT_LT(rang('9'), rang('A'));
+    EXPECT_EQ(raenge[0xE4], 0); // a umlaut weighs at the second level too
+    std::string alphabet;
+    for (unsigned b = 1; b < 256; ++b)
+        if (raenge[b])
+            alphabet += static_cast<char>(b);
+    ASSERT_GT(alphabet.size(), 60u);
+
+    std::vector<std::string> texte{""};
+    std::uint32_t x = 4711;
+    auto zufall = [&](std::uint32_t n) {
+        x = x * 1103515245u + 12345u;
+        return (x >> 8) % n;
+    };
+    const std::string klein = "aA1(-";
+    for (int i = 0; i < 4000; ++i) {
+        // a few bytes often, so that texts share beginnings and are equal but for case
+        const std::string& aus = i % 2 ? klein : alphabet;
+        std::string t;
+        for (std::uint32_t n = zufall(7); n > 0; --n)
+            t += aus[zufall(static_cast<std::uint32_t>(aus.size()))];
+        texte.push_back(t);
+        if (!t.empty())
+            texte.push_back(t.substr(0, zufall(static_cast<std::uint32_t>(t.size()))));
+    }
+    auto rangtext = [&](const std::string& t) {
+        std::string r;
+        for (unsigned char c : t)
+            r += static_cast<char>(raenge[c]);
+        return r;
+    };
+    std::vector<std::string> schluessel(texte.size());
+    for (std::size_t i = 0; i < texte.size(); ++i)
+        sortierung.Schluessel(texte[i], schluessel[i]);
+    std::size_t gleich = 0;
+    for (std::size_t i = 0; i < texte.size(); ++i)
+        for (std::size_t j = i % 50; j < texte.size(); j += 50) {
+            int soll = schluessel[i].compare(schluessel[j]);
+            int ist = rangtext(texte[i]).compare(rangtext(texte[j]));
+            ASSERT_EQ((soll > 0) - (soll < 0), (ist > 0) - (ist < 0))
+                << testing::PrintToString(texte[i]) << " " << testing::PrintToString(texte[j]);
+            gleich += soll == 0 && texte[i] != texte[j];
+        }
+    EXPECT_GT(gleich, 0u); // texts equal but for case were among them
+
+    // the list gives what the keys give, first of the equal texts included
+    TWerteliste liste(sortierung);
+    std::vector<std::size_t> folge;
+    for (std::size_t i = 0; i < texte.size(); ++i) {
+        liste.Hinzufuegen(texte[i]);
+        folge.push_back(i);
+    }
+    std::stable_sort(folge.begin(), folge.end(),
+                     [&](std::size_t a, std::size_t b) { return schluessel[a] < schluessel[b]; });
+    std::vector<std::string> soll;
+    for (std::size_t k = 0; k < folge.size(); ++k)
+        if (k == 0 || schluessel[folge[k]] != schluessel[folge[k - 1]])
+            soll.push_back(texte[folge[k]]);
+    EXPECT_EQ(Eintraege(liste), soll);
+}
+
+// A text without ranks after the list has been read: the order is made again
+// from the collation keys of all texts.
+TEST(Werteliste, TextOhneRangNachDemLesen)
+{
+    plattform::Sortierung sortierung;
+    TWerteliste liste(sortierung);
+    for (const char* t : {"b", "B1", "a", "A"})
+        liste.Hinzufuegen(t);
+    EXPECT_EQ(Eintraege(liste), (std::vector<std::string>{"a", "b", "B1"}));
+    liste.Hinzufuegen("\xE4");
+    liste.Hinzufuegen("\xC4");
+    liste.Hinzufuegen("B");
+    EXPECT_EQ(Eintraege(liste), (std::vector<std::string>{"a", "\xE4", "b", "B1"}));
+    liste.Leeren();
+    liste.Hinzufuegen("\xE4");
+    liste.Hinzufuegen("a");
+    EXPECT_EQ(Eintraege(liste), (std::vector<std::string>{"a", "\xE4"}));
+}
+
 TEST(Werteliste, LeerenVergisstAuchDieGesehenenTexte)
 {
     plattform::Sortierung sortierung;

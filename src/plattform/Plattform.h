@@ -75,6 +75,12 @@ public:
     // equal texts.  The text is Windows-1252.
     void Schluessel(std::string_view text, std::string& schluessel);
 
+    // Bytes that weigh alone: for each byte its rank from 1, or 0.  Among
+    // texts of ranked bytes only, the texts' ranks byte for byte order and
+    // merge them as Schluessel does (such keys and those of Schluessel are
+    // not to be mixed).  Null where the platform offers no ranks.
+    const unsigned char* Raenge() const;
+
     struct Impl;
 
 private:

@@ -6,12 +6,15 @@
 #include "plattform/Zeichensatz.h"
 #include "text/Fehler.h"
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <vector>
 
@@ -25,6 +28,8 @@
 #include <unistd.h>
 
 #include <unicode/ucol.h>
+#include <unicode/ucoleitr.h>
+#include <unicode/uset.h>
 
 namespace mirelund::plattform {
 
@@ -220,6 +225,148 @@ struct Geladen {
 };
 
 const Geladen geladen;
+
+// ---------------------------------------------------------------------------
+// Ranks of the bytes that weigh alone
+
+using Rangtafel = std::array<unsigned char, 256>;
+
+// The collation elements of a text; false if ICU fails.
+bool Elemente(const UCollator* coll, const UChar* text, int32_t laenge, std::vector<int32_t>& ces)
+{
+    ces.clear();
+    UErrorCode status = U_ZERO_ERROR;
+    UCollationElements* it = ucol_openElements(coll, text, laenge, &status);
+    if (U_FAILURE(status))
+        return false;
+    for (;;) {
+        int32_t ce = ucol_next(it, &status);
+        if (U_FAILURE(status) || ce == UCOL_NULLORDER)
+            break;
+        ces.push_back(ce);
+    }
+    ucol_closeElements(it);
+    return U_SUCCESS(status);
+}
+
+// A text that consists of bytes with a rank only is ordered by its ranks
+// byte for byte, as the collator orders it.  A byte has a rank if its
+// character gives one collation element of its own, with a weight at the
+// first level and the common weight at the second.  No contraction or
+// prefix may occur in a text of ranked characters: of each whose characters
+// all have a rank, one loses it.  Characters that compare equal (a and A, as case is ignored)
+// share a rank.  Before the table is handed out, every text of one and two
+// such bytes is ordered both ways and must come out the same; otherwise no
+// byte has a rank.
+Rangtafel BerechneRaenge(const UCollator* coll)
+{
+    Rangtafel raenge{};
+    if (!coll)
+        return raenge;
+    std::vector<int32_t> ces;
+    const UChar a = u'a';
+    if (!Elemente(coll, &a, 1, ces) || ces.size() != 1)
+        return raenge;
+    const int32_t gemein = ucol_secondaryOrder(ces[0]);
+    std::array<bool, 0x10000> allein{}; // the character gives one such element
+    for (unsigned b = 1; b < 256; ++b) {
+        const UChar c = Cp1252NachUnicode(static_cast<unsigned char>(b));
+        allein[c] = Elemente(coll, &c, 1, ces) && ces.size() == 1 && ucol_primaryOrder(ces[0]) != 0 &&
+                    ucol_secondaryOrder(ces[0]) == gemein;
+    }
+
+    UErrorCode status = U_ZERO_ERROR;
+    USet* kontraktionen = uset_openEmpty();
+    USet* erweiterungen = uset_openEmpty();
+    ucol_getContractionsAndExpansions(coll, kontraktionen, erweiterungen, true, &status);
+    std::vector<UChar> gebunden; // take no rank
+    for (USet* menge : {kontraktionen, erweiterungen}) {
+        const int32_t n = U_SUCCESS(status) ? uset_getItemCount(menge) : 0;
+        for (int32_t i = 0; i < n && U_SUCCESS(status); ++i) {
+            UChar32 von = 0, bis = 0;
+            UChar zeichen[64];
+            int32_t laenge = uset_getItem(menge, i, &von, &bis, zeichen, 64, &status);
+            if (U_FAILURE(status) || laenge == 0)
+                continue; // single characters: their elements have been looked at
+            bool alle = true;
+            for (int32_t k = 0; k < laenge; ++k)
+                alle = alle && allein[zeichen[k]];
+            if (!alle)
+                continue;
+            // Without one of its characters a contraction cannot occur; that
+            // is a character other than a letter or digit where it has one.
+            int32_t k = 0;
+            while (k < laenge && zeichen[k] < 0x80 && std::isalnum(zeichen[k]))
+                ++k;
+            if (k < laenge)
+                gebunden.push_back(zeichen[k]);
+            else
+                gebunden.insert(gebunden.end(), zeichen, zeichen + laenge);
+        }
+    }
+    uset_close(kontraktionen);
+    uset_close(erweiterungen);
+    if (U_FAILURE(status))
+        return raenge;
+    for (UChar c : gebunden)
+        allein[c] = false;
+
+    std::vector<unsigned char> bytes;
+    for (unsigned b = 1; b < 256; ++b)
+        if (allein[Cp1252NachUnicode(static_cast<unsigned char>(b))])
+            bytes.push_back(static_cast<unsigned char>(b));
+    auto vergleiche = [coll](const UChar* x, int32_t nx, const UChar* y, int32_t ny) {
+        return ucol_strcoll(coll, x, nx, y, ny);
+    };
+    auto zeichen = [](unsigned char b) { return Cp1252NachUnicode(b); };
+    std::stable_sort(bytes.begin(), bytes.end(), [&](unsigned char x, unsigned char y) {
+        const UChar ux = zeichen(x), uy = zeichen(y);
+        return vergleiche(&ux, 1, &uy, 1) == UCOL_LESS;
+    });
+    unsigned rang = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const UChar vor = i ? zeichen(bytes[i - 1]) : 0, jetzt = zeichen(bytes[i]);
+        if (i == 0 || vergleiche(&vor, 1, &jetzt, 1) != UCOL_EQUAL)
+            ++rang;
+        if (rang > 255)
+            return Rangtafel{};
+        raenge[bytes[i]] = static_cast<unsigned char>(rang);
+    }
+
+    // The proof on the texts of up to two bytes: the empty text, each byte
+    // alone and each pair, sorted by their ranks; the collator must find
+    // every text after the one before it, and equal to it where the ranks
+    // are equal.
+    std::vector<std::string> texte(1);
+    for (unsigned char x : bytes) {
+        texte.push_back(std::string(1, static_cast<char>(x)));
+        for (unsigned char y : bytes)
+            texte.push_back({static_cast<char>(x), static_cast<char>(y)});
+    }
+    auto rangtext = [&](const std::string& t) {
+        std::string r;
+        for (char c : t)
+            r += static_cast<char>(raenge[static_cast<unsigned char>(c)]);
+        return r;
+    };
+    std::vector<std::pair<std::string, std::size_t>> folge;
+    for (std::size_t i = 0; i < texte.size(); ++i)
+        folge.emplace_back(rangtext(texte[i]), i);
+    std::sort(folge.begin(), folge.end());
+    for (std::size_t i = 1; i < folge.size(); ++i) {
+        UChar x[2], y[2];
+        const std::string& tx = texte[folge[i - 1].second];
+        const std::string& ty = texte[folge[i].second];
+        for (std::size_t k = 0; k < tx.size(); ++k)
+            x[k] = zeichen(static_cast<unsigned char>(tx[k]));
+        for (std::size_t k = 0; k < ty.size(); ++k)
+            y[k] = zeichen(static_cast<unsigned char>(ty[k]));
+        const UCollationResult soll = folge[i - 1].first == folge[i].first ? UCOL_EQUAL : UCOL_LESS;
+        if (vergleiche(x, static_cast<int32_t>(tx.size()), y, static_cast<int32_t>(ty.size())) != soll)
+            return Rangtafel{};
+    }
+    return raenge;
+}
 
 // ---------------------------------------------------------------------------
 // Files
@@ -567,6 +714,15 @@ Sortierung::~Sortierung()
 {
     if (impl_->Coll)
         ucol_close(impl_->Coll);
+}
+
+const unsigned char* Sortierung::Raenge() const
+{
+    if (!impl_->Coll)
+        return nullptr;
+    static const Rangtafel raenge = BerechneRaenge(geladen.Vorlage);
+    static const bool welche = std::any_of(raenge.begin(), raenge.end(), [](unsigned char r) { return r != 0; });
+    return welche ? raenge.data() : nullptr;
 }
 
 void Sortierung::Schluessel(std::string_view text, std::string& schluessel)

@@ -374,6 +374,11 @@ Sortierung::Sortierung() : impl_(std::make_unique<Impl>()) {}
 
 Sortierung::~Sortierung() = default;
 
+const unsigned char* Sortierung::Raenge() const
+{
+    return nullptr; // every text takes the system's key
+}
+
 void Sortierung::Schluessel(std::string_view text, std::string& schluessel)
 {
     // The sort key of the comparison CompareStringA(LOCALE_USER_DEFAULT,
