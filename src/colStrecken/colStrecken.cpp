@@ -41,6 +41,7 @@ void TStrecken::Leeren()
     bloecke_.clear();
     anzahl_ = 0;
     texte_.clear();
+    langeTexte_.clear();
     frei_ = nullptr;
     rest_ = 0;
 }
@@ -49,16 +50,16 @@ std::string_view TStrecken::BewahreGross(const char* text, std::size_t laenge)
 {
     if (laenge == 0)
         return std::string_view("", 0); // the empty text needs no store
-    constexpr std::size_t block = 64 * 1024;
-    if (laenge > block / 4) {
+    constexpr std::size_t block = 2 * 1024 * 1024;
+    if (laenge > block / 32) {
         // a long text gets a block of its own; the current one stays in use
-        texte_.push_back(std::unique_ptr<char[]>(new char[laenge]));
-        KopiereGross(texte_.back().get(), text, laenge);
-        return std::string_view(texte_.back().get(), laenge);
+        langeTexte_.push_back(std::unique_ptr<char[]>(new char[laenge]));
+        KopiereGross(langeTexte_.back().get(), text, laenge);
+        return std::string_view(langeTexte_.back().get(), laenge);
     }
     if (laenge > rest_) {
-        texte_.push_back(std::unique_ptr<char[]>(new char[block]));
-        frei_ = texte_.back().get();
+        texte_.emplace_back(block);
+        frei_ = texte_.back().Daten();
         rest_ = block;
     }
     char* ziel = frei_;

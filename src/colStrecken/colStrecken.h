@@ -2,10 +2,12 @@
 #pragma once
 
 #include "clsStrecke/clsStrecke.h"
+#include "plattform/Plattform.h"
 
 #include <cstddef>
 #include <iterator>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,7 +25,7 @@ public:
     std::string Dateiname;
 
     std::size_t Anzahl() const noexcept { return anzahl_; }
-    const TStrecke& operator[](std::size_t i) const noexcept { return bloecke_[i / kBlock][i % kBlock]; }
+    const TStrecke& operator[](std::size_t i) const noexcept { return Block(i / kBlock)[i % kBlock]; }
 
     class Iterator {
     public:
@@ -63,10 +65,10 @@ public:
     TStrecke& Neu()
     {
         if (anzahl_ % kBlock == 0)
-            bloecke_.push_back(std::make_unique<TStrecke[]>(kBlock));
-        TStrecke& s = bloecke_.back()[anzahl_ % kBlock];
+            bloecke_.emplace_back(kBlock * sizeof(TStrecke));
+        TStrecke* s = new (bloecke_.back().Daten() + anzahl_ % kBlock * sizeof(TStrecke)) TStrecke();
         ++anzahl_;
-        return s;
+        return *s;
     }
 
     // Removes every section.
@@ -77,12 +79,19 @@ public:
     std::string_view BewahreGross(const char* text, std::size_t laenge);
 
 private:
-    // The sections in blocks of a fixed size: no reallocation while growing,
-    // and no allocation per section.
-    static constexpr std::size_t kBlock = 1024;
-    std::vector<std::unique_ptr<TStrecke[]>> bloecke_;
+    // The sections in blocks of a fixed size (6 MiB, three large pages): no
+    // reallocation while growing, and no allocation per section.  A
+    // section is made in its place when it is appended; TStrecke needs no
+    // destructor.
+    static constexpr std::size_t kBlock = 16384;
+    const TStrecke* Block(std::size_t b) const noexcept
+    {
+        return std::launder(reinterpret_cast<const TStrecke*>(bloecke_[b].Daten()));
+    }
+    std::vector<plattform::Grossspeicher> bloecke_;
     std::size_t anzahl_ = 0;
-    std::vector<std::unique_ptr<char[]>> texte_; // the fields' texts
+    std::vector<plattform::Grossspeicher> texte_; // the fields' texts
+    std::vector<std::unique_ptr<char[]>> langeTexte_; // each long text in a block of its own
     char* frei_ = nullptr;
     std::size_t rest_ = 0;
 };

@@ -62,6 +62,25 @@ private:
 // then keeps its bytes and no temporary file remains.
 void SpeichereDatei(const std::string& name, std::string_view inhalt);
 
+// Zeroed memory for a large store that is filled front to back, on the
+// system's large pages where it offers them (which spares most page
+// faults).  The constructor throws std::bad_alloc.
+class Grossspeicher {
+public:
+    explicit Grossspeicher(std::size_t groesse);
+    ~Grossspeicher();
+    Grossspeicher(Grossspeicher&& o) noexcept : daten_(o.daten_), groesse_(o.groesse_) { o.daten_ = nullptr; }
+    Grossspeicher(const Grossspeicher&) = delete;
+    Grossspeicher& operator=(const Grossspeicher&) = delete;
+    Grossspeicher& operator=(Grossspeicher&&) = delete;
+
+    char* Daten() const noexcept { return daten_; }
+
+private:
+    char* daten_;
+    std::size_t groesse_;
+};
+
 // The report comparison: the user's collation with case ignored.  One
 // instance belongs to one job; instances share nothing mutable.
 class Sortierung {

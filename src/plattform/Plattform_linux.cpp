@@ -10,12 +10,14 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <new>
 #include <vector>
 
 #include <fcntl.h>
@@ -24,6 +26,7 @@
 #include <locale.h>
 #include <pthread.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -691,6 +694,39 @@ void SpeichereDatei(const std::string& name, std::string_view inhalt)
     Deskriptor ordner(::open(Ordner(ziel).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (ordner.get() >= 0)
         (void)::fsync(ordner.get());
+}
+
+// ---------------------------------------------------------------------------
+
+// ---------------------------------------------------------------------------
+
+namespace {
+constexpr std::size_t kGrosseSeite = 2 * 1024 * 1024;
+std::size_t AufGrosseSeiten(std::size_t n) { return (n + kGrosseSeite - 1) / kGrosseSeite * kGrosseSeite; }
+} // namespace
+
+Grossspeicher::Grossspeicher(std::size_t groesse) : daten_(nullptr), groesse_(AufGrosseSeiten(groesse))
+{
+    // one large page more than needed, and of that only the part that
+    // begins on a large page's boundary
+    void* p = ::mmap(nullptr, groesse_ + kGrosseSeite, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED)
+        throw std::bad_alloc();
+    char* anfang = static_cast<char*>(p);
+    char* daten = anfang + (kGrosseSeite - reinterpret_cast<std::uintptr_t>(anfang) % kGrosseSeite) % kGrosseSeite;
+    if (daten > anfang)
+        ::munmap(anfang, static_cast<std::size_t>(daten - anfang));
+    char* ende = anfang + groesse_ + kGrosseSeite;
+    if (ende > daten + groesse_)
+        ::munmap(daten + groesse_, static_cast<std::size_t>(ende - (daten + groesse_)));
+    ::madvise(daten, groesse_, MADV_HUGEPAGE); // a wish: without it, small pages
+    daten_ = daten;
+}
+
+Grossspeicher::~Grossspeicher()
+{
+    if (daten_)
+        ::munmap(daten_, groesse_);
 }
 
 // ---------------------------------------------------------------------------

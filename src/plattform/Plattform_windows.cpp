@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <cstdint>
 
 #define WIN32_LEAN_AND_MEAN
@@ -362,6 +363,22 @@ void SpeichereDatei(const std::string& name, std::string_view inhalt)
         ::DeleteFileA(zwischen.c_str());
         WirfErstellen(name);
     }
+}
+
+// ---------------------------------------------------------------------------
+
+// ---------------------------------------------------------------------------
+
+Grossspeicher::Grossspeicher(std::size_t groesse)
+    : daten_(static_cast<char*>(std::calloc(groesse ? groesse : 1, 1))), groesse_(groesse)
+{
+    if (!daten_)
+        throw std::bad_alloc();
+}
+
+Grossspeicher::~Grossspeicher()
+{
+    std::free(daten_);
 }
 
 // ---------------------------------------------------------------------------
