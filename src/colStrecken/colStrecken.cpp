@@ -118,6 +118,10 @@ public:
             signed char& e = erster_[n.size() - kKuerzester][n[0] - 'A'];
             naechster_[k] = e;
             e = static_cast<signed char>(k);
+            char acht[8] = {};
+            for (std::size_t i = 0; i < n.size() && i < 8; ++i)
+                acht[i] = n[i];
+            worte_[k] = Gross8(acht) & Maske(n.size());
         }
     }
 
@@ -143,9 +147,51 @@ public:
         return nullptr;
     }
 
+    // The same, where at least kLaengster bytes from t can be read: the
+    // first eight bytes are compared as one number.
+    Feld FeldZuImPuffer(const char* t, std::size_t laenge) const noexcept
+    {
+        if (laenge < kKuerzester || laenge > kLaengster)
+            return nullptr;
+        unsigned c = (static_cast<unsigned char>(t[0]) & ~0x20u) - 'A';
+        if (c >= 26)
+            return nullptr;
+        const std::uint64_t wort = Gross8(t) & Maske(laenge);
+        for (int k = erster_[laenge - kKuerzester][c]; k >= 0; k = naechster_[k])
+            if (wort == worte_[k] &&
+                (laenge <= 8 || GrossZeichen(t[8]) == static_cast<unsigned char>(kopfschluessel[k].Name[8])))
+                return kopfschluessel[k].Ziel;
+        return nullptr;
+    }
+
 private:
+    static unsigned GrossZeichen(char z) noexcept
+    {
+        unsigned b = static_cast<unsigned char>(z);
+        return b - 'a' < 26u ? b - 32 : b;
+    }
+
+    static std::uint64_t Maske(std::size_t laenge) noexcept
+    {
+        return laenge >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * laenge)) - 1;
+    }
+
+    // Eight bytes as a number, the first in the lowest byte, a to z upper-cased.
+    static std::uint64_t Gross8(const char* t) noexcept
+    {
+        std::uint64_t w = 0;
+        for (int i = 7; i >= 0; --i)
+            w = (w << 8) | static_cast<unsigned char>(t[i]);
+        constexpr std::uint64_t eins = 0x0101010101010101u;
+        const std::uint64_t x = w & (0x7F * eins);
+        // the high bit of a byte: at least 'a', and above 'z'; only for bytes below 128
+        const std::uint64_t klein = ((x + 0x1F * eins) ^ (x + 0x05 * eins)) & ~w & (0x80 * eins);
+        return w ^ (klein >> 2);
+    }
+
     signed char erster_[kLaengster - kKuerzester + 1][26];
     signed char naechster_[std::size(kopfschluessel)];
+    std::uint64_t worte_[std::size(kopfschluessel)]; // the first eight bytes of each key, as Gross8 gives them
 };
 
 const TSchluesselindex schluesselindex;
@@ -373,7 +419,7 @@ private:
             return Langsam(t, nullptr, erstes);
         }
         std::size_t laenge = rest ? static_cast<std::size_t>(Niedrigstes(rest)) : TokenLaenge(t);
-        Feld feld = schluesselindex.FeldZu(t, laenge);
+        Feld feld = schluesselindex.FeldZuImPuffer(t, laenge); // the content goes on for 64 bytes at least
         if (!feld)
             return nullptr;
         if (feld == &TStrecke::Formatversion && ErstesInZeile(t))
@@ -393,7 +439,10 @@ private:
             return nullptr;
         if (*v == '"')
             return Langsam(v, feld, false);
-        Setze(feld, v, TokenLaenge(v));
+        // where the value ends within the 64 bytes, the bits say so
+        const auto abstand = static_cast<std::size_t>(v - t);
+        const std::uint64_t danach = abstand < 64 ? rest >> abstand : 0;
+        Setze(feld, v, danach ? static_cast<std::size_t>(Niedrigstes(danach)) : TokenLaenge(v));
         return nullptr;
     }
 
