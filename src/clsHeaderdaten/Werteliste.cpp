@@ -11,8 +11,7 @@ void TWerteliste::Leeren()
     tabelle_.clear();
     texte_.clear();
     schluessel_.clear();
-    einfach_ = raenge_ != nullptr;
-    rangschluessel_ = true;
+    rangschluessel_ = false;
     mitSchluessel_ = 0;
     reihenfolge_.clear();
     geordnet_ = true;
@@ -56,12 +55,6 @@ std::size_t TWerteliste::Hinzufuegen(std::string_view text)
         if (e.Hash == hash && Text(e) == text)
             return i; // the same bytes again
     }
-    if (einfach_)
-        for (char c : text)
-            if (raenge_[static_cast<unsigned char>(c)] == 0) {
-                einfach_ = false;
-                break;
-            }
     eintraege_.push_back(Eintrag{hash, texte_.size(), text.size()});
     texte_.append(text);
     tabelle_[platz] = {static_cast<std::uint32_t>(eintraege_.size()), marke};
@@ -69,16 +62,34 @@ std::size_t TWerteliste::Hinzufuegen(std::string_view text)
     return eintraege_.size() - 1;
 }
 
+bool TWerteliste::MitRang(std::size_t von) const
+{
+    if (von >= eintraege_.size())
+        return true;
+    // the texts stand one after the other in the store
+    for (std::size_t i = eintraege_[von].Text; i < texte_.size(); ++i)
+        if (raenge_[static_cast<unsigned char>(texte_[i])] == 0)
+            return false;
+    return true;
+}
+
 void TWerteliste::Ordne() const
 {
     if (geordnet_)
         return;
-    if (rangschluessel_ && !einfach_) {
+    if (mitSchluessel_ == 0) {
+        // the kind of key, chosen once for the list
+        rangschluessel_ = false;
+        if (eintraege_.size() >= kRaengeAb) {
+            raenge_ = sortierung_.Raenge();
+            rangschluessel_ = raenge_ && MitRang(0);
+        }
+    } else if (rangschluessel_ && !MitRang(mitSchluessel_)) {
         // a text without ranks has come: every text takes its collation key
         schluessel_.clear();
         mitSchluessel_ = 0;
+        rangschluessel_ = false;
     }
-    rangschluessel_ = einfach_;
     for (; mitSchluessel_ < eintraege_.size(); ++mitSchluessel_) {
         const Eintrag& e = eintraege_[mitSchluessel_];
         e.Schluessel = schluessel_.size();

@@ -15,14 +15,17 @@ namespace mirelund {
 // added first stays.  A text already added byte for byte costs a hash
 // look-up only.  The order is made when the entries are first read after
 // adding: each distinct text then gets a key, the ranks of its bytes where
-// every distinct text of the list consists of bytes with a rank, else its
-// collation key.  The texts and keys stand in two stores of their own.
+// the list is long and every distinct text of it consists of bytes with a
+// rank, else its collation key.  The texts and keys stand in two stores of
+// their own.
 class TWerteliste {
 public:
-    explicit TWerteliste(plattform::Sortierung& sortierung)
-        : sortierung_(sortierung), raenge_(sortierung.Raenge()), einfach_(raenge_ != nullptr)
-    {
-    }
+    explicit TWerteliste(plattform::Sortierung& sortierung) : sortierung_(sortierung) {}
+
+    // From this many distinct texts on, a list may be ordered by the ranks
+    // of the bytes; a shorter one always takes collation keys (the ranks
+    // cost some milliseconds to find, once).
+    static constexpr std::size_t kRaengeAb = 65536;
 
     void Leeren();
 
@@ -81,9 +84,9 @@ private:
     std::vector<Platz> tabelle_;
     std::string texte_;
     mutable std::string schluessel_, puffer_;
-    const unsigned char* raenge_;   // of the bytes, or null
-    bool einfach_ = true;           // every distinct text consists of bytes with a rank
-    mutable bool rangschluessel_ = true; // the keys made so far are ranks
+    bool MitRang(std::size_t von) const; // whether the texts of the entries from von on have ranks
+    mutable const unsigned char* raenge_ = nullptr; // of the bytes, or null; asked for once needed
+    mutable bool rangschluessel_ = false; // the keys made so far are ranks
     mutable std::size_t mitSchluessel_ = 0; // the first entries that have their key
     mutable std::vector<std::uint32_t> reihenfolge_; // the entries in order, one per key
     mutable bool geordnet_ = true;

@@ -146,7 +146,18 @@ TEST(Werteliste, RaengeOrdnenWieDieSchluessel)
         }
     EXPECT_GT(gleich, 0u); // texts equal but for case were among them
 
-    // the list gives what the keys give, first of the equal texts included
+    // the list gives what the keys give, first of the equal texts included;
+    // it is long enough to be ordered by the ranks
+    std::set<std::string> verschieden(texte.begin(), texte.end());
+    while (verschieden.size() < TWerteliste::kRaengeAb + 1000) {
+        std::string t;
+        for (std::uint32_t n = 1 + zufall(9); n > 0; --n)
+            t += alphabet[zufall(static_cast<std::uint32_t>(alphabet.size()))];
+        texte.push_back(t);
+        verschieden.insert(t);
+        schluessel.emplace_back();
+        sortierung.Schluessel(t, schluessel.back());
+    }
     TWerteliste liste(sortierung);
     std::vector<std::size_t> folge;
     for (std::size_t i = 0; i < texte.size(); ++i) {
@@ -162,23 +173,37 @@ TEST(Werteliste, RaengeOrdnenWieDieSchluessel)
     EXPECT_EQ(Eintraege(liste), soll);
 }
 
-// A text without ranks after the list has been read: the order is made again
-// from the collation keys of all texts.
+// A long list: a text without ranks after the list has been read orders it
+// again by the collation keys of all texts; a short list takes collation
+// keys from the start.
 TEST(Werteliste, TextOhneRangNachDemLesen)
 {
     plattform::Sortierung sortierung;
     TWerteliste liste(sortierung);
-    for (const char* t : {"b", "B1", "a", "A"})
+    std::vector<std::string> soll;
+    for (std::size_t i = 0; i < TWerteliste::kRaengeAb; ++i)
+        soll.push_back(std::string(1, 'B').append(std::to_string(10000 + i)));
+    for (const char* t : {"b", "a", "A"})
         liste.Hinzufuegen(t);
-    EXPECT_EQ(Eintraege(liste), (std::vector<std::string>{"a", "b", "B1"}));
+    for (const auto& t : soll)
+        liste.Hinzufuegen(t);
+    soll.insert(soll.begin(), {"a", "b"});
+    EXPECT_EQ(Eintraege(liste), soll);
     liste.Hinzufuegen("\xE4");
     liste.Hinzufuegen("\xC4");
     liste.Hinzufuegen("B");
-    EXPECT_EQ(Eintraege(liste), (std::vector<std::string>{"a", "\xE4", "b", "B1"}));
-    liste.Leeren();
-    liste.Hinzufuegen("\xE4");
-    liste.Hinzufuegen("a");
-    EXPECT_EQ(Eintraege(liste), (std::vector<std::string>{"a", "\xE4"}));
+    soll.insert(soll.begin() + 1, "\xE4");
+    EXPECT_EQ(Eintraege(liste), soll);
+
+    for (auto hinzu : {std::vector<std::string>{"\xE4", "a"}, std::vector<std::string>{"b", "a", "\xE4"}}) {
+        liste.Leeren();
+        for (const auto& t : hinzu)
+            liste.Hinzufuegen(t);
+        std::sort(hinzu.begin(), hinzu.end(), [](const std::string& x, const std::string& y) {
+            return (x == "\xE4" ? "a2" : x) < (y == "\xE4" ? "a2" : y);
+        });
+        EXPECT_EQ(Eintraege(liste), hinzu);
+    }
 }
 
 TEST(Werteliste, LeerenVergisstAuchDieGesehenenTexte)

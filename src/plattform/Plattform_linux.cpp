@@ -336,38 +336,47 @@ Rangtafel BerechneRaenge(const UCollator* coll)
         raenge[bytes[i]] = static_cast<unsigned char>(rang);
     }
 
-    // The proof on the texts of up to two bytes: the empty text, each byte
-    // alone and each pair, sorted by their ranks; the collator must find
-    // every text after the one before it, and equal to it where the ranks
-    // are equal.
-    std::vector<std::string> texte(1);
-    for (unsigned char x : bytes) {
-        texte.push_back(std::string(1, static_cast<char>(x)));
-        for (unsigned char y : bytes)
-            texte.push_back({static_cast<char>(x), static_cast<char>(y)});
+    // The proof on the texts of up to two bytes: the empty text, then for
+    // each rank, in order, the bytes of that rank alone and then followed by
+    // the bytes of each rank, in order.  That is the texts sorted by their
+    // ranks; the collator must find every text after the one before it, and
+    // equal to it where the ranks are equal.
+    std::vector<std::vector<UChar>> gruppen; // the characters of each rank
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (i == 0 || raenge[bytes[i]] != raenge[bytes[i - 1]])
+            gruppen.emplace_back();
+        gruppen.back().push_back(zeichen(bytes[i]));
     }
-    auto rangtext = [&](const std::string& t) {
-        std::string r;
-        for (char c : t)
-            r += static_cast<char>(raenge[static_cast<unsigned char>(c)]);
-        return r;
+    UChar vorher[2] = {0, 0};
+    int32_t vorherLaenge = 0;
+    bool stimmt = true;
+    auto folgt = [&](const UChar* text, int32_t laenge, bool gleich) {
+        if (stimmt && vergleiche(vorher, vorherLaenge, text, laenge) != (gleich ? UCOL_EQUAL : UCOL_LESS))
+            stimmt = false;
+        vorher[0] = text[0];
+        vorher[1] = laenge > 1 ? text[1] : 0;
+        vorherLaenge = laenge;
     };
-    std::vector<std::pair<std::string, std::size_t>> folge;
-    for (std::size_t i = 0; i < texte.size(); ++i)
-        folge.emplace_back(rangtext(texte[i]), i);
-    std::sort(folge.begin(), folge.end());
-    for (std::size_t i = 1; i < folge.size(); ++i) {
-        UChar x[2], y[2];
-        const std::string& tx = texte[folge[i - 1].second];
-        const std::string& ty = texte[folge[i].second];
-        for (std::size_t k = 0; k < tx.size(); ++k)
-            x[k] = zeichen(static_cast<unsigned char>(tx[k]));
-        for (std::size_t k = 0; k < ty.size(); ++k)
-            y[k] = zeichen(static_cast<unsigned char>(ty[k]));
-        const UCollationResult soll = folge[i - 1].first == folge[i].first ? UCOL_EQUAL : UCOL_LESS;
-        if (vergleiche(x, static_cast<int32_t>(tx.size()), y, static_cast<int32_t>(ty.size())) != soll)
+    for (const auto& erste : gruppen) {
+        bool gleich = false;
+        for (UChar x : erste) {
+            folgt(&x, 1, gleich);
+            gleich = true;
+        }
+        for (const auto& zweite : gruppen) {
+            gleich = false;
+            for (UChar x : erste)
+                for (UChar y : zweite) {
+                    const UChar paar[2] = {x, y};
+                    folgt(paar, 2, gleich);
+                    gleich = true;
+                }
+        }
+        if (!stimmt)
             return Rangtafel{};
     }
+    if (!stimmt)
+        return Rangtafel{};
     return raenge;
 }
 
