@@ -34,6 +34,16 @@ void KopiereGross(char* ziel, const char* text, std::size_t laenge) noexcept
     }
 }
 
+// Eight bytes at once: a to z become A to Z, every other byte stays.
+std::uint64_t GrossAcht(std::uint64_t w) noexcept
+{
+    constexpr std::uint64_t eins = 0x0101010101010101u;
+    const std::uint64_t x = w & (0x7F * eins);
+    // the high bit of a byte: at least 'a', and above 'z'; only for bytes below 128
+    const std::uint64_t klein = ((x + 0x1F * eins) ^ (x + 0x05 * eins)) & ~w & (0x80 * eins);
+    return w ^ (klein >> 2);
+}
+
 } // namespace
 
 void TStrecken::Leeren()
@@ -64,6 +74,21 @@ std::string_view TStrecken::BewahreGross(const char* text, std::size_t laenge)
     }
     char* ziel = frei_;
     KopiereGross(ziel, text, laenge);
+    frei_ += laenge;
+    rest_ -= laenge;
+    return std::string_view(ziel, laenge);
+}
+
+std::string_view TStrecken::BewahreGrossMitNachlauf(const char* text, std::size_t laenge)
+{
+    if (laenge == 0 || laenge > 8 || rest_ < 8)
+        return BewahreGross(text, laenge);
+    // eight bytes copied at once; those past the text are overwritten by the next one
+    std::uint64_t w;
+    std::memcpy(&w, text, 8);
+    w = GrossAcht(w);
+    char* ziel = frei_;
+    std::memcpy(ziel, &w, 8);
     frei_ += laenge;
     rest_ -= laenge;
     return std::string_view(ziel, laenge);
@@ -182,11 +207,7 @@ private:
         std::uint64_t w = 0;
         for (int i = 7; i >= 0; --i)
             w = (w << 8) | static_cast<unsigned char>(t[i]);
-        constexpr std::uint64_t eins = 0x0101010101010101u;
-        const std::uint64_t x = w & (0x7F * eins);
-        // the high bit of a byte: at least 'a', and above 'z'; only for bytes below 128
-        const std::uint64_t klein = ((x + 0x1F * eins) ^ (x + 0x05 * eins)) & ~w & (0x80 * eins);
-        return w ^ (klein >> 2);
+        return GrossAcht(w);
     }
 
     signed char erster_[kLaengster - kKuerzester + 1][26];
@@ -442,7 +463,9 @@ private:
         // where the value ends within the 64 bytes, the bits say so
         const auto abstand = static_cast<std::size_t>(v - t);
         const std::uint64_t danach = abstand < 64 ? rest >> abstand : 0;
-        Setze(feld, v, danach ? static_cast<std::size_t>(Niedrigstes(danach)) : TokenLaenge(v));
+        // the content goes on for 64 bytes at least
+        aktuell_->*feld = strecken_.BewahreGrossMitNachlauf(
+            v, danach ? static_cast<std::size_t>(Niedrigstes(danach)) : TokenLaenge(v));
         return nullptr;
     }
 

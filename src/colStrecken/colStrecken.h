@@ -78,6 +78,9 @@ public:
     // TStrecken.
     std::string_view BewahreGross(const char* text, std::size_t laenge);
 
+    // The same for a text after which at least eight more bytes can be read.
+    std::string_view BewahreGrossMitNachlauf(const char* text, std::size_t laenge);
+
 private:
     // The sections in blocks of a fixed size (6 MiB, three large pages): no
     // reallocation while growing, and no allocation per section.  A
