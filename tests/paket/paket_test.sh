@@ -140,7 +140,7 @@ cmake_host)
     -DCMAKE_PREFIX_PATH="$PREFIX" -DCMAKE_C_FLAGS="-Wall -Wextra -Werror -pedantic"
   "$CMAKE" --build "$bau"
   host=$bau/mirelund_host
-  ldd "$host" | grep -q "$LIB/libmirelund.so.1" || fehler "the host does not use the installed library: $(ldd "$host")"
+  ldd "$host" | grep -F "$LIB/libmirelund.so.1" >/dev/null || fehler "the host does not use the installed library: $(ldd "$host")"
   printf '%s\n' "Version: 1.0" "Info: 1.0, 21.06.2007, Brenholt" "Headerdaten: 0" >"$ARBEIT/cmake_host/zeilen"
 
   # with the files named on the command line
@@ -171,7 +171,7 @@ pkgconfig_host)
   make -C "$bau" -f "$BEISPIEL/c-pkgconfig/Makefile" CC="$CC" CFLAGS="-std=c99 -Wall -Wextra -Werror -pedantic"
   host=$bau/mirelund_host
   [ -x "$host" ] || fehler "make built no host"
-  LD_LIBRARY_PATH=$LIB ldd "$host" | grep -q "$LIB/libmirelund.so.1" || fehler "the host does not use the installed library"
+  LD_LIBRARY_PATH=$LIB ldd "$host" | grep -F "$LIB/libmirelund.so.1" >/dev/null || fehler "the host does not use the installed library"
   # without a title: the host passes a null pointer, the title line stays empty
   printf '%s\n' "mirelund 1.0" "Headerdaten: 0 (report written)" >"$ARBEIT/pkgconfig_host/zeilen"
   referenz "$ARBEIT/pkgconfig_host/referenz" arbeit.txt schluessel.txt ergebnis.txt
