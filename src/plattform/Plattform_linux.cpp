@@ -2,6 +2,7 @@
 #include "plattform/Plattform.h"
 
 #include "plattform/Uhrzeit.h"
+#include "plattform/Zwischenname.h"
 
 #include "plattform/Zeichensatz.h"
 #include "text/Fehler.h"
@@ -489,22 +490,13 @@ std::string Zwischenname(const std::string& ziel)
 {
     static std::atomic<unsigned> zaehler{0};
     auto strich = ziel.rfind('/');
-    std::string kopf = strich == std::string::npos ? std::string() : ziel.substr(0, strich + 1);
-    std::string basis = strich == std::string::npos ? ziel : ziel.substr(strich + 1);
-    if (basis.size() > 200)
-        basis.resize(200);
+    std::size_t kopf = strich == std::string::npos ? 0 : strich + 1;
     unsigned long x = static_cast<unsigned long>(::getpid()) * 2654435761u
                       ^ static_cast<unsigned long>(std::time(nullptr))
                       ^ (static_cast<unsigned long>(zaehler.fetch_add(1)) << 16)
                       ^ reinterpret_cast<std::uintptr_t>(&x);
-    static const char ziffern[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-    std::string zufall;
-    for (int i = 0; i < 8; ++i) {
-        zufall += ziffern[x % 36];
-        x /= 36;
-        x ^= x << 7;
-    }
-    return kopf + "." + basis + "." + zufall + ".tmp";
+    std::string_view z(ziel);
+    return plattform::Zwischenname(z.substr(0, kopf), z.substr(kopf), 200, x);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "plattform/Plattform.h"
 
 #include "plattform/Uhrzeit.h"
+#include "plattform/Zwischenname.h"
 
 #include "text/Fehler.h"
 
@@ -197,9 +198,6 @@ std::string Zwischenname(const std::string& ziel)
 {
     static volatile LONG zaehler = 0;
     std::string kopf = Ordnerteil(ziel);
-    std::string basis = ziel.substr(kopf.size());
-    if (basis.size() > 100)
-        basis.resize(100);
     std::uint32_t x = static_cast<std::uint32_t>(::GetCurrentProcessId()) * 2654435761u
                       ^ static_cast<std::uint32_t>(::GetTickCount())
                       ^ (static_cast<std::uint32_t>(::InterlockedIncrement(&zaehler)) << 16)
@@ -207,14 +205,7 @@ std::string Zwischenname(const std::string& ziel)
     LARGE_INTEGER takt;
     if (::QueryPerformanceCounter(&takt))
         x ^= static_cast<std::uint32_t>(takt.QuadPart) * 40503u;
-    static const char ziffern[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-    std::string zufall;
-    for (int i = 0; i < 8; ++i) {
-        zufall += ziffern[x % 36];
-        x /= 36;
-        x ^= x << 7;
-    }
-    return kopf + "." + basis + "." + zufall + ".tmp";
+    return plattform::Zwischenname(kopf, std::string_view(ziel).substr(kopf.size()), 100, x);
 }
 
 bool SchreibeAlles(HANDLE h, std::string_view inhalt)
