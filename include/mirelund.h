@@ -83,7 +83,9 @@ MIRELUND_API void MIRELUND_CALL Info(char *version, char *date, char *issuer);
  * both input files are read, the report is built in memory and saved under
  * the result file name.  The result file is replaced only when the whole
  * report has been written: on every non-zero return it keeps its old bytes
- * (or stays absent), and no temporary file is left behind.
+ * (or stays absent), and no temporary file is left behind.  (A pipe or
+ * device named as result file is written into directly and gets what was
+ * written.)
  *
  * Returns MIRELUND_OK (0) or one of the codes above.
  */
