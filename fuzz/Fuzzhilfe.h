@@ -2,12 +2,17 @@
 // that the fuzzer keeps the input, and the entry points of libFuzzer.
 #pragma once
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten, std::size_t groesse);
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv);
@@ -48,3 +53,20 @@ inline std::string Zeige(std::string_view text)
         if (!(bedingung))                                                                                    \
             ::fuzzhilfe::Fehlschlag(__FILE__, __LINE__, #bedingung, (info));                                 \
     } while (0)
+
+namespace fuzzhilfe {
+
+// Writes the bytes as the whole content of a file.
+inline void Schreibe(const std::string& name, std::string_view bytes)
+{
+    int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    PRUEFE(fd >= 0, name + ": " + std::strerror(errno));
+    while (!bytes.empty()) {
+        ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        PRUEFE(n > 0, name + ": " + std::strerror(errno));
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+}
+
+} // namespace fuzzhilfe

@@ -25,6 +25,7 @@
 
 namespace {
 
+using fuzzhilfe::Schreibe;
 using fuzzhilfe::Zeige;
 
 std::vector<std::string> Zeilen(std::string_view inhalt)
@@ -142,18 +143,6 @@ std::string Liniennummer(std::string_view linie)
 }
 
 std::string datei; // for reading the input from a file
-
-void Schreibe(const std::string& name, std::string_view bytes)
-{
-    int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    PRUEFE(fd >= 0, name + ": " + std::strerror(errno));
-    while (!bytes.empty()) {
-        ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        PRUEFE(n > 0, name + ": " + std::strerror(errno));
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-}
 
 void Vergleiche(const mirelund::TStrecken& strecken, const std::vector<Werte>& soll, const char* wie)
 {

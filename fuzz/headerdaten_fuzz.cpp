@@ -23,24 +23,13 @@
 
 namespace {
 
+using fuzzhilfe::Schreibe;
 using fuzzhilfe::Zeige;
 
 constexpr std::string_view trenner = "\n#SCHLUESSELTABELLE#\n";
 
 std::string ordner;
 std::string arbeit, schluessel, ergebnis;
-
-void Schreibe(const std::string& name, std::string_view bytes)
-{
-    int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    PRUEFE(fd >= 0, name + ": " + std::strerror(errno));
-    while (!bytes.empty()) {
-        ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        PRUEFE(n > 0, name + ": " + std::strerror(errno));
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-}
 
 std::vector<std::string> Eintraege()
 {
