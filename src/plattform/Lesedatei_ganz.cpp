@@ -31,6 +31,18 @@ std::size_t Lesedatei::Lies(char* ziel, std::size_t anzahl)
     return n;
 }
 
+std::uint64_t Lesedatei::Groesse() const noexcept { return impl_->Inhalt.size(); }
+
+std::size_t Lesedatei::LiesAb(std::uint64_t position, char* ziel, std::size_t anzahl)
+{
+    if (position >= impl_->Inhalt.size())
+        return 0;
+    std::size_t rest = impl_->Inhalt.size() - static_cast<std::size_t>(position);
+    std::size_t n = anzahl < rest ? anzahl : rest;
+    std::memcpy(ziel, impl_->Inhalt.data() + position, n);
+    return n;
+}
+
 } // namespace mirelund::plattform
 
 #endif

@@ -6,9 +6,14 @@
 // Failures are thrown as EFehler with the messages of the file rules.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace mirelund::plattform {
 
@@ -50,6 +55,15 @@ public:
     // Reads up to anzahl further bytes into ziel; 0 at the end of the file.
     std::size_t Lies(char* ziel, std::size_t anzahl);
 
+    // The size of a regular file when it was opened; 0 for anything else
+    // (a pipe or a device), which can only be read front to back by Lies.
+    std::uint64_t Groesse() const noexcept;
+
+    // Reads up to anzahl bytes from the position on, without moving the
+    // place of Lies; 0 at the end of the file.  Several threads may read
+    // one file this way at the same time.
+    std::size_t LiesAb(std::uint64_t position, char* ziel, std::size_t anzahl);
+
     struct Impl;
 
 private:
@@ -80,6 +94,40 @@ private:
     char* daten_;
     std::size_t groesse_;
 };
+
+// How many jobs can usefully run at the same time: 1 where the platform
+// runs them one after the other.
+std::size_t Rechenkerne() noexcept;
+
+// Runs auftrag(0) to auftrag(n - 1) at the same time, each on a thread of
+// its own (auftrag(0) on the calling one), and returns when all have ended.
+// A job whose thread cannot be started runs on the calling thread.  The
+// jobs must not throw.
+void Gleichzeitig(std::size_t n, const std::function<void(std::size_t)>& auftrag);
+
+// Runs auftrag(0) to auftrag(n - 1), at the same time if parallel is set,
+// and then throws the exception of the lowest-numbered job that threw, so
+// that the outcome is that of running them in order.
+template <class F>
+void JederAuftrag(std::size_t n, bool parallel, F&& auftrag)
+{
+    if (!parallel || n < 2) {
+        for (std::size_t i = 0; i < n; ++i)
+            auftrag(i);
+        return;
+    }
+    std::vector<std::exception_ptr> fehler(n);
+    Gleichzeitig(n, [&](std::size_t i) {
+        try {
+            auftrag(i);
+        } catch (...) {
+            fehler[i] = std::current_exception();
+        }
+    });
+    for (auto& f : fehler)
+        if (f)
+            std::rethrow_exception(f);
+}
 
 // The report comparison: the user's collation with case ignored.  One
 // instance belongs to one job; instances share nothing mutable.

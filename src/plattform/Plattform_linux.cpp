@@ -18,7 +18,9 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <limits>
 #include <new>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -26,6 +28,7 @@
 #include <langinfo.h>
 #include <locale.h>
 #include <pthread.h>
+#include <sched.h>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -597,6 +600,7 @@ void LeseDatei(const std::string& name, std::string& inhalt)
 struct Lesedatei::Impl {
     std::string Name;
     Deskriptor Fd;
+    std::uint64_t Groesse = 0;
 };
 
 Lesedatei::Lesedatei(const std::string& name) : impl_(std::make_unique<Impl>())
@@ -613,9 +617,26 @@ Lesedatei::Lesedatei(const std::string& name) : impl_(std::make_unique<Impl>())
     // others may read the file meanwhile, but not write it
     if (::flock(fd, LOCK_SH | LOCK_NB) != 0)
         WirfOeffnen(name);
+    if (S_ISREG(st.st_mode) && st.st_size > 0)
+        impl_->Groesse = static_cast<std::uint64_t>(st.st_size);
 }
 
 Lesedatei::~Lesedatei() = default;
+
+std::uint64_t Lesedatei::Groesse() const noexcept { return impl_->Groesse; }
+
+std::size_t Lesedatei::LiesAb(std::uint64_t position, char* ziel, std::size_t anzahl)
+{
+    if (position > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max()))
+        return 0;
+    for (;;) {
+        ssize_t n = ::pread(impl_->Fd.get(), ziel, anzahl, static_cast<off_t>(position));
+        if (n >= 0)
+            return static_cast<std::size_t>(n);
+        if (errno != EINTR)
+            WirfOeffnen(impl_->Name);
+    }
+}
 
 std::size_t Lesedatei::Lies(char* ziel, std::size_t anzahl)
 {
@@ -731,6 +752,50 @@ Grossspeicher::~Grossspeicher()
 }
 
 // ---------------------------------------------------------------------------
+
+
+// ---------------------------------------------------------------------------
+// Jobs at the same time
+
+std::size_t Rechenkerne() noexcept
+{
+    // the processors this process may run on (taskset, a container's cpuset)
+    cpu_set_t menge;
+    if (::sched_getaffinity(0, sizeof menge, &menge) == 0) {
+        int n = CPU_COUNT(&menge);
+        if (n > 0)
+            return static_cast<std::size_t>(n);
+    }
+    long n = ::sysconf(_SC_NPROCESSORS_ONLN);
+    return n > 0 ? static_cast<std::size_t>(n) : 1;
+}
+
+void Gleichzeitig(std::size_t n, const std::function<void(std::size_t)>& auftrag)
+{
+    std::vector<std::thread> threads;
+    std::vector<std::size_t> uebrig; // jobs whose thread could not be started
+    try {
+        threads.reserve(n > 0 ? n - 1 : 0);
+    } catch (...) {
+    }
+    for (std::size_t i = 1; i < n; ++i) {
+        try {
+            threads.emplace_back([&auftrag, i] { auftrag(i); });
+        } catch (...) {
+            try {
+                uebrig.push_back(i);
+            } catch (...) {
+                auftrag(i); // not even room to note it: at once
+            }
+        }
+    }
+    if (n > 0)
+        auftrag(0);
+    for (std::size_t i : uebrig)
+        auftrag(i);
+    for (auto& t : threads)
+        t.join();
+}
 
 struct Sortierung::Impl {
     UCollator* Coll = nullptr;

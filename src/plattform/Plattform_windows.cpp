@@ -360,6 +360,17 @@ void SpeichereDatei(const std::string& name, std::string_view inhalt)
 
 // ---------------------------------------------------------------------------
 
+// The DLL runs its jobs one after the other on the calling thread: a
+// 32-bit host's address space is small, and the compiler's runtime for
+// this target has no threads of its own.
+std::size_t Rechenkerne() noexcept { return 1; }
+
+void Gleichzeitig(std::size_t n, const std::function<void(std::size_t)>& auftrag)
+{
+    for (std::size_t i = 0; i < n; ++i)
+        auftrag(i);
+}
+
 Grossspeicher::Grossspeicher(std::size_t groesse)
     : daten_(static_cast<char*>(std::calloc(groesse ? groesse : 1, 1))), groesse_(groesse)
 {
