@@ -236,5 +236,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten, std::size_t gro
         PRUEFE(ausDatei.Dateiname == datei, ausDatei.Dateiname);
         Vergleiche(ausDatei, soll, "file");
     }
+    // and in parts read at the same time, the borders anywhere
+    Schreibe(datei, allein);
+    for (std::size_t teile : {std::size_t{2}, 3 + inhalt.size() % 29}) {
+        mirelund::TStrecken inTeilen;
+        mirelund::LadeArbeitsdatei(inTeilen, datei, teile);
+        Vergleiche(inTeilen, soll, ("file in " + std::to_string(teile) + " parts").c_str());
+    }
     return 0;
 }

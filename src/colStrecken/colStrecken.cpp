@@ -3,9 +3,12 @@
 #include "plattform/Plattform.h"
 #include "text/Text.h"
 
+#include "text/Fehler.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 
 // MIRELUND_OHNE_SSE2 and MIRELUND_OHNE_AVX2 build the plainer scans, to test them.
 #if (defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)) && \
@@ -48,12 +51,44 @@ std::uint64_t GrossAcht(std::uint64_t w) noexcept
 
 void TStrecken::Leeren()
 {
+    strecken_.clear();
     bloecke_.clear();
-    anzahl_ = 0;
+    imBlock_ = kBlock;
     texte_.clear();
     langeTexte_.clear();
     frei_ = nullptr;
     rest_ = 0;
+}
+
+void TStrecken::Uebernimm(TStrecken& andere)
+{
+    // room first, so that nothing is taken over by halves
+    strecken_.reserve(strecken_.size() + andere.strecken_.size());
+    bloecke_.reserve(bloecke_.size() + andere.bloecke_.size());
+    texte_.reserve(texte_.size() + andere.texte_.size());
+    langeTexte_.reserve(langeTexte_.size() + andere.langeTexte_.size());
+
+    strecken_.insert(strecken_.end(), andere.strecken_.begin(), andere.strecken_.end());
+    if (!andere.bloecke_.empty()) {
+        for (auto& b : andere.bloecke_)
+            bloecke_.push_back(std::move(b));
+        imBlock_ = andere.imBlock_; // new sections go on in the other's last block
+    }
+    if (!andere.texte_.empty()) {
+        for (auto& t : andere.texte_)
+            texte_.push_back(std::move(t));
+        frei_ = andere.frei_;
+        rest_ = andere.rest_;
+    }
+    for (auto& t : andere.langeTexte_)
+        langeTexte_.push_back(std::move(t));
+    andere.strecken_.clear();
+    andere.bloecke_.clear();
+    andere.imBlock_ = kBlock;
+    andere.texte_.clear();
+    andere.langeTexte_.clear();
+    andere.frei_ = nullptr;
+    andere.rest_ = 0;
 }
 
 std::string_view TStrecken::BewahreGross(const char* text, std::size_t laenge)
@@ -342,7 +377,10 @@ inline std::uint64_t MindestensVier(std::uint64_t o) noexcept
 // comma-text rules.
 class TLeser {
 public:
-    explicit TLeser(TStrecken& strecken) : strecken_(strecken) {}
+    // vorspann, if given, takes the values of the lines before the first
+    // section begins (for a part of a file, whose first lines belong to the
+    // section before it).
+    explicit TLeser(TStrecken& strecken, TStrecke* vorspann = nullptr) : strecken_(strecken), aktuell_(vorspann) {}
 
     // Reads the lines in [p, grenze); p begins a line, grenze - 1 is a line
     // end.  False when a NUL ended the content: what follows it is not read.
@@ -537,7 +575,7 @@ private:
     }
 
     TStrecken& strecken_;
-    TStrecke* aktuell_ = nullptr;
+    TStrecke* aktuell_;
     const char* anfang_ = nullptr; // the first line of the piece
     std::string puffer_; // a quoted token without its quotes
 };
@@ -613,45 +651,175 @@ private:
 
 } // namespace
 
-void LadeArbeitsdatei(TStrecken& strecken, const std::string& dateiname)
+namespace {
+
+// Hands the lines that lies(ziel, n) delivers to the reader, in pieces that
+// end with a line end; lies gives up to n bytes, 0 at the end.  False when a
+// NUL ended the content; the rest is then still read, as a whole file is,
+// but not looked at.
+template <class L>
+bool LiesStuecke(TLeser& leser, L&& lies)
+{
+    // Pieces of 128 KiB: the buffer stays in the processor's cache, and
+    // the system's read-ahead keeps pace (larger reads are slower).
+    constexpr std::size_t stueck = 128 * 1024;
+    TLesepuffer puffer(4 * stueck);
+    bool weiter = true;
+    for (;;) {
+        char* ziel = puffer.Platz(stueck);
+        std::size_t n = lies(ziel, stueck);
+        if (n == 0)
+            break;
+        if (!weiter)
+            continue;
+        const std::size_t neu = puffer.Belegt(); // the bytes before it hold no line end
+        puffer.Dazu(n);
+        char* daten = puffer.Daten();
+        std::size_t grenze = puffer.Belegt();
+        std::memset(daten + grenze, '\n', kNachlauf);
+        while (grenze > neu && !IstZeilenende(daten[grenze - 1]))
+            --grenze;
+        if (grenze == neu)
+            continue;
+        weiter = leser.Zeilen(daten, daten + grenze);
+        puffer.Verbrauche(weiter ? grenze : puffer.Belegt());
+    }
+    if (weiter && puffer.Belegt() > 0) {
+        char* daten = puffer.Daten();
+        std::memset(daten + puffer.Belegt(), '\n', kNachlauf);
+        weiter = leser.Zeilen(daten, daten + puffer.Belegt() + 1);
+    }
+    return weiter;
+}
+
+// One part of a file read at the same time as the others: the lines that
+// begin in it.
+struct TTeil {
+    TStrecken Strecken;
+    TStrecke Vorspann;    // what the lines before its first section set (fields not set stay null)
+    bool Nul = false;     // a NUL ended the content in this part
+    std::exception_ptr Fehler;
+};
+
+// Where the first line begins that begins at or after the position: after
+// the first line end from the byte before it on, or at the end of the file.
+std::uint64_t Zeilenanfang(plattform::Lesedatei& datei, std::uint64_t position)
+{
+    if (position == 0)
+        return 0;
+    char puffer[4096];
+    std::uint64_t p = position - 1;
+    for (;;) {
+        std::size_t n = datei.LiesAb(p, puffer, sizeof puffer);
+        if (n == 0)
+            return p;
+        for (std::size_t i = 0; i < n; ++i)
+            if (IstZeilenende(puffer[i]))
+                return p + i + 1;
+        p += n;
+    }
+}
+
+constexpr std::uint64_t kOhneEnde = ~std::uint64_t{0};
+
+void LiesTeil(plattform::Lesedatei& datei, TTeil& teil, std::uint64_t von, std::uint64_t bis, bool erster)
+{
+    TLeser leser(teil.Strecken, erster ? nullptr : &teil.Vorspann);
+    std::uint64_t position = von;
+    teil.Nul = !LiesStuecke(leser, [&](char* ziel, std::size_t n) -> std::size_t {
+        if (position >= bis)
+            return 0;
+        if (bis - position < n)
+            n = static_cast<std::size_t>(bis - position);
+        std::size_t gelesen = datei.LiesAb(position, ziel, n);
+        position += gelesen;
+        return gelesen;
+    });
+}
+
+// A part is worth a thread from this size on.
+constexpr std::uint64_t kTeilMindestens = 8 * 1024 * 1024;
+constexpr std::size_t kTeileHoechstens = 16;
+
+void LadeInTeilen(TStrecken& strecken, plattform::Lesedatei& datei, std::size_t teile)
+{
+    // The borders fall on line beginnings; each part reads the lines that
+    // begin in it, the last one to the end of the file however long it is
+    // by then.
+    const std::uint64_t groesse = datei.Groesse();
+    std::vector<std::uint64_t> anfang(teile + 1);
+    for (std::size_t k = 1; k < teile; ++k) {
+        const std::uint64_t grenze = groesse / teile * k + groesse % teile * k / teile;
+        // no line begins between a border and the line beginning found for it
+        anfang[k] = anfang[k - 1] >= grenze ? anfang[k - 1] : Zeilenanfang(datei, grenze);
+    }
+    anfang[teile] = kOhneEnde;
+
+    std::unique_ptr<TTeil[]> teil(new TTeil[teile]);
+    plattform::Gleichzeitig(teile, [&](std::size_t k) {
+        try {
+            LiesTeil(datei, teil[k], anfang[k], anfang[k + 1], k == 0);
+        } catch (...) {
+            teil[k].Fehler = std::current_exception();
+        }
+    });
+
+    // Joined in file order, as reading front to back would have found them.
+    bool beendet = false; // by a NUL
+    for (std::size_t k = 0; k < teile; ++k) {
+        TTeil& t = teil[k];
+        if (t.Fehler) {
+            if (!beendet)
+                std::rethrow_exception(t.Fehler);
+            // past the NUL the bytes are only read: a read error counts, nothing else
+            try {
+                std::rethrow_exception(t.Fehler);
+            } catch (const EFehler&) {
+                throw;
+            } catch (...) {
+            }
+            continue;
+        }
+        if (beendet)
+            continue;
+        if (k > 0 && strecken.Anzahl() > 0) {
+            TStrecke& letzte = strecken.Letzte();
+            for (const auto& s : kopfschluessel)
+                if ((t.Vorspann.*s.Ziel).data() != nullptr)
+                    letzte.*s.Ziel = t.Vorspann.*s.Ziel;
+        }
+        strecken.Uebernimm(t.Strecken); // also the texts of the part's first lines
+        beendet = t.Nul;
+    }
+}
+
+} // namespace
+
+void LadeArbeitsdatei(TStrecken& strecken, const std::string& dateiname, std::size_t teile)
 {
     strecken.Dateiname = dateiname;
     try {
         plattform::Lesedatei datei(dateiname);
+        if (teile == 0) {
+            const std::uint64_t n = datei.Groesse() / kTeilMindestens;
+            teile = static_cast<std::size_t>(std::min<std::uint64_t>(
+                {n, plattform::Rechenkerne(), kTeileHoechstens}));
+        }
+        if (teile >= 2 && datei.Groesse() > 0) {
+            LadeInTeilen(strecken, datei, teile);
+            return;
+        }
         TLeser leser(strecken);
-        // Pieces of 128 KiB: the buffer stays in the processor's cache, and
-        // the system's read-ahead keeps pace (larger reads are slower).
-        constexpr std::size_t stueck = 128 * 1024;
-        TLesepuffer puffer(4 * stueck);
-        bool weiter = true; // false once a NUL has ended the content
-        for (;;) {
-            char* ziel = puffer.Platz(stueck);
-            std::size_t n = datei.Lies(ziel, stueck);
-            if (n == 0)
-                break;
-            if (!weiter)
-                continue; // the rest is read, as a whole file is, but not looked at
-            const std::size_t neu = puffer.Belegt(); // the bytes before it hold no line end
-            puffer.Dazu(n);
-            char* daten = puffer.Daten();
-            std::size_t grenze = puffer.Belegt();
-            std::memset(daten + grenze, '\n', kNachlauf);
-            while (grenze > neu && !IstZeilenende(daten[grenze - 1]))
-                --grenze;
-            if (grenze == neu)
-                continue;
-            weiter = leser.Zeilen(daten, daten + grenze);
-            puffer.Verbrauche(weiter ? grenze : puffer.Belegt());
-        }
-        if (weiter && puffer.Belegt() > 0) {
-            char* daten = puffer.Daten();
-            std::memset(daten + puffer.Belegt(), '\n', kNachlauf);
-            leser.Zeilen(daten, daten + puffer.Belegt() + 1);
-        }
+        LiesStuecke(leser, [&](char* ziel, std::size_t n) { return datei.Lies(ziel, n); });
     } catch (...) {
         strecken.Leeren();
         throw;
     }
+}
+
+void LadeArbeitsdatei(TStrecken& strecken, const std::string& dateiname)
+{
+    LadeArbeitsdatei(strecken, dateiname, 0);
 }
 
 } // namespace mirelund

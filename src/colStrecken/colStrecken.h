@@ -24,8 +24,8 @@ public:
 
     std::string Dateiname;
 
-    std::size_t Anzahl() const noexcept { return anzahl_; }
-    const TStrecke& operator[](std::size_t i) const noexcept { return Block(i / kBlock)[i % kBlock]; }
+    std::size_t Anzahl() const noexcept { return strecken_.size(); }
+    const TStrecke& operator[](std::size_t i) const noexcept { return *strecken_[i]; }
 
     class Iterator {
     public:
@@ -59,17 +59,29 @@ public:
     };
 
     Iterator begin() const noexcept { return Iterator(this, 0); }
-    Iterator end() const noexcept { return Iterator(this, anzahl_); }
+    Iterator end() const noexcept { return Iterator(this, strecken_.size()); }
 
     // Appends a new section with all fields empty.
     TStrecke& Neu()
     {
-        if (anzahl_ % kBlock == 0)
+        if (imBlock_ == kBlock) {
             bloecke_.emplace_back(kBlock * sizeof(TStrecke));
-        TStrecke* s = new (bloecke_.back().Daten() + anzahl_ % kBlock * sizeof(TStrecke)) TStrecke();
-        ++anzahl_;
+            imBlock_ = 0;
+        }
+        if (strecken_.size() == strecken_.capacity())
+            strecken_.reserve(2 * strecken_.size() + 1024);
+        TStrecke* s = new (bloecke_.back().Daten() + imBlock_ * sizeof(TStrecke)) TStrecke();
+        ++imBlock_;
+        strecken_.push_back(s);
         return *s;
     }
+
+    // The last section; there must be one.
+    TStrecke& Letzte() noexcept { return *strecken_.back(); }
+
+    // Appends the sections of the other list, which gives its texts to this
+    // one and is left empty.
+    void Uebernimm(TStrecken& andere);
 
     // Removes every section.
     void Leeren();
@@ -87,12 +99,9 @@ private:
     // section is made in its place when it is appended; TStrecke needs no
     // destructor.
     static constexpr std::size_t kBlock = 16384;
-    const TStrecke* Block(std::size_t b) const noexcept
-    {
-        return std::launder(reinterpret_cast<const TStrecke*>(bloecke_[b].Daten()));
-    }
     std::vector<plattform::Grossspeicher> bloecke_;
-    std::size_t anzahl_ = 0;
+    std::size_t imBlock_ = kBlock; // sections in the last block
+    std::vector<TStrecke*> strecken_; // in file order
     std::vector<plattform::Grossspeicher> texte_; // the fields' texts
     std::vector<std::unique_ptr<char[]>> langeTexte_; // each long text in a block of its own
     char* frei_ = nullptr;
@@ -110,8 +119,13 @@ std::vector<std::string> ZerlegeKommatext(std::string_view zeile);
 
 // Reads a work file (Dateiname := dateiname) in pieces, so that only the
 // sections and their texts stay in memory.  Throws EFehler(Oeffnen) if the
-// file cannot be read; the TStrecken then holds no section.
+// file cannot be read; the TStrecken then holds no section.  A large file is
+// read in parts at the same time where the machine has several processors.
 void LadeArbeitsdatei(TStrecken& strecken, const std::string& dateiname);
+
+// The same in the given number of parts (1: front to back); the sections
+// are always those of reading front to back.
+void LadeArbeitsdatei(TStrecken& strecken, const std::string& dateiname, std::size_t teile);
 
 // Reads the sections from a work file's content.
 void LiesArbeitsdatei(TStrecken& strecken, std::string inhalt);

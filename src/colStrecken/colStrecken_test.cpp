@@ -269,6 +269,67 @@ TEST(Arbeitsdatei, DateiInStueckenWieInhaltAmStueck)
     }
 }
 
+// A large file is read in parts at the same time, each part from the first
+// line that begins in it.  Wherever the borders fall (in a line, on a line
+// end, between CR and LF, in a quoted token, before the first section, in a
+// long line that spans several parts, on a NUL), the sections are those of
+// reading front to back.
+TEST(Arbeitsdatei, InTeilenWieAmStueck)
+{
+    using Feld = std::string_view TStrecke::*;
+    const Feld felder[] = {
+        &TStrecke::Formatversion, &TStrecke::ArbNr,  &TStrecke::Datum,  &TStrecke::ZeitB,    &TStrecke::Linie,
+        &TStrecke::Instr,         &TStrecke::Latten, &TStrecke::LaStand, &TStrecke::LaTeil,  &TStrecke::LaUnter,
+        &TStrecke::Beob,          &TStrecke::Genau,  &TStrecke::AblFolge, &TStrecke::HRAbbr, &TStrecke::ArtMsg,
+        &TStrecke::LuTemp,        &TStrecke::LuFeucht, &TStrecke::Bedeck, &TStrecke::Wind,   &TStrecke::Boden,
+        &TStrecke::Verkehr,       &TStrecke::Besond, &TStrecke::PAnf,   &TStrecke::PEnd,
+    };
+    const std::string lang(700, 'L');
+    const std::string inhalte[] = {
+        // values set before the first section are lost, those after a part's border are not
+        "BEOB,0001\r\nARB_NR,1\r\nVERSION,1\r\nBEOB,0101\r\nINSTR,\"7 7\"\r\nSTPKT,1,R1,0.5\r\n"
+        "datum,01022003\r\nVERSION,2\rLU_TEMP 5\nP_ANF,12345678\n\rX VERSION 9 BEOB,\"0,2\r\n"
+        "ARB_NR \"offen\r\nVERSION 3\r\nBEOB\r\nGENAU,\r\n" + lang + " ABLFOLGE 4 " + lang + "\r\n"
+        "STPKT,2\r\nP_END,\"\"\r\nBESOND,\"\"\"\"\r\n",
+        // no line end at all
+        "VERSION,1 BEOB,2 " + lang + " INSTR,3",
+        // a NUL ends the content wherever it stands
+        "VERSION,1\r\nBEOB,0101\r\nVERSION,2\r\nBEOB,02" + std::string(1, '\0') + "03\r\nVERSION,3\r\n",
+        "VERSION,1\r\nBEOB,0101\r\n" + lang + "\r\n" + std::string(1, '\0') + "\r\nVERSION,3\r\nBEOB,0303\r\n",
+        // only lines before any section
+        "BEOB,1\r\nINSTR,2\r\n" + lang + "\r\nGENAU,3\r\n",
+    };
+    testhilfen::TempOrdner ordner;
+    const std::string name = ordner / "arbeit.txt";
+    for (const auto& grund : inhalte) {
+        for (std::size_t vorlauf = 0; vorlauf < 24; ++vorlauf) {
+            // empty lines in front change nothing but move every border
+            const std::string inhalt = std::string(vorlauf, '\n') + grund;
+            testhilfen::SchreibeDatei(name, inhalt);
+            Arbeitsdatei soll(inhalt);
+            for (std::size_t teile : {1, 2, 3, 4, 7, 16, 64}) {
+                TStrecken gelesen;
+                LadeArbeitsdatei(gelesen, name, teile);
+                ASSERT_EQ(gelesen.Anzahl(), soll.Anzahl()) << vorlauf << " " << teile;
+                for (std::size_t i = 0; i < soll.Anzahl(); ++i)
+                    for (Feld f : felder)
+                        ASSERT_EQ(gelesen[i].*f, soll[i].*f) << vorlauf << " " << teile << " " << i;
+            }
+        }
+    }
+    // the first of the sets: what the parts must find
+    Arbeitsdatei a(inhalte[0]);
+    ASSERT_EQ(a.Anzahl(), 3u);
+    EXPECT_EQ(a[0].ArbNr, "");
+    EXPECT_EQ(a[0].Beob, "0101");
+    EXPECT_EQ(a[0].Datum, "01022003");
+    EXPECT_EQ(a[1].Formatversion, "9");
+    EXPECT_EQ(a[1].Beob, "0,2");
+    EXPECT_EQ(a[1].ArbNr, "OFFEN");
+    EXPECT_EQ(a[2].AblFolge, "4");
+    EXPECT_EQ(a[2].Besond, "\"");
+}
+
 TEST(Arbeitsdatei, LadenSetztDateinamenUndMeldetFehlendeDatei)
 {
     TStrecken s;
