@@ -4,6 +4,7 @@
 #include "plattform/Plattform.h"
 #include "text/Fehler.h"
 
+#include <iterator>
 #include <vector>
 
 namespace mirelund {
@@ -119,51 +120,13 @@ std::string GedrucktesDatum(std::string_view schluessel)
     return Verbunden({Teiltext(schluessel, 7, 2), ".", Teiltext(schluessel, 5, 2), ".", Teiltext(schluessel, 1, 4)});
 }
 
-class TUebersicht {
+// One part of the overview: its lines, made with a distinct list of its own,
+// so that the parts can be made at the same time.
+class TAbschnitt {
 public:
-    TUebersicht(const TStrecken& strecken, const TSchltab& schltab, TTextliste& bericht)
-        : strecken_(strecken), nachschlagen_(schltab), bericht_(bericht), werte_(sortierung_)
+    TAbschnitt(const TStrecken& strecken, const TNachschlagen& nachschlagen, TTextliste& bericht)
+        : strecken_(strecken), nachschlagen_(nachschlagen), bericht_(bericht), werte_(sortierung_)
     {
-    }
-
-    void Schreibe()
-    {
-        bericht_.push_back(strichlinie);
-        Arbeitsnummern();
-        Arbeitsbereich();
-        Temperatur();
-        Liniennummern();
-        Vermessungsstellen();
-        Beobachter();
-        Instrumente();
-        Lattenpaare();
-        Ablesefolgen();
-        Messgenauigkeiten();
-        Messzeitraum();
-    }
-
-private:
-    void Zeile(std::string zeile) { bericht_.push_back(std::move(zeile)); }
-
-    // Empties the list and adds the texts that f gives for each section.
-    template <class F>
-    void Sammle(F&& f)
-    {
-        werte_.Leeren();
-        for (const TStrecke& s : strecken_)
-            f(s);
-    }
-
-    // Collects the field or the fields joined, per section.
-    template <class... Felder>
-    void SammleVerbunden(Felder... felder)
-    {
-        std::string puffer;
-        Sammle([&](const TStrecke& s) {
-            puffer.clear();
-            (puffer.append(s.*felder), ...);
-            werte_.Hinzufuegen(puffer);
-        });
     }
 
     void Arbeitsnummern()
@@ -205,7 +168,8 @@ private:
         Umbrechen(werte_, 7, bericht_);
     }
 
-    void Vermessungsstellen()
+    // The offices and then the observers, from one list of observer codes.
+    void VermessungsstellenUndBeobachter()
     {
         SammleVerbunden(&TStrecke::Beob);
         Zeile("Vermessungsstelle(n):");
@@ -213,18 +177,12 @@ private:
             auto b = nachschlagen_.SucheBeobachter(StrToInt(eintrag));
             Zeile(Eingerueckt(Trimme(b.Stelle)));
         });
-    }
-
-    // Uses the observer codes that Vermessungsstellen collected.
-    void Beobachter()
-    {
         Zeile("Beobachter:");
         werte_.FuerJeden([&](std::string_view eintrag) {
             auto b = nachschlagen_.SucheBeobachter(StrToInt(eintrag));
             Zeile(Verbunden({einzug, eintrag, " = ", Trimme(b.Name), " / ", Trimme(b.Stelle)}));
         });
     }
-
     void Instrumente()
     {
         SammleVerbunden(&TStrecke::Beob, &TStrecke::Instr);
@@ -319,12 +277,40 @@ private:
         });
     }
 
+private:
+    void Zeile(std::string zeile) { bericht_.push_back(std::move(zeile)); }
+
+    // Empties the list and adds the texts that f gives for each section.
+    template <class F>
+    void Sammle(F&& f)
+    {
+        werte_.Leeren();
+        for (const TStrecke& s : strecken_)
+            f(s);
+    }
+
+    // Collects the field or the fields joined, per section.
+    template <class... Felder>
+    void SammleVerbunden(Felder... felder)
+    {
+        std::string puffer;
+        Sammle([&](const TStrecke& s) {
+            puffer.clear();
+            (puffer.append(s.*felder), ...);
+            werte_.Hinzufuegen(puffer);
+        });
+    }
+
     const TStrecken& strecken_;
-    TNachschlagen nachschlagen_;
+    const TNachschlagen& nachschlagen_;
     TTextliste& bericht_;
     plattform::Sortierung sortierung_;
     TWerteliste werte_;
 };
+
+// From this many sections on, the parts of the overview are made at the
+// same time.
+constexpr std::size_t kGleichzeitigAb = 8192;
 
 } // namespace
 
@@ -348,7 +334,32 @@ void SchreibeDateiblock(TTextliste& bericht, const std::string& arbeitsdatei,
 
 void SchreibeUebersicht(const TStrecken& strecken, const TSchltab& schltab, TTextliste& bericht)
 {
-    TUebersicht(strecken, schltab, bericht).Schreibe();
+    SchreibeUebersicht(strecken, schltab, bericht,
+                       strecken.Anzahl() >= kGleichzeitigAb && plattform::Rechenkerne() > 1);
+}
+
+void SchreibeUebersicht(const TStrecken& strecken, const TSchltab& schltab, TTextliste& bericht,
+                        bool gleichzeitig)
+{
+    using Teil = void (TAbschnitt::*)();
+    static constexpr Teil teile[] = {
+        &TAbschnitt::Arbeitsnummern, &TAbschnitt::Arbeitsbereich,  &TAbschnitt::Temperatur,
+        &TAbschnitt::Liniennummern,  &TAbschnitt::VermessungsstellenUndBeobachter,
+        &TAbschnitt::Instrumente,    &TAbschnitt::Lattenpaare,     &TAbschnitt::Ablesefolgen,
+        &TAbschnitt::Messgenauigkeiten, &TAbschnitt::Messzeitraum,
+    };
+    constexpr std::size_t n = std::size(teile);
+    const TNachschlagen nachschlagen(schltab);
+    std::vector<TTextliste> zeilen(n);
+    // the failure of the first part that fails, as when made one after the other
+    plattform::JederAuftrag(n, gleichzeitig, [&](std::size_t i) {
+        TAbschnitt abschnitt(strecken, nachschlagen, zeilen[i]);
+        (abschnitt.*teile[i])();
+    });
+    bericht.push_back(strichlinie);
+    for (auto& z : zeilen)
+        for (auto& zeile : z)
+            bericht.push_back(std::move(zeile));
 }
 
 void ErzeugeBericht(const TStrecken& strecken, const TSchltab& schltab, TTextliste& bericht,

@@ -22,6 +22,12 @@ void SchreibeDateiblock(TTextliste& bericht, const std::string& arbeitsdatei,
 
 // The summary of the sections' header data.  Throws EFehler(Integer) when a
 // code is no integer.
+// Large lists of sections are summed up in parts at the same time.
 void SchreibeUebersicht(const TStrecken& strecken, const TSchltab& schltab, TTextliste& bericht);
+
+// The same, the parts made at the same time or one after the other; the
+// outcome is the same.
+void SchreibeUebersicht(const TStrecken& strecken, const TSchltab& schltab, TTextliste& bericht,
+                        bool gleichzeitig);
 
 } // namespace mirelund

@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <iterator>
+#include <utility>
 
 namespace mirelund {
 namespace {
@@ -47,6 +51,67 @@ TEST(Uebersicht, CodeMitSteuerzeichenIstDasFruehereEintrag)
 
     // the other way round, the code with the control character is listed and fails
     EXPECT_THROW(Uebersicht(Abschnitt("\"\x01" "0101\"", "05062007") + Abschnitt("0101", "01062007")), EFehler);
+}
+
+// The parts of the overview made at the same time give the lines of making
+// them one after the other, and the failure of the first part that fails.
+TEST(Uebersicht, GleichzeitigWieNacheinander)
+{
+    std::string arbeit;
+    std::uint32_t z = 12345;
+    auto zufall = [&](std::uint32_t n) {
+        z = z * 1103515245u + 12345u;
+        return (z >> 8) % n;
+    };
+    for (int i = 0; i < 3000; ++i) {
+        char zeile[200];
+        std::snprintf(zeile, sizeof zeile,
+                      "VERSION,14\r\nARB_NR,%u,LINIE(S),1%03u%02u,P_ANF,%04u1,P_END,%04u2,LU_TEMP,%d\r\n"
+                      "BEOB,%04u,INSTR,%u,LATTEN,%u,LA_STAND,%u,GENAU,%u,ABLFOLGE,%u,DATUM,%02u%02u20%02u\r\n",
+                      zufall(500), zufall(40), zufall(30), zufall(90), zufall(90), static_cast<int>(zufall(60)) - 30,
+                      zufall(300), zufall(20), zufall(20), zufall(3), zufall(5), zufall(4), 1 + zufall(28),
+                      1 + zufall(12), zufall(30));
+        arbeit += zeile;
+    }
+    TSchltab schltab;
+    LiesSchluesseltabelle(schltab, tabelle);
+    auto bericht = [&](const std::string& inhalt, bool gleichzeitig, int& code, std::string& argument) {
+        TStrecken strecken;
+        LiesArbeitsdatei(strecken, inhalt);
+        TTextliste zeilen;
+        code = 0;
+        argument.clear();
+        try {
+            SchreibeUebersicht(strecken, schltab, zeilen, gleichzeitig);
+        } catch (const EFehler& f) {
+            code = f.Code();
+            argument = f.Argument();
+        }
+        return zeilen;
+    };
+    // sound; failing in the instruments and later parts; in the staff pairs
+    // (no LATTEN) and later; only in the precisions
+    const std::string faelle[] = {
+        arbeit,
+        arbeit + "VERSION,14\r\nBEOB,0101,INSTR,1X,GENAU,2Y\r\n",
+        arbeit + "VERSION,14\r\nBEOB,0101,INSTR,1,GENAU,2Y\r\n",
+        arbeit + "VERSION,14\r\nBEOB,0101,INSTR,1,LATTEN,0501,ABLFOLGE,1,GENAU,2Y\r\n",
+    };
+    const std::pair<int, std::string> erwartet[] = {{0, ""}, {22, "1X"}, {22, ""}, {22, "2Y"}};
+    for (std::size_t f = 0; f < std::size(faelle); ++f) {
+        int code1, code2;
+        std::string arg1, arg2;
+        TTextliste nacheinander = bericht(faelle[f], false, code1, arg1);
+        TTextliste gleichzeitig = bericht(faelle[f], true, code2, arg2);
+        EXPECT_EQ(code1, erwartet[f].first) << f;
+        EXPECT_EQ(arg1, erwartet[f].second) << f;
+        EXPECT_EQ(code2, code1) << f;
+        EXPECT_EQ(arg2, arg1) << f;
+        if (code1 == 0) {
+            EXPECT_GT(nacheinander.size(), 500u);
+            EXPECT_EQ(gleichzeitig, nacheinander);
+        }
+    }
 }
 
 } // namespace
