@@ -1,7 +1,6 @@
 #include "clsHeaderdaten/Werteliste.h"
 
 #include <algorithm>
-#include <functional>
 
 namespace mirelund {
 
@@ -39,11 +38,10 @@ void TWerteliste::Wachse()
     }
 }
 
-std::size_t TWerteliste::Hinzufuegen(std::string_view text)
+std::size_t TWerteliste::Hinzufuegen(std::string_view text, std::size_t hash)
 {
     if (2 * (eintraege_.size() + 1) > tabelle_.size())
         Wachse();
-    const std::size_t hash = std::hash<std::string_view>{}(text);
     const std::uint32_t marke = Marke(hash);
     const std::size_t maske = tabelle_.size() - 1;
     std::size_t platz = hash & maske;
@@ -104,10 +102,12 @@ void TWerteliste::Ordne() const
     }
     // Sorted by key, and among equal keys the text added first.  The first
     // eight bytes of each key, as one number, decide most comparisons
-    // without a look into the keys' store.
+    // without a look into the keys' store; the entries themselves are not
+    // looked into at all.
     struct Sortiereintrag {
         std::uint64_t Anfang;
-        std::uint32_t Index;
+        const char* Schluessel;
+        std::uint32_t Laenge, Index;
     };
     std::vector<Sortiereintrag> liste(eintraege_.size());
     for (std::size_t i = 0; i < eintraege_.size(); ++i) {
@@ -115,21 +115,25 @@ void TWerteliste::Ordne() const
         std::uint64_t anfang = 0;
         for (std::size_t b = 0; b < 8; ++b)
             anfang = (anfang << 8) | (b < k.size() ? static_cast<unsigned char>(k[b]) : 0u);
-        liste[i] = {anfang, static_cast<std::uint32_t>(i)};
+        liste[i] = {anfang, k.data(), static_cast<std::uint32_t>(k.size()), static_cast<std::uint32_t>(i)};
     }
-    auto vergleiche = [this](const Sortiereintrag& a, const Sortiereintrag& b) {
+    auto vergleiche = [](const Sortiereintrag& a, const Sortiereintrag& b) {
         if (a.Anfang != b.Anfang)
             return a.Anfang < b.Anfang ? -1 : 1;
-        return Schluessel(eintraege_[a.Index]).compare(Schluessel(eintraege_[b.Index]));
+        return std::string_view(a.Schluessel, a.Laenge).compare(std::string_view(b.Schluessel, b.Laenge));
     };
     std::sort(liste.begin(), liste.end(), [&](const Sortiereintrag& a, const Sortiereintrag& b) {
         int c = vergleiche(a, b);
         return c != 0 ? c < 0 : a.Index < b.Index;
     });
     reihenfolge_.clear();
-    for (std::size_t i = 0; i < liste.size(); ++i)
-        if (i == 0 || vergleiche(liste[i - 1], liste[i]) != 0)
-            reihenfolge_.push_back(liste[i].Index);
+    for (std::size_t i = 0; i < liste.size(); ++i) {
+        if (i == 0 || vergleiche(liste[i - 1], liste[i]) != 0) {
+            const Eintrag& e = eintraege_[liste[i].Index];
+            reihenfolge_.push_back(
+                {texte_.data() + e.Text, static_cast<std::uint32_t>(e.TextLaenge), liste[i].Index});
+        }
+    }
     geordnet_ = true;
 }
 

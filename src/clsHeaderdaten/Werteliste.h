@@ -4,6 +4,7 @@
 #include "plattform/Plattform.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,7 +32,22 @@ public:
 
     // The number of the text among the distinct texts added (byte for byte),
     // counted from 0 in the order in which they were first added.
-    std::size_t Hinzufuegen(std::string_view text);
+    std::size_t Hinzufuegen(std::string_view text) { return Hinzufuegen(text, Hash(text)); }
+
+    // The same with the text's hash from Vormerken.
+    std::size_t Hinzufuegen(std::string_view text, std::size_t hash);
+
+    // The hash of a text that is to be added soon; its place in the table
+    // is fetched into the cache meanwhile.
+    std::size_t Vormerken(std::string_view text) const noexcept
+    {
+        const std::size_t hash = Hash(text);
+#if defined(__GNUC__) || defined(__clang__)
+        if (!tabelle_.empty())
+            __builtin_prefetch(&tabelle_[hash & (tabelle_.size() - 1)]);
+#endif
+        return hash;
+    }
 
     std::size_t Anzahl() const
     {
@@ -44,8 +60,8 @@ public:
     void FuerJeden(F&& f) const
     {
         Ordne();
-        for (std::uint32_t i : reihenfolge_)
-            f(Text(eintraege_[i]));
+        for (const auto& g : reihenfolge_)
+            f(std::string_view(g.Text, g.Laenge));
     }
 
     // Calls f(entry, number) for each entry, in order; the number is the one
@@ -54,11 +70,13 @@ public:
     void FuerJedenMitNummer(F&& f) const
     {
         Ordne();
-        for (std::uint32_t i : reihenfolge_)
-            f(Text(eintraege_[i]), static_cast<std::size_t>(i));
+        for (const auto& g : reihenfolge_)
+            f(std::string_view(g.Text, g.Laenge), static_cast<std::size_t>(g.Index));
     }
 
 private:
+    static std::size_t Hash(std::string_view text) noexcept { return std::hash<std::string_view>{}(text); }
+
     struct Eintrag {
         std::size_t Hash;
         std::size_t Text, TextLaenge;           // in texte_
@@ -88,7 +106,14 @@ private:
     mutable const unsigned char* raenge_ = nullptr; // of the bytes, or null; asked for once needed
     mutable bool rangschluessel_ = false; // the keys made so far are ranks
     mutable std::size_t mitSchluessel_ = 0; // the first entries that have their key
-    mutable std::vector<std::uint32_t> reihenfolge_; // the entries in order, one per key
+    // The entries in order, one per key, with their texts at hand (in
+    // texte_, which grows only with a new entry, after which they are
+    // ordered again).
+    struct Geordnet {
+        const char* Text;
+        std::uint32_t Laenge, Index;
+    };
+    mutable std::vector<Geordnet> reihenfolge_;
     mutable bool geordnet_ = true;
 };
 

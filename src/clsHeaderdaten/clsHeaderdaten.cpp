@@ -39,7 +39,7 @@ void Umbrechen(const TWerteliste& werte, std::size_t n, TTextliste& bericht)
         zeile += einzug;
         zeile += eintrag;
         if (++zaehler == n) {
-            bericht.push_back(std::move(zeile));
+            bericht.push_back(zeile); // a copy of its size; the line keeps its room for the next
             zeile.clear();
             zaehler = 0;
         }
@@ -131,16 +131,17 @@ public:
 
     void Arbeitsnummern()
     {
-        Sammle([&](const TStrecke& s) { werte_.Hinzufuegen(s.ArbNr); });
+        SammleVerbunden(&TStrecke::ArbNr);
         Zeile("Arbeitsnummer(n):");
         Umbrechen(werte_, 7, bericht_);
     }
 
     void Arbeitsbereich()
     {
-        Sammle([&](const TStrecke& s) {
-            werte_.Hinzufuegen(Teiltext(s.PAnf, 1, 4));
-            werte_.Hinzufuegen(Teiltext(s.PEnd, 1, 4));
+        // the start and the end point of each section, one after the other
+        Sammle(2 * strecken_.Anzahl(), [&](std::size_t i, std::string&) {
+            const TStrecke& s = strecken_[i / 2];
+            return Teiltext(i % 2 == 0 ? s.PAnf : s.PEnd, 1, 4);
         });
         Zeile("Arbeitsbereich (TK25):");
         Umbrechen(werte_, 11, bericht_);
@@ -163,7 +164,10 @@ public:
 
     void Liniennummern()
     {
-        Sammle([&](const TStrecke& s) { werte_.Hinzufuegen(s.Liniennummer()); });
+        Sammle(strecken_.Anzahl(), [&](std::size_t i, std::string& puffer) {
+            puffer = strecken_[i].Liniennummer();
+            return std::string_view(puffer);
+        });
         Zeile("Linien- Schleifennummer(n):");
         Umbrechen(werte_, 7, bericht_);
     }
@@ -256,18 +260,18 @@ public:
         };
         // per distinct code (byte for byte), numbered by the distinct list
         std::vector<Zeitraum> zeitraeume;
-        werte_.Leeren();
-        for (const TStrecke& s : strecken_) {
-            std::size_t nummer = werte_.Hinzufuegen(s.Beob);
-            if (nummer == zeitraeume.size())
-                zeitraeume.emplace_back();
-            Zeitraum& z = zeitraeume[nummer];
-            TDatumsschluessel schluessel(s.Datum);
-            if (VergleicheOrdinal(schluessel.Text(), z.Erster.Text()) < 0)
-                z.Erster = schluessel;
-            if (VergleicheOrdinal(schluessel.Text(), z.Letzter.Text()) >= 0)
-                z.Letzter = schluessel;
-        }
+        Sammle(
+            strecken_.Anzahl(), [&](std::size_t i, std::string&) { return strecken_[i].Beob; },
+            [&](std::size_t i, std::size_t nummer) {
+                if (nummer == zeitraeume.size())
+                    zeitraeume.emplace_back();
+                Zeitraum& z = zeitraeume[nummer];
+                TDatumsschluessel schluessel(strecken_[i].Datum);
+                if (VergleicheOrdinal(schluessel.Text(), z.Erster.Text()) < 0)
+                    z.Erster = schluessel;
+                if (VergleicheOrdinal(schluessel.Text(), z.Letzter.Text()) >= 0)
+                    z.Letzter = schluessel;
+            });
         Zeile("Messzeitraum:");
         werte_.FuerJedenMitNummer([&](std::string_view eintrag, std::size_t nummer) {
             const Zeitraum& z = zeitraeume[nummer];
@@ -280,24 +284,49 @@ public:
 private:
     void Zeile(std::string zeile) { bericht_.push_back(std::move(zeile)); }
 
-    // Empties the list and adds the texts that f gives for each section.
-    template <class F>
-    void Sammle(F&& f)
+    // Empties the list and adds text(0, puffer) to text(anzahl - 1, puffer)
+    // in this order; nummer(i, n) learns the number of each text in the
+    // list.  A text may be made in its buffer.  The texts are made a few
+    // ahead, so that their places in the list's table are fetched into the
+    // cache while the texts before them are added.
+    template <class T, class N>
+    void Sammle(std::size_t anzahl, T&& text, N&& nummer)
     {
+        constexpr std::size_t kVoraus = 8;
         werte_.Leeren();
-        for (const TStrecke& s : strecken_)
-            f(s);
+        std::string puffer[kVoraus];
+        std::string_view texte[kVoraus];
+        std::size_t hashes[kVoraus];
+        for (std::size_t i = 0; i < anzahl + kVoraus; ++i) {
+            const std::size_t j = i % kVoraus;
+            if (i >= kVoraus)
+                nummer(i - kVoraus, werte_.Hinzufuegen(texte[j], hashes[j]));
+            if (i < anzahl) {
+                texte[j] = text(i, puffer[j]);
+                hashes[j] = werte_.Vormerken(texte[j]);
+            }
+        }
+    }
+
+    template <class T>
+    void Sammle(std::size_t anzahl, T&& text)
+    {
+        Sammle(anzahl, std::forward<T>(text), [](std::size_t, std::size_t) {});
     }
 
     // Collects the field or the fields joined, per section.
     template <class... Felder>
     void SammleVerbunden(Felder... felder)
     {
-        std::string puffer;
-        Sammle([&](const TStrecke& s) {
-            puffer.clear();
-            (puffer.append(s.*felder), ...);
-            werte_.Hinzufuegen(puffer);
+        Sammle(strecken_.Anzahl(), [&](std::size_t i, std::string& puffer) -> std::string_view {
+            const TStrecke& s = strecken_[i];
+            if constexpr (sizeof...(felder) == 1) {
+                return ((s.*felder), ...); // the field itself, no copy
+            } else {
+                puffer.clear();
+                (puffer.append(s.*felder), ...);
+                return puffer;
+            }
         });
     }
 
