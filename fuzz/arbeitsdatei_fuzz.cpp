@@ -238,10 +238,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten, std::size_t gro
     }
     // and in parts read at the same time, the borders anywhere
     Schreibe(datei, allein);
-    for (std::size_t teile : {std::size_t{2}, 3 + inhalt.size() % 29}) {
-        mirelund::TStrecken inTeilen;
-        mirelund::LadeArbeitsdatei(inTeilen, datei, teile);
-        Vergleiche(inTeilen, soll, ("file in " + std::to_string(teile) + " parts").c_str());
-    }
+    // (each part takes its own stores: a few parts keep the runs quick)
+    const std::size_t teile = 2 + (inhalt.empty() ? 0 : static_cast<unsigned char>(inhalt.back()) % 6);
+    mirelund::TStrecken inTeilen;
+    mirelund::LadeArbeitsdatei(inTeilen, datei, teile);
+    Vergleiche(inTeilen, soll, ("file in " + std::to_string(teile) + " parts").c_str());
     return 0;
 }

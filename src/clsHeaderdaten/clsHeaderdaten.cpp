@@ -82,6 +82,18 @@ int VergleicheGanzzahl(std::string_view a, std::string_view b) noexcept
     return na ? -betrag : betrag;
 }
 
+// Appends the parts to the text; room for mehr further bytes is made with
+// theirs.
+void Anhaengen(std::string& text, std::initializer_list<std::string_view> teile, std::size_t mehr = 0)
+{
+    std::size_t n = text.size() + mehr;
+    for (auto t : teile)
+        n += t.size();
+    text.reserve(n);
+    for (auto t : teile)
+        text += t;
+}
+
 std::string Verbunden(std::initializer_list<std::string_view> teile)
 {
     std::string text;
@@ -208,15 +220,22 @@ public:
             auto b = nachschlagen_.SucheBeobachter(Beobachtercode(eintrag));
             std::string_view code = Teiltext(eintrag, 5, 4);
             auto l = nachschlagen_.SucheLattenpaar(StrToInt(code));
-            std::string praefix = Verbunden({einzug, Trimme(b.Name), " : ", code, " = "});
-            std::string erste = Verbunden({praefix, Trimme(l.Typ1), ", Nr.", Trimme(l.Nummer1)});
-            std::string zweite = Verbunden({std::string(praefix.size(), ' '), Trimme(l.Typ2), ", Nr.",
-                                            Trimme(l.Nummer2)});
+            constexpr std::string_view bolzen = " = Bolzenlatte";
+            const std::string_view typ1 = Trimme(l.Typ1), nummer1 = Trimme(l.Nummer1);
+            const std::string_view typ2 = Trimme(l.Typ2), nummer2 = Trimme(l.Nummer2);
+            std::string erste;
+            Anhaengen(erste, {einzug, Trimme(b.Name), " : ", code, " = "},
+                      typ1.size() + 5 + nummer1.size() + bolzen.size());
+            // the second staff under the first, the prefix blanked
+            std::string zweite;
+            zweite.reserve(erste.size() + typ2.size() + 5 + nummer2.size() + bolzen.size());
+            zweite.assign(erste.size(), ' ');
+            Anhaengen(erste, {typ1, ", Nr.", nummer1});
+            Anhaengen(zweite, {typ2, ", Nr.", nummer2});
             std::string_view stand = Teiltext(eintrag, 9, 1);
             if (stand == "1" || stand == "2") {
                 std::int32_t n1 = StrToInt(Trimme(l.Nummer1));
                 std::int32_t n2 = StrToInt(Trimme(l.Nummer2));
-                constexpr std::string_view bolzen = " = Bolzenlatte";
                 bool kleinere = stand == "1";
                 if (n1 != n2) {
                     bool ersteMarkiert = kleinere ? n1 < n2 : n1 > n2;
@@ -385,6 +404,10 @@ void SchreibeUebersicht(const TStrecken& strecken, const TSchltab& schltab, TTex
         TAbschnitt abschnitt(strecken, nachschlagen, zeilen[i]);
         (abschnitt.*teile[i])();
     });
+    std::size_t anzahl = bericht.size() + 2; // with the closing line
+    for (const auto& z : zeilen)
+        anzahl += z.size();
+    bericht.reserve(anzahl);
     bericht.push_back(strichlinie);
     for (auto& z : zeilen)
         for (auto& zeile : z)
