@@ -95,7 +95,7 @@ std::string_view TStrecken::BewahreGross(const char* text, std::size_t laenge)
 {
     if (laenge == 0)
         return std::string_view("", 0); // the empty text needs no store
-    constexpr std::size_t block = 2 * 1024 * 1024;
+    constexpr std::size_t block = plattform::kGrossblock;
     if (laenge > block / 32) {
         // a long text gets a block of its own; the current one stays in use
         langeTexte_.push_back(std::unique_ptr<char[]>(new char[laenge]));
@@ -614,7 +614,7 @@ public:
         if (!ausgerichtet || static_cast<std::size_t>(daten_ - basis_) + belegt_ + n > kapazitaet_) {
             if (versatz + belegt_ + n > kapazitaet_) {
                 // a line longer than the buffer
-                std::unique_ptr<char[]> alt = std::move(speicher_);
+                std::unique_ptr<plattform::Grossspeicher> alt = std::move(speicher_);
                 char* daten = daten_;
                 Neu(2 * (belegt_ + n));
                 std::memcpy(basis_ + versatz, daten, belegt_);
@@ -634,16 +634,18 @@ public:
     }
 
 private:
+    // On large pages where the system has them: the buffer then costs one
+    // page fault, not one per small page.
     void Neu(std::size_t kapazitaet)
     {
-        speicher_.reset(new char[kapazitaet + 2 * kAusrichtung + kNachlauf]);
-        auto adresse = reinterpret_cast<std::uintptr_t>(speicher_.get());
-        basis_ = speicher_.get() + (kAusrichtung - adresse % kAusrichtung) % kAusrichtung;
+        speicher_ = std::make_unique<plattform::Grossspeicher>(kapazitaet + 2 * kAusrichtung + kNachlauf);
+        auto adresse = reinterpret_cast<std::uintptr_t>(speicher_->Daten());
+        basis_ = speicher_->Daten() + (kAusrichtung - adresse % kAusrichtung) % kAusrichtung;
         daten_ = basis_;
         kapazitaet_ = kapazitaet;
     }
 
-    std::unique_ptr<char[]> speicher_;
+    std::unique_ptr<plattform::Grossspeicher> speicher_;
     char* basis_ = nullptr;
     char* daten_ = nullptr;
     std::size_t belegt_ = 0, kapazitaet_ = 0;

@@ -94,11 +94,11 @@ public:
     std::string_view BewahreGrossMitNachlauf(const char* text, std::size_t laenge);
 
 private:
-    // The sections in blocks of a fixed size (6 MiB, three large pages): no
+    // The sections in blocks of a fixed size (three store blocks): no
     // reallocation while growing, and no allocation per section.  A
     // section is made in its place when it is appended; TStrecke needs no
     // destructor.
-    static constexpr std::size_t kBlock = 16384;
+    static constexpr std::size_t kBlock = 3 * plattform::kGrossblock / sizeof(TStrecke);
     std::vector<plattform::Grossspeicher> bloecke_;
     std::size_t imBlock_ = kBlock; // sections in the last block
     std::vector<TStrecke*> strecken_; // in file order

@@ -76,6 +76,12 @@ private:
 // then keeps its bytes and no temporary file remains.
 void SpeichereDatei(const std::string& name, std::string_view inhalt);
 
+// A good size for the blocks of a store in Grossspeicher.  With 64-bit
+// addresses a block can be large: only the pages written are taken, and
+// fewer blocks mean fewer calls into the system, which block the other
+// threads of the process meanwhile.  With 32-bit addresses, room is scarce.
+inline constexpr std::size_t kGrossblock = sizeof(void*) >= 8 ? std::size_t{32} << 20 : std::size_t{2} << 20;
+
 // Zeroed memory for a large store that is filled front to back, on the
 // system's large pages where it offers them (which spares most page
 // faults).  The constructor throws std::bad_alloc.

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <latch>
 #include <limits>
 #include <new>
 #include <thread>
@@ -772,25 +773,37 @@ std::size_t Rechenkerne() noexcept
 
 void Gleichzeitig(std::size_t n, const std::function<void(std::size_t)>& auftrag)
 {
+    if (n == 0)
+        return;
+    // The threads begin together once all are there: a thread's start maps
+    // its stack, which would otherwise wait for the page faults of those
+    // already at work.
+    std::latch los(1);
     std::vector<std::thread> threads;
     std::vector<std::size_t> uebrig; // jobs whose thread could not be started
     try {
-        threads.reserve(n > 0 ? n - 1 : 0);
+        threads.reserve(n - 1);
+        uebrig.reserve(n - 1);
     } catch (...) {
     }
     for (std::size_t i = 1; i < n; ++i) {
         try {
-            threads.emplace_back([&auftrag, i] { auftrag(i); });
+            threads.emplace_back([&auftrag, &los, i] {
+                los.wait();
+                auftrag(i);
+            });
         } catch (...) {
             try {
                 uebrig.push_back(i);
             } catch (...) {
-                auftrag(i); // not even room to note it: at once
+                los.count_down();
+                auftrag(i); // not even room to note it: at once, the others go on meanwhile
             }
         }
     }
-    if (n > 0)
-        auftrag(0);
+    if (los.try_wait() == false)
+        los.count_down();
+    auftrag(0);
     for (std::size_t i : uebrig)
         auftrag(i);
     for (auto& t : threads)
