@@ -18,8 +18,9 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <latch>
+#include <condition_variable>
 #include <limits>
+#include <mutex>
 #include <new>
 #include <thread>
 #include <vector>
@@ -771,6 +772,31 @@ std::size_t Rechenkerne() noexcept
     return n > 0 ? static_cast<std::size_t>(n) : 1;
 }
 
+namespace {
+
+// Holds threads back until it is opened.
+class TStartschranke {
+public:
+    void Warte()
+    {
+        std::unique_lock<std::mutex> sperre(mutex_);
+        bedingung_.wait(sperre, [this] { return offen_; });
+    }
+    void Oeffne()
+    {
+        std::lock_guard<std::mutex> sperre(mutex_);
+        offen_ = true;
+        bedingung_.notify_all();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable bedingung_;
+    bool offen_ = false;
+};
+
+} // namespace
+
 void Gleichzeitig(std::size_t n, const std::function<void(std::size_t)>& auftrag)
 {
     if (n == 0)
@@ -778,7 +804,7 @@ void Gleichzeitig(std::size_t n, const std::function<void(std::size_t)>& auftrag
     // The threads begin together once all are there: a thread's start maps
     // its stack, which would otherwise wait for the page faults of those
     // already at work.
-    std::latch los(1);
+    TStartschranke schranke;
     std::vector<std::thread> threads;
     std::vector<std::size_t> uebrig; // jobs whose thread could not be started
     try {
@@ -788,21 +814,20 @@ void Gleichzeitig(std::size_t n, const std::function<void(std::size_t)>& auftrag
     }
     for (std::size_t i = 1; i < n; ++i) {
         try {
-            threads.emplace_back([&auftrag, &los, i] {
-                los.wait();
+            threads.emplace_back([&auftrag, &schranke, i] {
+                schranke.Warte();
                 auftrag(i);
             });
         } catch (...) {
             try {
                 uebrig.push_back(i);
             } catch (...) {
-                los.count_down();
+                schranke.Oeffne();
                 auftrag(i); // not even room to note it: at once, the others go on meanwhile
             }
         }
     }
-    if (los.try_wait() == false)
-        los.count_down();
+    schranke.Oeffne();
     auftrag(0);
     for (std::size_t i : uebrig)
         auftrag(i);

@@ -7,6 +7,10 @@
 #include "Hilfen.h"
 #include "mirelund.h"
 
+#include "clsHeaderdaten/clsHeaderdaten.h"
+#include "clsSchltab/clsSchltab.h"
+#include "colStrecken/colStrecken.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -149,6 +153,41 @@ TEST(Nebenlaeufig, ZweiunddreissigThreadsGebenDieBerichteDesEinzellaufs)
     // nothing of the calls is left over: no result file, no temporary file
     std::size_t eingaben = 2 * (gemeinsam.size() + eigen.size());
     EXPECT_EQ(ordner.Eintraege().size(), eingaben);
+}
+
+// One large job uses threads of its own: the work file is read in parts at
+// the same time, and the parts of the overview are made at the same time.
+// The overview equals the one of reading and summing up one after the other.
+TEST(Nebenlaeufig, TeileEinesAuftrags)
+{
+    TempOrdner ordner;
+    const std::string beispiel = Beispiel("arbeit.txt");
+    std::string arbeit;
+    for (int i = 0; i < 1000; ++i) {
+        std::string teil = beispiel, arbeitsnummer = "W";
+        arbeitsnummer.append(std::to_string(i % 97)).append("-").append(std::to_string(i % 13));
+        for (std::size_t pos = 0; (pos = teil.find("2007-01", pos)) != std::string::npos; pos += 7)
+            teil.replace(pos, 7, arbeitsnummer);
+        for (std::size_t pos = 0; (pos = teil.find("123401", pos)) != std::string::npos; pos += 6)
+            teil.replace(pos, 6, std::to_string(100000 + i * 37 % 9973));
+        arbeit += teil;
+    }
+    const std::string name = ordner / "arbeit.txt", schluessel = ordner / "schluessel.txt";
+    SchreibeDatei(name, arbeit);
+    SchreibeDatei(schluessel, Beispiel("schluessel.txt"));
+
+    mirelund::TSchltab tabelle;
+    mirelund::LadeSchluesseltabelle(tabelle, schluessel);
+    mirelund::TStrecken nacheinander, inTeilen;
+    mirelund::LadeArbeitsdatei(nacheinander, name, 1);
+    mirelund::LadeArbeitsdatei(inTeilen, name, 8);
+    ASSERT_EQ(nacheinander.Anzahl(), 5000u);
+    ASSERT_EQ(inTeilen.Anzahl(), 5000u);
+    mirelund::TTextliste soll, ist;
+    mirelund::SchreibeUebersicht(nacheinander, tabelle, soll, false);
+    mirelund::SchreibeUebersicht(inTeilen, tabelle, ist, true);
+    EXPECT_GT(soll.size(), 200u);
+    EXPECT_EQ(ist, soll);
 }
 
 } // namespace
