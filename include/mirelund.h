@@ -13,7 +13,10 @@
  *
  * The functions keep no state between calls and may be called from several
  * threads at once; calls depend on each other only through the files they
- * name.
+ * name.  On a machine with several processors, a call on a large work file
+ * (16 MiB or more, or 8,192 sections or more) shares its work among threads
+ * of its own, which have ended when it returns; the 32-bit Windows DLL does
+ * all of it on the calling thread.
  */
 #ifndef MIRELUND_H
 #define MIRELUND_H
