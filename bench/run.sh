@@ -4,7 +4,8 @@
 #   bench/run.sh [--runs N] [--sizes "BYTES ..."]   speed and memory (default: 100 MB and 1 GB)
 #   bench/run.sh --scaling [--runs N] [--base BYTES] 1x against 8x, also 100,000 observers and
 #                                                    work numbers and the adversarial file
-#   bench/run.sh --smoke                             tiny files, checks only that the job succeeds
+#   bench/run.sh --smoke                             small files, checks only that the job succeeds
+#                                                    and that several processors give the report of one
 # Options: --build-dir DIR (default build-bench, built as Release if missing),
 #          --work-dir DIR (default: a new folder under /tmp, removed at the end),
 #          --main FILE (another build of the command line, to compare with).
@@ -107,6 +108,22 @@ smoke)
   job "$work/a.txt" "$work/s.txt"
   generiere "$work/f.txt" "$work/fs.txt" --strecken 300 --feindlich
   job "$work/f.txt" "$work/fs.txt"
+  # A file large enough to be read in parts at the same time gives the
+  # report of one processor (taskset), all but the current time (line 12).
+  if command -v taskset >/dev/null; then
+    generiere "$work/g.txt" "$work/gs.txt" --bytes 40000000 --seed 11
+    # (the same result name: it is part of the report)
+    eine=$(taskset -cp $$ | sed 's/.*: *//; s/[-,].*//') # the first processor this shell may use
+    LC_ALL=$jobloc taskset -c "$eine" "$main" "$work/g.txt" "$work/gs.txt" "$work/viele.txt" Benchmark >/dev/null
+    mv "$work/viele.txt" "$work/einer.txt"
+    LC_ALL=$jobloc "$main" "$work/g.txt" "$work/gs.txt" "$work/viele.txt" Benchmark >/dev/null
+    if ! cmp -s <(sed 12d "$work/viele.txt") <(sed 12d "$work/einer.txt"); then
+      echo "the report of several processors differs from that of one" >&2
+      diff <(sed 12d "$work/viele.txt") <(sed 12d "$work/einer.txt") | head -20 >&2
+      exit 1
+    fi
+    [ "$(wc -l < "$work/viele.txt")" -gt 100 ] || { echo "report too short" >&2; exit 1; }
+  fi
   echo "benchmark smoke test: ok"
   ;;
 
