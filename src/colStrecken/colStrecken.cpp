@@ -53,7 +53,8 @@ void TStrecken::Leeren()
 {
     strecken_.clear();
     bloecke_.clear();
-    imBlock_ = kBlock;
+    imBlock_ = 0;
+    blockgroesse_ = 0;
     texte_.clear();
     langeTexte_.clear();
     frei_ = nullptr;
@@ -73,6 +74,7 @@ void TStrecken::Uebernimm(TStrecken& andere)
         for (auto& b : andere.bloecke_)
             bloecke_.push_back(std::move(b));
         imBlock_ = andere.imBlock_; // new sections go on in the other's last block
+        blockgroesse_ = andere.blockgroesse_;
     }
     if (!andere.texte_.empty()) {
         for (auto& t : andere.texte_)
@@ -84,12 +86,17 @@ void TStrecken::Uebernimm(TStrecken& andere)
         langeTexte_.push_back(std::move(t));
     andere.strecken_.clear();
     andere.bloecke_.clear();
-    andere.imBlock_ = kBlock;
+    andere.imBlock_ = 0;
+    andere.blockgroesse_ = 0;
     andere.texte_.clear();
     andere.langeTexte_.clear();
     andere.frei_ = nullptr;
     andere.rest_ = 0;
 }
+
+namespace {
+constexpr std::size_t kErsterTextblock = 64 * 1024;
+} // namespace
 
 std::string_view TStrecken::BewahreGross(const char* text, std::size_t laenge)
 {
@@ -103,9 +110,11 @@ std::string_view TStrecken::BewahreGross(const char* text, std::size_t laenge)
         return std::string_view(langeTexte_.back().get(), laenge);
     }
     if (laenge > rest_) {
-        texte_.emplace_back(block);
+        // a small first block, so that a small file costs little
+        const std::size_t groesse = texte_.empty() && laenge <= kErsterTextblock ? kErsterTextblock : block;
+        texte_.emplace_back(groesse);
         frei_ = texte_.back().Daten();
-        rest_ = block;
+        rest_ = groesse;
     }
     char* ziel = frei_;
     KopiereGross(ziel, text, laenge);

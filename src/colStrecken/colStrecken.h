@@ -64,9 +64,12 @@ public:
     // Appends a new section with all fields empty.
     TStrecke& Neu()
     {
-        if (imBlock_ == kBlock) {
-            bloecke_.emplace_back(kBlock * sizeof(TStrecke));
+        if (imBlock_ == blockgroesse_) {
+            // a small first block, so that a small file costs little
+            const std::size_t n = bloecke_.empty() ? kErsterBlock : kBlock;
+            bloecke_.emplace_back(n * sizeof(TStrecke));
             imBlock_ = 0;
+            blockgroesse_ = n;
         }
         if (strecken_.size() == strecken_.capacity())
             strecken_.reserve(2 * strecken_.size() + 1024);
@@ -94,13 +97,15 @@ public:
     std::string_view BewahreGrossMitNachlauf(const char* text, std::size_t laenge);
 
 private:
-    // The sections in blocks of a fixed size (three store blocks): no
-    // reallocation while growing, and no allocation per section.  A
-    // section is made in its place when it is appended; TStrecke needs no
+    // The sections in blocks (a small first one, then three store blocks
+    // each): no reallocation while growing, and no allocation per section.
+    // A section is made in its place when it is appended; TStrecke needs no
     // destructor.
+    static constexpr std::size_t kErsterBlock = 256;
     static constexpr std::size_t kBlock = 3 * plattform::kGrossblock / sizeof(TStrecke);
     std::vector<plattform::Grossspeicher> bloecke_;
-    std::size_t imBlock_ = kBlock; // sections in the last block
+    std::size_t imBlock_ = 0;      // sections in the last block
+    std::size_t blockgroesse_ = 0; // sections the last block holds
     std::vector<TStrecke*> strecken_; // in file order
     std::vector<plattform::Grossspeicher> texte_; // the fields' texts
     std::vector<std::unique_ptr<char[]>> langeTexte_; // each long text in a block of its own

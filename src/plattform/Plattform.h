@@ -83,8 +83,9 @@ void SpeichereDatei(const std::string& name, std::string_view inhalt);
 inline constexpr std::size_t kGrossblock = sizeof(void*) >= 8 ? std::size_t{32} << 20 : std::size_t{2} << 20;
 
 // Zeroed memory for a large store that is filled front to back, on the
-// system's large pages where it offers them (which spares most page
-// faults).  The constructor throws std::bad_alloc.
+// system's large pages where it offers them and the store is as large as
+// one (which spares most page faults).  The constructor throws
+// std::bad_alloc.
 class Grossspeicher {
 public:
     explicit Grossspeicher(std::size_t groesse);

@@ -731,6 +731,18 @@ std::size_t AufGrosseSeiten(std::size_t n) { return (n + kGrosseSeite - 1) / kGr
 
 Grossspeicher::Grossspeicher(std::size_t groesse) : daten_(nullptr), groesse_(AufGrosseSeiten(groesse))
 {
+    if (groesse < kGrosseSeite) {
+        // small: on small pages, of which only those written are cleared
+        const auto seite = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+        groesse_ = (groesse + seite - 1) / seite * seite;
+        if (groesse_ == 0)
+            groesse_ = seite;
+        void* p = ::mmap(nullptr, groesse_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED)
+            throw std::bad_alloc();
+        daten_ = static_cast<char*>(p);
+        return;
+    }
     // one large page more than needed, and of that only the part that
     // begins on a large page's boundary
     void* p = ::mmap(nullptr, groesse_ + kGrosseSeite, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
