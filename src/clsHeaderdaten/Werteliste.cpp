@@ -88,12 +88,17 @@ void TWerteliste::Ordne() const
         mitSchluessel_ = 0;
         rangschluessel_ = false;
     }
+    if (rangschluessel_ && mitSchluessel_ < eintraege_.size())
+        schluessel_.reserve(schluessel_.size() + texte_.size() - eintraege_[mitSchluessel_].Text); // a rank per byte
     for (; mitSchluessel_ < eintraege_.size(); ++mitSchluessel_) {
         const Eintrag& e = eintraege_[mitSchluessel_];
         e.Schluessel = schluessel_.size();
         if (rangschluessel_) {
-            for (char c : Text(e))
-                schluessel_ += static_cast<char>(raenge_[static_cast<unsigned char>(c)]);
+            const std::string_view text = Text(e);
+            schluessel_.resize(e.Schluessel + text.size());
+            char* ziel = schluessel_.data() + e.Schluessel;
+            for (std::size_t j = 0; j < text.size(); ++j)
+                ziel[j] = static_cast<char>(raenge_[static_cast<unsigned char>(text[j])]);
         } else {
             sortierung_.Schluessel(Text(e), puffer_);
             schluessel_.append(puffer_);
@@ -101,25 +106,34 @@ void TWerteliste::Ordne() const
         e.SchluesselLaenge = schluessel_.size() - e.Schluessel;
     }
     // Sorted by key, and among equal keys the text added first.  The first
-    // eight bytes of each key, as one number, decide most comparisons
-    // without a look into the keys' store; the entries themselves are not
-    // looked into at all.
+    // sixteen bytes of each key, filled up with zeros, as two numbers decide
+    // most comparisons without a look into the keys' store; where they are
+    // equal and neither key is longer, the shorter key begins the other one
+    // and comes first.  The entries themselves are not looked into at all.
     struct Sortiereintrag {
-        std::uint64_t Anfang;
+        std::uint64_t Anfang, Weiter;
         const char* Schluessel;
         std::uint32_t Laenge, Index;
+    };
+    auto zahl = [](std::string_view k, std::size_t von) {
+        std::uint64_t z = 0;
+        for (std::size_t b = von; b < von + 8; ++b)
+            z = (z << 8) | (b < k.size() ? static_cast<unsigned char>(k[b]) : 0u);
+        return z;
     };
     std::vector<Sortiereintrag> liste(eintraege_.size());
     for (std::size_t i = 0; i < eintraege_.size(); ++i) {
         std::string_view k = Schluessel(eintraege_[i]);
-        std::uint64_t anfang = 0;
-        for (std::size_t b = 0; b < 8; ++b)
-            anfang = (anfang << 8) | (b < k.size() ? static_cast<unsigned char>(k[b]) : 0u);
-        liste[i] = {anfang, k.data(), static_cast<std::uint32_t>(k.size()), static_cast<std::uint32_t>(i)};
+        liste[i] = {zahl(k, 0), zahl(k, 8), k.data(), static_cast<std::uint32_t>(k.size()),
+                    static_cast<std::uint32_t>(i)};
     }
     auto vergleiche = [](const Sortiereintrag& a, const Sortiereintrag& b) {
         if (a.Anfang != b.Anfang)
             return a.Anfang < b.Anfang ? -1 : 1;
+        if (a.Weiter != b.Weiter)
+            return a.Weiter < b.Weiter ? -1 : 1;
+        if (a.Laenge <= 16 && b.Laenge <= 16)
+            return a.Laenge == b.Laenge ? 0 : (a.Laenge < b.Laenge ? -1 : 1);
         return std::string_view(a.Schluessel, a.Laenge).compare(std::string_view(b.Schluessel, b.Laenge));
     };
     std::sort(liste.begin(), liste.end(), [&](const Sortiereintrag& a, const Sortiereintrag& b) {
@@ -128,6 +142,11 @@ void TWerteliste::Ordne() const
     });
     reihenfolge_.clear();
     for (std::size_t i = 0; i < liste.size(); ++i) {
+#if defined(__GNUC__) || defined(__clang__)
+        // the entries are looked up out of order: a few ahead into the cache
+        if (i + 8 < liste.size())
+            __builtin_prefetch(&eintraege_[liste[i + 8].Index]);
+#endif
         if (i == 0 || vergleiche(liste[i - 1], liste[i]) != 0) {
             const Eintrag& e = eintraege_[liste[i].Index];
             reihenfolge_.push_back(

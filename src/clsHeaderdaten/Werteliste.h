@@ -55,6 +55,15 @@ public:
         return reihenfolge_.size();
     }
 
+    // The i-th entry in order and the number that Hinzufuegen gave for it,
+    // once Anzahl() has ordered the list; until the next Hinzufuegen of a
+    // new text, several threads may ask at the same time.
+    std::string_view AnStelle(std::size_t i) const noexcept
+    {
+        return {reihenfolge_[i].Text, reihenfolge_[i].Laenge};
+    }
+    std::size_t NummerAnStelle(std::size_t i) const noexcept { return reihenfolge_[i].Index; }
+
     // Calls f(entry) for each entry, in order.
     template <class F>
     void FuerJeden(F&& f) const

@@ -4,6 +4,7 @@
 #include "plattform/Plattform.h"
 #include "text/Fehler.h"
 
+#include <algorithm>
 #include <iterator>
 #include <vector>
 
@@ -136,8 +137,11 @@ std::string GedrucktesDatum(std::string_view schluessel)
 // so that the parts can be made at the same time.
 class TAbschnitt {
 public:
-    TAbschnitt(const TStrecken& strecken, const TNachschlagen& nachschlagen, TTextliste& bericht)
-        : strecken_(strecken), nachschlagen_(nachschlagen), bericht_(bericht), werte_(sortierung_)
+    // gleichzeitig: long lists may be worked through in pieces at the same time.
+    TAbschnitt(const TStrecken& strecken, const TNachschlagen& nachschlagen, TTextliste& bericht,
+               bool gleichzeitig)
+        : strecken_(strecken), nachschlagen_(nachschlagen), bericht_(bericht), werte_(sortierung_),
+          gleichzeitig_(gleichzeitig)
     {
     }
 
@@ -189,26 +193,26 @@ public:
     {
         SammleVerbunden(&TStrecke::Beob);
         Zeile("Vermessungsstelle(n):");
-        werte_.FuerJeden([&](std::string_view eintrag) {
+        JeEintrag([&](std::string_view eintrag, std::size_t, TTextliste& zeilen) {
             auto b = nachschlagen_.SucheBeobachter(StrToInt(eintrag));
-            Zeile(Eingerueckt(Trimme(b.Stelle)));
+            zeilen.push_back(Eingerueckt(Trimme(b.Stelle)));
         });
         Zeile("Beobachter:");
-        werte_.FuerJeden([&](std::string_view eintrag) {
+        JeEintrag([&](std::string_view eintrag, std::size_t, TTextliste& zeilen) {
             auto b = nachschlagen_.SucheBeobachter(StrToInt(eintrag));
-            Zeile(Verbunden({einzug, eintrag, " = ", Trimme(b.Name), " / ", Trimme(b.Stelle)}));
+            zeilen.push_back(Verbunden({einzug, eintrag, " = ", Trimme(b.Name), " / ", Trimme(b.Stelle)}));
         });
     }
     void Instrumente()
     {
         SammleVerbunden(&TStrecke::Beob, &TStrecke::Instr);
         Zeile("Instrument(e):");
-        werte_.FuerJeden([&](std::string_view eintrag) {
+        JeEintrag([&](std::string_view eintrag, std::size_t, TTextliste& zeilen) {
             auto b = nachschlagen_.SucheBeobachter(Beobachtercode(eintrag));
             std::string_view code = AbFuenf(eintrag);
             auto i = nachschlagen_.SucheInstrument(StrToInt(code));
-            Zeile(Verbunden({einzug, Trimme(b.Name), " : ", Trimme(code), " = ", Trimme(i.Typ), ", Nr.",
-                             Trimme(i.Nummer)}));
+            zeilen.push_back(Verbunden({einzug, Trimme(b.Name), " : ", Trimme(code), " = ", Trimme(i.Typ),
+                                        ", Nr.", Trimme(i.Nummer)}));
         });
     }
 
@@ -216,7 +220,7 @@ public:
     {
         SammleVerbunden(&TStrecke::Beob, &TStrecke::Latten, &TStrecke::LaStand);
         Zeile("Lattenpaar(e):");
-        werte_.FuerJeden([&](std::string_view eintrag) {
+        JeEintrag([&](std::string_view eintrag, std::size_t, TTextliste& zeilen) {
             auto b = nachschlagen_.SucheBeobachter(Beobachtercode(eintrag));
             std::string_view code = Teiltext(eintrag, 5, 4);
             auto l = nachschlagen_.SucheLattenpaar(StrToInt(code));
@@ -242,8 +246,8 @@ public:
                     (ersteMarkiert ? erste : zweite).append(bolzen);
                 }
             }
-            Zeile(std::move(erste));
-            Zeile(std::move(zweite));
+            zeilen.push_back(std::move(erste));
+            zeilen.push_back(std::move(zweite));
         });
     }
 
@@ -251,10 +255,10 @@ public:
     {
         SammleVerbunden(&TStrecke::Beob, &TStrecke::AblFolge);
         Zeile("Ablesefolge(n):");
-        werte_.FuerJeden([&](std::string_view eintrag) {
+        JeEintrag([&](std::string_view eintrag, std::size_t, TTextliste& zeilen) {
             auto b = nachschlagen_.SucheBeobachter(Beobachtercode(eintrag));
             auto a = nachschlagen_.SucheAblesefolge(StrToInt(AbFuenf(eintrag)));
-            Zeile(Verbunden({einzug, Trimme(b.Name), " = ", Trimme(a.Text1)}));
+            zeilen.push_back(Verbunden({einzug, Trimme(b.Name), " = ", Trimme(a.Text1)}));
         });
     }
 
@@ -262,10 +266,10 @@ public:
     {
         SammleVerbunden(&TStrecke::Beob, &TStrecke::Genau);
         Zeile("Vorg. Messgenauigkeit(en):");
-        werte_.FuerJeden([&](std::string_view eintrag) {
+        JeEintrag([&](std::string_view eintrag, std::size_t, TTextliste& zeilen) {
             auto b = nachschlagen_.SucheBeobachter(Beobachtercode(eintrag));
             auto f = nachschlagen_.SucheFehlergrenze(StrToInt(AbFuenf(eintrag)));
-            Zeile(Verbunden({einzug, Trimme(b.Name), " = ", Trimme(f.Bezeichnung)}));
+            zeilen.push_back(Verbunden({einzug, Trimme(b.Name), " = ", Trimme(f.Bezeichnung)}));
         });
     }
 
@@ -292,16 +296,45 @@ public:
                     z.Letzter = schluessel;
             });
         Zeile("Messzeitraum:");
-        werte_.FuerJedenMitNummer([&](std::string_view eintrag, std::size_t nummer) {
+        JeEintrag([&](std::string_view eintrag, std::size_t nummer, TTextliste& zeilen) {
             const Zeitraum& z = zeitraeume[nummer];
             auto b = nachschlagen_.SucheBeobachter(StrToInt(eintrag));
-            Zeile(Verbunden({einzug, Trimme(b.Name), " = ", GedrucktesDatum(z.Erster.Text()), " bis ",
-                             GedrucktesDatum(z.Letzter.Text())}));
+            zeilen.push_back(Verbunden({einzug, Trimme(b.Name), " = ", GedrucktesDatum(z.Erster.Text()),
+                                        " bis ", GedrucktesDatum(z.Letzter.Text())}));
         });
     }
 
 private:
     void Zeile(std::string zeile) { bericht_.push_back(std::move(zeile)); }
+
+    // Calls f(entry, number, lines) for each entry of the list in order; f
+    // appends the entry's lines.  A long list is cut into pieces whose lines
+    // are made at the same time and then appended in order; of pieces that
+    // fail, the first one's failure is thrown, as when made in order.
+    template <class F>
+    void JeEintrag(F&& f)
+    {
+        constexpr std::size_t kStueckMindestens = 8192, kStueckeHoechstens = 8;
+        const std::size_t n = werte_.Anzahl(); // orders the list: from here on it is only read
+        const std::size_t stuecke = gleichzeitig_ ? std::min(kStueckeHoechstens, n / kStueckMindestens) : 1;
+        if (stuecke < 2) {
+            for (std::size_t i = 0; i < n; ++i)
+                f(werte_.AnStelle(i), werte_.NummerAnStelle(i), bericht_);
+            return;
+        }
+        std::vector<TTextliste> zeilen(stuecke);
+        plattform::JederAuftrag(stuecke, true, [&](std::size_t k) {
+            for (std::size_t i = n * k / stuecke; i < n * (k + 1) / stuecke; ++i)
+                f(werte_.AnStelle(i), werte_.NummerAnStelle(i), zeilen[k]);
+        });
+        std::size_t anzahl = bericht_.size();
+        for (const auto& z : zeilen)
+            anzahl += z.size();
+        bericht_.reserve(anzahl);
+        for (auto& z : zeilen)
+            for (auto& zeile : z)
+                bericht_.push_back(std::move(zeile));
+    }
 
     // Empties the list and adds text(0, puffer) to text(anzahl - 1, puffer)
     // in this order; nummer(i, n) learns the number of each text in the
@@ -354,6 +387,7 @@ private:
     TTextliste& bericht_;
     plattform::Sortierung sortierung_;
     TWerteliste werte_;
+    const bool gleichzeitig_;
 };
 
 // From this many sections on, the parts of the overview are made at the
@@ -401,7 +435,7 @@ void SchreibeUebersicht(const TStrecken& strecken, const TSchltab& schltab, TTex
     std::vector<TTextliste> zeilen(n);
     // the failure of the first part that fails, as when made one after the other
     plattform::JederAuftrag(n, gleichzeitig, [&](std::size_t i) {
-        TAbschnitt abschnitt(strecken, nachschlagen, zeilen[i]);
+        TAbschnitt abschnitt(strecken, nachschlagen, zeilen[i], gleichzeitig);
         (abschnitt.*teile[i])();
     });
     std::size_t anzahl = bericht.size() + 2; // with the closing line
