@@ -63,14 +63,15 @@ TEST(Uebersicht, GleichzeitigWieNacheinander)
         z = z * 1103515245u + 12345u;
         return (z >> 8) % n;
     };
-    for (int i = 0; i < 3000; ++i) {
+    // many sections, so that the long lists are also worked through in pieces
+    for (int i = 0; i < 40000; ++i) {
         char zeile[200];
         std::snprintf(zeile, sizeof zeile,
                       "VERSION,14\r\nARB_NR,%u,LINIE(S),1%03u%02u,P_ANF,%04u1,P_END,%04u2,LU_TEMP,%d\r\n"
                       "BEOB,%04u,INSTR,%u,LATTEN,%u,LA_STAND,%u,GENAU,%u,ABLFOLGE,%u,DATUM,%02u%02u20%02u\r\n",
-                      zufall(500), zufall(40), zufall(30), zufall(90), zufall(90), static_cast<int>(zufall(60)) - 30,
-                      zufall(300), zufall(20), zufall(20), zufall(3), zufall(5), zufall(4), 1 + zufall(28),
-                      1 + zufall(12), zufall(30));
+                      zufall(20000), zufall(40), zufall(30), zufall(90), zufall(90),
+                      static_cast<int>(zufall(60)) - 30, 1 + zufall(8998), zufall(60), zufall(60), zufall(3),
+                      zufall(5), zufall(4), 1 + zufall(28), 1 + zufall(12), zufall(30));
         arbeit += zeile;
     }
     TSchltab schltab;
@@ -96,8 +97,11 @@ TEST(Uebersicht, GleichzeitigWieNacheinander)
         arbeit + "VERSION,14\r\nBEOB,0101,INSTR,1X,GENAU,2Y\r\n",
         arbeit + "VERSION,14\r\nBEOB,0101,INSTR,1,GENAU,2Y\r\n",
         arbeit + "VERSION,14\r\nBEOB,0101,INSTR,1,LATTEN,0501,ABLFOLGE,1,GENAU,2Y\r\n",
+        // two bad instrument codes, first and last in the list's order (in
+        // different pieces): the first in the list's order fails
+        arbeit + "VERSION,14\r\nBEOB,9999,INSTR,2Y\r\nVERSION,14\r\nBEOB,0000,INSTR,1X\r\n",
     };
-    const std::pair<int, std::string> erwartet[] = {{0, ""}, {22, "1X"}, {22, ""}, {22, "2Y"}};
+    const std::pair<int, std::string> erwartet[] = {{0, ""}, {22, "1X"}, {22, ""}, {22, "2Y"}, {22, "1X"}};
     for (std::size_t f = 0; f < std::size(faelle); ++f) {
         int code1, code2;
         std::string arg1, arg2;
@@ -108,7 +112,7 @@ TEST(Uebersicht, GleichzeitigWieNacheinander)
         EXPECT_EQ(code2, code1) << f;
         EXPECT_EQ(arg2, arg1) << f;
         if (code1 == 0) {
-            EXPECT_GT(nacheinander.size(), 500u);
+            EXPECT_GT(nacheinander.size(), 50000u);
             EXPECT_EQ(gleichzeitig, nacheinander);
         }
     }
