@@ -58,17 +58,25 @@ for z in "${ziele[@]}"; do
   art=${z%%_*} # the variants of a target share its seeds and dictionary
   mkdir -p "$build/funde/$z" "$korpus/$z"
   [ "$art" = "$z" ] || cp -f "$korpus/$art"/* "$korpus/$z/"
+  # Each target in a folder of its own: with -jobs, libFuzzer writes the
+  # jobs' logs (fuzz-N.log) into the current folder.
+  rm -rf "$build/log/$z.jobs"
+  mkdir -p "$build/log/$z.jobs"
+  abs=$(cd "$build" && pwd) korpusabs=$(cd "$korpus/$z" && pwd)
   # shellcheck disable=SC2086
-  "$build/fuzz_$z" -max_total_time="$sekunden" -max_len=65536 -timeout=25 -rss_limit_mb=4096 \
-    -print_final_stats=1 -dict="fuzz/$art.dict" -artifact_prefix="$build/funde/$z/" \
-    ${MIRELUND_FUZZ_OPTIONEN:-} "$korpus/$z" > "$build/log/$z.log" 2>&1 &
+  (cd "$build/log/$z.jobs" && exec "$abs/fuzz_$z" -max_total_time="$sekunden" -max_len=65536 -timeout=25 \
+    -rss_limit_mb=4096 -print_final_stats=1 -dict="$quelle/fuzz/$art.dict" -artifact_prefix="$abs/funde/$z/" \
+    ${MIRELUND_FUZZ_OPTIONEN:-} "$korpusabs") > "$build/log/$z.log" 2>&1 &
   pids+=($!)
 done
 fehler=0
 for i in "${!ziele[@]}"; do
   z=${ziele[$i]}
   if wait "${pids[$i]}"; then
-    echo "fuzz_$z: $(grep -E '^stat::number_of_executed_units' "$build/log/$z.log" | awk '{print $2}') runs, no finding"
+    # with -jobs the jobs' logs, which the main log repeats; else the main log
+    logs=("$build/log/$z.jobs"/fuzz-*.log)
+    [ -e "${logs[0]}" ] || logs=("$build/log/$z.log")
+    echo "fuzz_$z: $(cat "${logs[@]}" | awk '/^stat::number_of_executed_units/ { n += $2 } END { print n + 0 }') runs, no finding"
   else
     echo "fuzz_$z: FINDING, see $build/log/$z.log and $build/funde/$z/" >&2
     tail -n 40 "$build/log/$z.log" >&2
