@@ -83,6 +83,19 @@ int VergleicheGanzzahl(std::string_view a, std::string_view b) noexcept
     return na ? -betrag : betrag;
 }
 
+// Moves the lines of the pieces, in order, to the end of the report; room
+// for mehr further lines is made with theirs.
+void HaengeAn(TTextliste& bericht, std::vector<TTextliste>& stuecke, std::size_t mehr = 0)
+{
+    std::size_t anzahl = bericht.size() + mehr;
+    for (const auto& s : stuecke)
+        anzahl += s.size();
+    bericht.reserve(anzahl);
+    for (auto& s : stuecke)
+        for (auto& zeile : s)
+            bericht.push_back(std::move(zeile));
+}
+
 // Appends the parts to the text; room for mehr further bytes is made with
 // theirs.
 void Anhaengen(std::string& text, std::initializer_list<std::string_view> teile, std::size_t mehr = 0)
@@ -327,13 +340,7 @@ private:
             for (std::size_t i = n * k / stuecke; i < n * (k + 1) / stuecke; ++i)
                 f(werte_.AnStelle(i), werte_.NummerAnStelle(i), zeilen[k]);
         });
-        std::size_t anzahl = bericht_.size();
-        for (const auto& z : zeilen)
-            anzahl += z.size();
-        bericht_.reserve(anzahl);
-        for (auto& z : zeilen)
-            for (auto& zeile : z)
-                bericht_.push_back(std::move(zeile));
+        HaengeAn(bericht_, zeilen);
     }
 
     // Empties the list and adds text(0, puffer) to text(anzahl - 1, puffer)
@@ -438,14 +445,8 @@ void SchreibeUebersicht(const TStrecken& strecken, const TSchltab& schltab, TTex
         TAbschnitt abschnitt(strecken, nachschlagen, zeilen[i], gleichzeitig);
         (abschnitt.*teile[i])();
     });
-    std::size_t anzahl = bericht.size() + 2; // with the closing line
-    for (const auto& z : zeilen)
-        anzahl += z.size();
-    bericht.reserve(anzahl);
     bericht.push_back(strichlinie);
-    for (auto& z : zeilen)
-        for (auto& zeile : z)
-            bericht.push_back(std::move(zeile));
+    HaengeAn(bericht, zeilen, 1); // and the closing line
 }
 
 void ErzeugeBericht(const TStrecken& strecken, const TSchltab& schltab, TTextliste& bericht,

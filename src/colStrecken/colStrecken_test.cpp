@@ -75,23 +75,27 @@ struct Arbeitsdatei {
     const TStrecke& operator[](std::size_t i) const { return strecken[i]; }
 };
 
+using Feld = std::string_view TStrecke::*;
+
+// The header keys and the fields they set.
+struct Kopfschluessel {
+    const char* schluessel;
+    Feld feld;
+};
+const Kopfschluessel kopfschluessel[] = {
+    {"VERSION", &TStrecke::Formatversion}, {"ARB_NR", &TStrecke::ArbNr},     {"DATUM", &TStrecke::Datum},
+    {"ZEIT(B)", &TStrecke::ZeitB},         {"LINIE(S)", &TStrecke::Linie},   {"INSTR", &TStrecke::Instr},
+    {"LA_STAND", &TStrecke::LaStand},      {"LA_TEIL", &TStrecke::LaTeil},   {"LATTEN", &TStrecke::Latten},
+    {"LA_UNTER", &TStrecke::LaUnter},      {"BEOB", &TStrecke::Beob},        {"GENAU", &TStrecke::Genau},
+    {"ABLFOLGE", &TStrecke::AblFolge},     {"H/R/ABBR", &TStrecke::HRAbbr},  {"ART_MSG", &TStrecke::ArtMsg},
+    {"LU_TEMP", &TStrecke::LuTemp},        {"LU_FEUCHT", &TStrecke::LuFeucht}, {"BEDECK", &TStrecke::Bedeck},
+    {"WIND", &TStrecke::Wind},             {"BESOND", &TStrecke::Besond},    {"VERKEHR", &TStrecke::Verkehr},
+    {"BODEN", &TStrecke::Boden},           {"P_ANF", &TStrecke::PAnf},       {"P_END", &TStrecke::PEnd},
+};
+
 TEST(Arbeitsdatei, JederKopfschluesselSetztSeinFeld)
 {
-    using Feld = std::string_view TStrecke::*;
-    struct Fall {
-        const char* schluessel;
-        Feld feld;
-    };
-    const Fall faelle[] = {
-        {"VERSION", &TStrecke::Formatversion}, {"ARB_NR", &TStrecke::ArbNr},     {"DATUM", &TStrecke::Datum},
-        {"ZEIT(B)", &TStrecke::ZeitB},         {"LINIE(S)", &TStrecke::Linie},   {"INSTR", &TStrecke::Instr},
-        {"LA_STAND", &TStrecke::LaStand},      {"LA_TEIL", &TStrecke::LaTeil},   {"LATTEN", &TStrecke::Latten},
-        {"LA_UNTER", &TStrecke::LaUnter},      {"BEOB", &TStrecke::Beob},        {"GENAU", &TStrecke::Genau},
-        {"ABLFOLGE", &TStrecke::AblFolge},     {"H/R/ABBR", &TStrecke::HRAbbr},  {"ART_MSG", &TStrecke::ArtMsg},
-        {"LU_TEMP", &TStrecke::LuTemp},        {"LU_FEUCHT", &TStrecke::LuFeucht}, {"BEDECK", &TStrecke::Bedeck},
-        {"WIND", &TStrecke::Wind},             {"BESOND", &TStrecke::Besond},    {"VERKEHR", &TStrecke::Verkehr},
-        {"BODEN", &TStrecke::Boden},           {"P_ANF", &TStrecke::PAnf},       {"P_END", &TStrecke::PEnd},
-    };
+    const auto& faelle = kopfschluessel;
     for (const auto& f : faelle) {
         // lower case in the file; the value is stored upper-cased
         std::string schluessel = f.schluessel;
@@ -276,14 +280,6 @@ TEST(Arbeitsdatei, DateiInStueckenWieInhaltAmStueck)
 // reading front to back.
 TEST(Arbeitsdatei, InTeilenWieAmStueck)
 {
-    using Feld = std::string_view TStrecke::*;
-    const Feld felder[] = {
-        &TStrecke::Formatversion, &TStrecke::ArbNr,  &TStrecke::Datum,  &TStrecke::ZeitB,    &TStrecke::Linie,
-        &TStrecke::Instr,         &TStrecke::Latten, &TStrecke::LaStand, &TStrecke::LaTeil,  &TStrecke::LaUnter,
-        &TStrecke::Beob,          &TStrecke::Genau,  &TStrecke::AblFolge, &TStrecke::HRAbbr, &TStrecke::ArtMsg,
-        &TStrecke::LuTemp,        &TStrecke::LuFeucht, &TStrecke::Bedeck, &TStrecke::Wind,   &TStrecke::Boden,
-        &TStrecke::Verkehr,       &TStrecke::Besond, &TStrecke::PAnf,   &TStrecke::PEnd,
-    };
     const std::string lang(700, 'L');
     const std::string inhalte[] = {
         // values set before the first section are lost, those after a part's border are not
@@ -312,8 +308,9 @@ TEST(Arbeitsdatei, InTeilenWieAmStueck)
                 LadeArbeitsdatei(gelesen, name, teile);
                 ASSERT_EQ(gelesen.Anzahl(), soll.Anzahl()) << vorlauf << " " << teile;
                 for (std::size_t i = 0; i < soll.Anzahl(); ++i)
-                    for (Feld f : felder)
-                        ASSERT_EQ(gelesen[i].*f, soll[i].*f) << vorlauf << " " << teile << " " << i;
+                    for (const auto& k : kopfschluessel)
+                        ASSERT_EQ(gelesen[i].*k.feld, soll[i].*k.feld)
+                            << vorlauf << " " << teile << " " << i << " " << k.schluessel;
             }
         }
     }
