@@ -643,8 +643,8 @@ public:
     }
 
 private:
-    // On large pages where the system has them: the buffer then costs one
-    // page fault, not one per small page.
+    // In the store memory of the platform: only the pages written are
+    // taken, and a buffer grown for a long line goes on large pages.
     void Neu(std::size_t kapazitaet)
     {
         speicher_ = std::make_unique<plattform::Grossspeicher>(kapazitaet + 2 * kAusrichtung + kNachlauf);
