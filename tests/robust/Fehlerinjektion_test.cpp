@@ -83,12 +83,15 @@ struct Ausgang {
     std::vector<std::string> Eintraege;
 };
 
-// Runs the command line in a fresh folder with the sample; with an old result
-// file when alt is set.
-Ausgang Starte(const Fehlerfall* fall, bool alt, TempOrdner& ordner)
+// Runs the command line in a fresh folder with the sample (or the given work
+// file); with an old result file when alt is set.
+Ausgang Starte(const Fehlerfall* fall, bool alt, TempOrdner& ordner, const std::string* arbeit = nullptr)
 {
     for (const char* name : {"arbeit.txt", "schluessel.txt"})
-        std::filesystem::copy_file(std::filesystem::path(MIRELUND_BEISPIELE) / name, ordner.Pfad() / name);
+        if (!arbeit || std::string_view(name) != "arbeit.txt")
+            std::filesystem::copy_file(std::filesystem::path(MIRELUND_BEISPIELE) / name, ordner.Pfad() / name);
+    if (arbeit)
+        SchreibeDatei(ordner / "arbeit.txt", *arbeit);
     if (alt)
         SchreibeDatei(ordner / "ergebnis.txt", altesErgebnis);
     Aufruf a;
@@ -159,6 +162,33 @@ TEST(Fehlerinjektion, OhneFehlerWirdDerBerichtGeschrieben)
     std::string bericht = LiesDatei(ordner / "ergebnis.txt");
     EXPECT_NE(bericht, altesErgebnis);
     EXPECT_EQ(Zeilen(bericht).size(), 53u);
+}
+
+// A large work file is read in parts at the same time: a read that fails in
+// any of them fails the job as a failing read of a small one does.
+TEST(Fehlerinjektion, LesefehlerBeimLesenInTeilen)
+{
+    const std::string beispiel = LiesDatei(std::string(MIRELUND_BEISPIELE) + "/arbeit.txt");
+    std::string arbeit;
+    while (arbeit.size() < 20u * 1024 * 1024)
+        arbeit += beispiel;
+    for (int nr : {1, 4, 9, 40}) {
+        const Fehlerfall fall{"LesenInTeilen", "lesen", "arbeit.txt", nr, EIO, 0, MIRELUND_FEHLER_OEFFNEN,
+                              "Datei arbeit.txt kann nicht ge\xC3\xB6" "ffnet werden"};
+        TempOrdner ordner;
+        Ausgang aus = Starte(&fall, true, ordner, &arbeit);
+        EXPECT_EQ(aus.L.Signal, 0) << nr;
+        EXPECT_EQ(aus.L.Status, MIRELUND_FEHLER_OEFFNEN) << nr << " " << aus.L.Fehler;
+        EXPECT_EQ(aus.L.Fehler, std::string("mirelund: ") + fall.Meldung + "\n") << nr;
+        EXPECT_EQ(LiesDatei(ordner / "ergebnis.txt"), altesErgebnis) << nr;
+        EXPECT_EQ(aus.Eintraege, (std::vector<std::string>{"arbeit.txt", "ergebnis.txt", "schluessel.txt"})) << nr;
+    }
+    // without the failure, the same file gives its report: the sample's
+    // sections again and again, so the sample's 53 lines
+    TempOrdner ordner;
+    Ausgang aus = Starte(nullptr, true, ordner, &arbeit);
+    EXPECT_EQ(aus.L.Status, 0) << aus.L.Fehler;
+    EXPECT_EQ(Zeilen(LiesDatei(ordner / "ergebnis.txt")).size(), 53u);
 }
 
 } // namespace

@@ -4,7 +4,7 @@
  * of the library.  Configured by the environment of the test:
  *
  *   MIRELUND_FEHLER_AUFRUF  the operation: oeffnen (open for reading),
- *                           erzeugen (open with O_CREAT), lesen (read),
+ *                           erzeugen (open with O_CREAT), lesen (read, pread),
  *                           fstat, stat, flock, schreiben (write), fsync,
  *                           umbenennen (rename)
  *   MIRELUND_FEHLER_PFAD    only calls on a path that contains this text
@@ -55,7 +55,7 @@ static int scheitert(const char *aufruf, const char *pfad)
     if (!passt(aufruf, pfad))
         return 0;
     int nr = *wert("MIRELUND_FEHLER_NR") ? atoi(wert("MIRELUND_FEHLER_NR")) : 1;
-    if (++zaehler < nr)
+    if (__atomic_add_fetch(&zaehler, 1, __ATOMIC_SEQ_CST) < nr) /* reads may come from several threads */
         return 0;
     errno = *wert("MIRELUND_FEHLER_ERRNO") ? atoi(wert("MIRELUND_FEHLER_ERRNO")) : EIO;
     return 1;
@@ -123,6 +123,20 @@ ssize_t read(int fd, void *puffer, size_t anzahl)
     if (scheitert("lesen", pfadVon(fd)))
         return -1;
     return NAECHSTE(ssize_t (*)(int, void *, size_t), "read")(fd, puffer, anzahl);
+}
+
+ssize_t pread(int fd, void *puffer, size_t anzahl, off_t position)
+{
+    if (scheitert("lesen", pfadVon(fd)))
+        return -1;
+    return NAECHSTE(ssize_t (*)(int, void *, size_t, off_t), "pread")(fd, puffer, anzahl, position);
+}
+
+ssize_t pread64(int fd, void *puffer, size_t anzahl, off64_t position)
+{
+    if (scheitert("lesen", pfadVon(fd)))
+        return -1;
+    return NAECHSTE(ssize_t (*)(int, void *, size_t, off64_t), "pread64")(fd, puffer, anzahl, position);
 }
 
 ssize_t write(int fd, const void *puffer, size_t anzahl)
