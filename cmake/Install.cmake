@@ -1,15 +1,12 @@
 # Installation: the shared library with its public header, the command line
 # with its manual page, a CMake package (mirelund::mirelund) and a pkg-config
-# file.  The internal static library mirelund_kern and its headers stay in the
+# file.  The internal static libraries of src/ and their headers stay in the
 # build folder.
 #
 #   cmake --install <build> [--prefix <folder>] [--component Runtime|Development]
 
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
-
-# The same name for hosts that add this project as a subfolder.
-add_library(mirelund::mirelund ALIAS mirelund)
 
 # The package version is the library's own version text.
 set(MIRELUND_PAKETVERSION ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR})

@@ -4,8 +4,8 @@
 # statically).
 enable_language(RC)
 target_sources(mirelund PRIVATE
-  ${PROJECT_SOURCE_DIR}/src/mirelund/mirelund.def
-  ${PROJECT_SOURCE_DIR}/src/mirelund/mirelund.rc)
+  ${PROJECT_SOURCE_DIR}/src/export/mirelund.def
+  ${PROJECT_SOURCE_DIR}/src/export/mirelund.rc)
 set_target_properties(mirelund PROPERTIES PREFIX "" OUTPUT_NAME mirelund)
 target_link_options(mirelund PRIVATE "LINKER:--no-undefined" "LINKER:--kill-at" $<$<CONFIG:Release,MinSizeRel>:-s>)
 # The linker's import library would name the plain exports only; dlltool's
@@ -13,7 +13,7 @@ target_link_options(mirelund PRIVATE "LINKER:--no-undefined" "LINKER:--kill-at" 
 # as the import libraries of Windows' own DLLs do.
 if(MIRELUND_DLLTOOL)
   add_custom_command(TARGET mirelund POST_BUILD
-    COMMAND ${MIRELUND_DLLTOOL} --kill-at -d ${PROJECT_SOURCE_DIR}/src/mirelund/mirelund.def
+    COMMAND ${MIRELUND_DLLTOOL} --kill-at -d ${PROJECT_SOURCE_DIR}/src/export/mirelund.def
             -D mirelund.dll -l $<TARGET_LINKER_FILE:mirelund>
     VERBATIM)
 endif()

@@ -10,8 +10,9 @@
 //    token after it.
 #include "Fuzzhilfe.h"
 
-#include "colStrecken/colStrecken.h"
-#include "text/Text.h"
+#include "arbeitsdatei/Arbeitsdatei.h"
+#include "basis/Kommatext.h"
+#include "basis/Text.h"
 
 #include <array>
 #include <cerrno>
@@ -144,6 +145,21 @@ std::string Liniennummer(std::string_view linie)
 
 std::string datei; // for reading the input from a file
 
+// The scan the reader takes: the best one here, or that of the variant.
+#ifdef MIRELUND_FUZZSCAN
+const mirelund::Scanart scan = mirelund::Scanart::MIRELUND_FUZZSCAN;
+#else
+const mirelund::Scanart scan = mirelund::Scanart::Beste;
+#endif
+
+// The lines of a content as the text rules cut them.
+mirelund::TTextliste ZerlegeZeilen(std::string_view inhalt)
+{
+    mirelund::TTextliste liste;
+    mirelund::FuerJedeZeile(inhalt, [&](std::string_view zeile) { liste.emplace_back(zeile); });
+    return liste;
+}
+
 void Vergleiche(const mirelund::TStrecken& strecken, const std::vector<Werte>& soll, const char* wie)
 {
     PRUEFE(strecken.Anzahl() == soll.size(), std::string(wie) + ": sections: " + std::to_string(strecken.Anzahl()) +
@@ -179,18 +195,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten, std::size_t gro
 
     // text list
     std::vector<std::string> zeilen = Zeilen(inhalt);
-    mirelund::TTextliste liste = mirelund::ZerlegeZeilen(inhalt);
+    mirelund::TTextliste liste = ZerlegeZeilen(inhalt);
     PRUEFE(liste == zeilen, "lines: " + std::to_string(liste.size()) + " instead of " + std::to_string(zeilen.size()));
     std::string gespeichert = mirelund::VerbindeZeilen(liste);
-    PRUEFE(mirelund::ZerlegeZeilen(gespeichert) == liste, "saved and loaded again");
+    PRUEFE(ZerlegeZeilen(gespeichert) == liste, "saved and loaded again");
 
     // comma text and reader
     std::vector<Werte> soll;
     for (const auto& zeile : zeilen) {
         std::string gross = Gross(zeile);
-        PRUEFE(mirelund::Gross(zeile) == gross, Zeige(zeile));
+        std::string grossInPlace = zeile;
+        mirelund::GrossInPlace(grossInPlace.data(), grossInPlace.size());
+        PRUEFE(grossInPlace == gross, Zeige(zeile));
         std::vector<std::string> tokens = Tokens(gross);
-        std::vector<std::string> ist = mirelund::ZerlegeKommatext(gross);
+        std::vector<std::string> ist;
+        std::string puffer;
+        mirelund::ZerlegeKommatext(gross, puffer, [&](std::string_view t) {
+            ist.emplace_back(t);
+            return true;
+        });
         PRUEFE(ist == tokens, "tokens of " + Zeige(gross) + ": " + std::to_string(ist.size()) + " instead of " +
                                   std::to_string(tokens.size()));
         if (tokens.empty())
@@ -206,7 +229,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten, std::size_t gro
     }
 
     mirelund::TStrecken strecken;
-    mirelund::LiesArbeitsdatei(strecken, std::string(inhalt));
+    mirelund::LiesArbeitsdatei(strecken, std::string(inhalt), scan);
     Vergleiche(strecken, soll, "content");
     for (const mirelund::TStrecke& strecke : strecken) {
         std::string linie = strecke.Liniennummer();
@@ -232,7 +255,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten, std::size_t gro
             continue;
         Schreibe(datei, *bytes);
         mirelund::TStrecken ausDatei;
-        mirelund::LadeArbeitsdatei(ausDatei, datei);
+        mirelund::LadeArbeitsdatei(ausDatei, datei, 0, scan);
         PRUEFE(ausDatei.Dateiname == datei, ausDatei.Dateiname);
         Vergleiche(ausDatei, soll, "file");
     }
@@ -241,7 +264,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten, std::size_t gro
     // (each part takes its own stores: a few parts keep the runs quick)
     const std::size_t teile = 2 + (inhalt.empty() ? 0 : static_cast<unsigned char>(inhalt.back()) % 6);
     mirelund::TStrecken inTeilen;
-    mirelund::LadeArbeitsdatei(inTeilen, datei, teile);
+    mirelund::LadeArbeitsdatei(inTeilen, datei, teile, scan);
     Vergleiche(inTeilen, soll, ("file in " + std::to_string(teile) + " parts").c_str());
     return 0;
 }

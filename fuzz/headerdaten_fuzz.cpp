@@ -8,8 +8,8 @@
 #include "Fuzzhilfe.h"
 
 #include "mirelund.h"
-#include "mirelund/Headerdaten.h"
-#include "text/Text.h"
+#include "lauf/Lauf.h"
+#include "basis/Text.h"
 
 #include <cerrno>
 #include <cstring>

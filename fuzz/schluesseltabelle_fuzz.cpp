@@ -6,8 +6,9 @@
 // overwrites the outputs and a join that finds nothing keeps the output.
 #include "Fuzzhilfe.h"
 
-#include "clsSchltab/clsSchltab.h"
-#include "text/Text.h"
+#include "schluesseltabelle/Nachschlagen.h"
+#include "schluesseltabelle/Schltab.h"
+#include "basis/Text.h"
 
 #include <array>
 #include <set>
@@ -76,7 +77,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten, std::size_t gro
 
     std::array<std::size_t, 18> anzahl{};
     int abschnitt = 1;
-    for (const auto& zeile : mirelund::ZerlegeZeilen(inhalt)) {
+    mirelund::TTextliste zeilen;
+    mirelund::FuerJedeZeile(inhalt, [&](std::string_view zeile) { zeilen.emplace_back(zeile); });
+    for (const auto& zeile : zeilen) {
         if (zeile.empty() || zeile[0] == '*')
             continue;
         if (zeile.compare(0, 4, " -99") == 0 && zeile.size() >= 4) {

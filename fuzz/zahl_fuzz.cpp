@@ -10,8 +10,8 @@
 // the number of the digits read before the failing character, without sign.
 #include "Fuzzhilfe.h"
 
-#include "text/Fehler.h"
-#include "text/Text.h"
+#include "basis/Fehler.h"
+#include "basis/Text.h"
 
 #include <string>
 

@@ -21,6 +21,20 @@
 #ifndef MIRELUND_H
 #define MIRELUND_H
 
+/*
+ * Version of the library.  MIRELUND_VERSION is the text that Version()
+ * returns: major and minor number.  The build, the Windows version resource
+ * and the command line take the version from here.
+ */
+#define MIRELUND_VERSION      "1.0"
+#define MIRELUND_VER_MAJOR    1
+#define MIRELUND_VER_MINOR    0
+#define MIRELUND_VER_REVISION 0
+#define MIRELUND_RELEASE_DATE "21.06.2007" /* the text that Info() gives as date   */
+#define MIRELUND_ISSUER       "Brenholt"   /* the text that Info() gives as issuer */
+
+#ifndef RC_INVOKED /* the resource compiler reads the version only */
+
 #if defined(_WIN32) && !defined(_WIN64)
 #  define MIRELUND_CALL __stdcall
 #else
@@ -35,7 +49,9 @@
 #  define MIRELUND_API
 #endif
 
-/* Return codes of Headerdaten. */
+/* Return codes of Headerdaten.  The German texts of the codes that the
+ * command line, its manual page and the README show are kept beside the
+ * library's messages, tied to these values by the build. */
 #define MIRELUND_OK                 0  /* the report was written                     */
 #define MIRELUND_KEINE_ARBEITSDATEI 11 /* the work file does not exist               */
 #define MIRELUND_KEINE_SCHLUESSEL   12 /* the key table does not exist               */
@@ -55,17 +71,18 @@ extern "C" {
 /*
  * Version -- the library's version text.
  *
- * Returns a pointer to the static text "1.0".  Every call returns the same
- * pointer; it stays valid while the library is loaded.  The caller must
- * neither change nor free it.
+ * Returns a pointer to the static text MIRELUND_VERSION ("1.0").  Every
+ * call returns the same pointer; it stays valid while the library is
+ * loaded.  The caller must neither change nor free it.
  */
 MIRELUND_API const char *MIRELUND_CALL Version(void);
 
 /*
  * Info -- version, release date and issuer.
  *
- * Copies "1.0" into version (4 bytes with the NUL), "21.06.2007" into date
- * (11 bytes) and "Brenholt" into issuer (9 bytes).  Exactly the text and its
+ * Copies MIRELUND_VERSION ("1.0") into version (4 bytes with the NUL),
+ * MIRELUND_RELEASE_DATE ("21.06.2007") into date (11 bytes) and
+ * MIRELUND_ISSUER ("Brenholt") into issuer (9 bytes).  Exactly the text and its
  * terminating NUL are written; bytes of a buffer behind the NUL keep their
  * values.  No length is passed or checked: each buffer must hold its text
  * and the NUL.  A null pointer is skipped.
@@ -100,5 +117,7 @@ MIRELUND_API int MIRELUND_CALL Headerdaten(const char *workFile,
 #ifdef __cplusplus
 }
 #endif
+
+#endif /* RC_INVOKED */
 
 #endif /* MIRELUND_H */

@@ -1,19 +1,14 @@
 // mirelund: the header data summary from the command line.
 #include "mirelund.h"
 
-#include "mirelund/Headerdaten.h"
-#include "plattform/Zeichensatz.h"
-#include "text/Fehler.h"
+#include "basis/Fehler.h"
+#include "basis/Zeichensatz.h"
+#include "lauf/Lauf.h"
+#include "plattform/Region.h"
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <string_view>
-
-#ifndef _WIN32
-#include <clocale>
-#include <langinfo.h>
-#endif
 
 namespace {
 
@@ -23,35 +18,27 @@ const char* const aufruf =
     "Aufruf: mirelund [--] ARBEITSDATEI SCHLUESSELTABELLE ERGEBNISDATEI [TITEL]\n"
     "       mirelund --help | --version\n";
 
-const char* const hilfe =
-    "\n"
-    "Schreibt eine Uebersicht der Kopfdaten aller Strecken der ARBEITSDATEI in\n"
-    "die ERGEBNISDATEI; die Codes werden ueber die SCHLUESSELTABELLE aufgeloest.\n"
-    "TITEL ist die Titelzeile des Berichts (fehlt er, bleibt sie leer).\n"
-    "\n"
-    "Exit-Status (der Rueckgabewert der Bibliotheksfunktion Headerdaten):\n"
-    "   0  Bericht geschrieben\n"
-    "  11  Arbeitsdatei nicht vorhanden\n"
-    "  12  Schluesseltabelle nicht vorhanden\n"
-    "  19  Name der Ergebnisdatei leer\n"
-    "  21  Eingabedatei kann nicht geoeffnet oder gelesen werden\n"
-    "  22  Code ist kein gueltiger Integerwert\n"
-    "  23  Dateidatum nicht mehr lesbar\n"
-    "  24  Ergebnisdatei kann nicht erstellt werden\n"
-    "  25  Schreibfehler beim Speichern\n"
-    "  26  Zu wenig Arbeitsspeicher\n"
-    "  29  Sonstiger Fehler\n"
-    "  64  Falscher Aufruf\n";
-
-bool TerminalIstUtf8()
+// The help, Windows-1252: what the command does, then the exit statuses.
+std::string Hilfe()
 {
-#ifdef _WIN32
-    return false;
-#else
-    std::setlocale(LC_CTYPE, "");
-    const char* codeset = nl_langinfo(CODESET);
-    return codeset && std::strcmp(codeset, "UTF-8") == 0;
-#endif
+    std::string text =
+        "\n"
+        "Schreibt eine \xDC" "bersicht der Kopfdaten aller Strecken der ARBEITSDATEI in\n"
+        "die ERGEBNISDATEI; die Codes werden \xFC" "ber die SCHL\xDC" "SSELTABELLE aufgel\xF6st.\n"
+        "TITEL ist die Titelzeile des Berichts (fehlt er, bleibt sie leer).\n"
+        "\n"
+        "Exit-Status (der R\xFC" "ckgabewert der Bibliotheksfunktion Headerdaten):\n";
+    auto zeile = [&](int code, std::string_view bedeutung) {
+        char nummer[8];
+        std::snprintf(nummer, sizeof nummer, "%4d  ", code);
+        text += nummer;
+        text += bedeutung;
+        text += '\n';
+    };
+    for (const auto& r : mirelund::rueckgabecodes)
+        zeile(r.Code, r.Text);
+    zeile(exitAufruf, "Falscher Aufruf");
+    return text;
 }
 
 // The message for the terminal: our fixed texts are Windows-1252; on a UTF-8
@@ -59,21 +46,22 @@ bool TerminalIstUtf8()
 // from the work file is Windows-1252 like the file.
 std::string Meldung(const mirelund::TErgebnis& e, bool utf8)
 {
-    using mirelund::Fehlerart;
     std::string vorlage;
     bool argumentIstDateitext = false;
+    mirelund::Fehlerart art;
     switch (e.Code) {
     case MIRELUND_KEINE_ARBEITSDATEI: vorlage = "Arbeitsdatei %s nicht gefunden"; break;
     case MIRELUND_KEINE_SCHLUESSEL: vorlage = "Schl\xFCsseltabelle %s nicht gefunden"; break;
     case MIRELUND_KEIN_ERGEBNISNAME: vorlage = "Kein Name f\xFCr die Ergebnisdatei angegeben"; break;
     default:
-        vorlage = mirelund::Meldungsvorlage(static_cast<Fehlerart>(e.Code));
+        vorlage = mirelund::IstFehlercode(e.Code, art) ? mirelund::Meldungsvorlage(art)
+                                                       : mirelund::Meldungsvorlage(mirelund::Fehlerart::Intern);
         argumentIstDateitext = e.Code == MIRELUND_FEHLER_INTEGER;
     }
     if (!utf8)
         return mirelund::FormatiereMeldung(vorlage, e.Argument);
-    std::string argument = argumentIstDateitext ? mirelund::plattform::Cp1252NachUtf8(e.Argument) : e.Argument;
-    return mirelund::FormatiereMeldung(mirelund::plattform::Cp1252NachUtf8(vorlage), argument);
+    std::string argument = argumentIstDateitext ? mirelund::Cp1252NachUtf8(e.Argument) : e.Argument;
+    return mirelund::FormatiereMeldung(mirelund::Cp1252NachUtf8(vorlage), argument);
 }
 
 } // namespace
@@ -84,13 +72,15 @@ int main(int argc, char** argv)
     if (argc >= 2) {
         std::string_view a = argv[1];
         if (a == "--help" || a == "-h") {
+            std::string hilfe = Hilfe();
+            if (mirelund::plattform::TerminalIstUtf8())
+                hilfe = mirelund::Cp1252NachUtf8(hilfe);
             std::fputs(aufruf, stdout);
-            std::fputs(hilfe, stdout);
+            std::fputs(hilfe.c_str(), stdout);
             return 0;
         }
         if (a == "--version") {
-            std::printf("mirelund %s (%s, %s)\n", mirelund::versionstext, mirelund::freigabedatum,
-                        mirelund::herausgeber);
+            std::printf("mirelund %s (%s, %s)\n", MIRELUND_VERSION, MIRELUND_RELEASE_DATE, MIRELUND_ISSUER);
             return 0;
         }
         if (a == "--")
@@ -111,7 +101,7 @@ int main(int argc, char** argv)
         e.Argument = e.Code == MIRELUND_KEINE_ARBEITSDATEI ? a[0]
                      : e.Code == MIRELUND_KEINE_SCHLUESSEL ? a[1]
                                                            : e.Argument;
-        std::fprintf(stderr, "mirelund: %s\n", Meldung(e, TerminalIstUtf8()).c_str());
+        std::fprintf(stderr, "mirelund: %s\n", Meldung(e, mirelund::plattform::TerminalIstUtf8()).c_str());
     }
     return e.Code;
 }

@@ -3,7 +3,7 @@
 // read differs.
 #pragma once
 
-#include "plattform/Plattform.h"
+#include "plattform/Zeitpunkt.h"
 
 #include <string>
 

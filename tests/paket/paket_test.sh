@@ -233,7 +233,7 @@ handbuch)
   done
   # Every return code of the header is listed under EXIT STATUS with its constant.
   status=$(sed -n '/^EXIT STATUS$/,/^[A-Z]/p' <<<"$text")
-  grep -E '^#define MIRELUND_[A-Z_]+ +[0-9]+' "$QUELLE/include/mirelund.h" | awk '{print $3, $2}' >"$ARBEIT/codes"
+  grep -E '^#define MIRELUND_[A-Z_]+ +[0-9]+' "$QUELLE/include/mirelund.h" | grep -v '_VER_' | awk '{print $3, $2}' >"$ARBEIT/codes"
   [ -s "$ARBEIT/codes" ] || fehler "no return codes found in mirelund.h"
   while read -r code name; do
     grep -qE "^ +$code +\($name\) " <<<"$status" || fehler "EXIT STATUS lacks $code ($name)"

@@ -9,7 +9,7 @@
 // million lines, a key table of one million lines.
 #include "Hilfen.h"
 #include "mirelund.h"
-#include "mirelund/Headerdaten.h"
+#include "lauf/Lauf.h"
 
 #include <gtest/gtest.h>
 

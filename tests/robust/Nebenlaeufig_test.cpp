@@ -7,9 +7,9 @@
 #include "Hilfen.h"
 #include "mirelund.h"
 
-#include "clsHeaderdaten/clsHeaderdaten.h"
-#include "clsSchltab/clsSchltab.h"
-#include "colStrecken/colStrecken.h"
+#include "bericht/Bericht.h"
+#include "schluesseltabelle/Schltab.h"
+#include "arbeitsdatei/Arbeitsdatei.h"
 
 #include <gtest/gtest.h>
 

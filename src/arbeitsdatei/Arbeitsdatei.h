@@ -1,0 +1,25 @@
+// Loading a work file: its sections in file order.
+#pragma once
+
+#include "arbeitsdatei/Scan.h"
+#include "arbeitsdatei/Strecken.h"
+
+#include <cstddef>
+#include <string>
+
+namespace mirelund {
+
+// Reads a work file (Dateiname := dateiname) in pieces, so that only the
+// sections and their texts stay in memory.  Throws EFehler(Oeffnen) if the
+// file cannot be read; the TStrecken then holds no section.  A large file is
+// read in parts at the same time where the machine has several processors;
+// teile other than 0 sets the number of parts (1: front to back), and scan
+// the way the lines are scanned (which must be one the build and processor
+// have).  The sections are always those of reading front to back.
+void LadeArbeitsdatei(TStrecken& strecken, const std::string& dateiname, std::size_t teile = 0,
+                      Scanart scan = Scanart::Beste);
+
+// Reads the sections from a work file's content.
+void LiesArbeitsdatei(TStrecken& strecken, std::string inhalt, Scanart scan = Scanart::Beste);
+
+} // namespace mirelund

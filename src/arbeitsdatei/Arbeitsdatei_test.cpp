@@ -1,0 +1,293 @@
+#include "arbeitsdatei/Arbeitsdatei.h"
+
+#include "Hilfen.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace mirelund {
+namespace {
+
+using namespace std::string_literals;
+
+struct Arbeitsdatei {
+    TStrecken strecken;
+    explicit Arbeitsdatei(std::string inhalt, Scanart scan = Scanart::Beste)
+    {
+        LiesArbeitsdatei(strecken, std::move(inhalt), scan);
+    }
+    std::size_t Anzahl() const { return strecken.Anzahl(); }
+    const TStrecke& operator[](std::size_t i) const { return strecken[i]; }
+};
+
+using Feld = std::string_view TStrecke::*;
+
+// The header keys and the fields they set.
+struct Kopfschluessel {
+    const char* schluessel;
+    Feld feld;
+};
+const Kopfschluessel kopfschluessel[] = {
+    {"VERSION", &TStrecke::Formatversion}, {"ARB_NR", &TStrecke::ArbNr},     {"DATUM", &TStrecke::Datum},
+    {"ZEIT(B)", &TStrecke::ZeitB},         {"LINIE(S)", &TStrecke::Linie},   {"INSTR", &TStrecke::Instr},
+    {"LA_STAND", &TStrecke::LaStand},      {"LA_TEIL", &TStrecke::LaTeil},   {"LATTEN", &TStrecke::Latten},
+    {"LA_UNTER", &TStrecke::LaUnter},      {"BEOB", &TStrecke::Beob},        {"GENAU", &TStrecke::Genau},
+    {"ABLFOLGE", &TStrecke::AblFolge},     {"H/R/ABBR", &TStrecke::HRAbbr},  {"ART_MSG", &TStrecke::ArtMsg},
+    {"LU_TEMP", &TStrecke::LuTemp},        {"LU_FEUCHT", &TStrecke::LuFeucht}, {"BEDECK", &TStrecke::Bedeck},
+    {"WIND", &TStrecke::Wind},             {"BESOND", &TStrecke::Besond},    {"VERKEHR", &TStrecke::Verkehr},
+    {"BODEN", &TStrecke::Boden},           {"P_ANF", &TStrecke::PAnf},       {"P_END", &TStrecke::PEnd},
+};
+
+TEST(Arbeitsdatei, JederKopfschluesselSetztSeinFeld)
+{
+    const auto& faelle = kopfschluessel;
+    for (const auto& f : faelle) {
+        // lower case in the file; the value is stored upper-cased
+        std::string schluessel = f.schluessel;
+        for (auto& c : schluessel)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+        Arbeitsdatei a("VERSION\r\nx," + schluessel + ",wert\xE4\r\n");
+        ASSERT_EQ(a.Anzahl(), 1u);
+        EXPECT_EQ(a[0].*f.feld, "WERT\xE4") << f.schluessel;
+        for (const auto& g : faelle) {
+            if (g.feld != f.feld) {
+                EXPECT_EQ(a[0].*g.feld, "") << f.schluessel << " setzt auch " << g.schluessel;
+            }
+        }
+    }
+}
+
+TEST(Arbeitsdatei, Abschnitte)
+{
+    struct Fall {
+        std::string inhalt;
+        std::vector<std::string> versionen; // Formatversion of each section
+    };
+    const Fall faelle[] = {
+        {"", {}},
+        {"ARB_NR,1\r\nBEOB,2\r\n", {}},
+        {"X,VERSION,14\r\n", {}},
+        {"version,13", {"13"}},
+        {"VERSION", {""}},
+        {"VERSION,14\r\nX,VERSION,15", {"15"}},
+        {"VERSION,14\r\nVERSION,14\r\n", {"14", "14"}},
+        {"VERSION,1\rVERSION,2\nVERSION,3\r\nVERSION,4\n\rVERSION,5", {"1", "2", "3", "4", "5"}},
+        {"  \tVersion 7 VERSION 8", {"8"}},
+        {"\"version\",9", {"9"}},
+        {",VERSION,9", {}},
+        {"VERSION,1\r\n,VERSION,2", {"2"}},
+        {"VERSIONS,1\r\nVERSIO,2", {}},
+        {"VERSION=1", {}},
+        {"VERSION,1\0VERSION,2\r\n"s, {"1"}},
+        {"\0VERSION,1"s, {}},
+        {"STPKT,1,VERSION,3", {}},
+        {"VERSION,1,VERSION", {"1"}},
+        {"\xEF\xBB\xBFVERSION,1\r\nVERSION,2", {"2"}}, // a byte order mark is part of the first token
+        {"\x01\x0B\x0CVERSION,1\r\n\xA0VERSION,2", {"1"}},
+    };
+    for (const auto& f : faelle) {
+        Arbeitsdatei a(f.inhalt);
+        std::vector<std::string> versionen;
+        for (const auto& s : a.strecken)
+            versionen.emplace_back(s.Formatversion);
+        EXPECT_EQ(versionen, f.versionen) << testing::PrintToString(f.inhalt);
+    }
+}
+
+TEST(Arbeitsdatei, Schluesselregeln)
+{
+    struct Fall {
+        std::string zeilen; // lines of one section after its VERSION line
+        std::string_view arbNr, beob, linie;
+    };
+    const Fall faelle[] = {
+        {"BEOB,ARB_NR,123", "123", "ARB_NR", ""},
+        {"ARB_NR=123", "", "", ""},
+        {"ARB_NR 123 BEOB 7", "123", "7", ""},
+        {"ARB_NR,,BEOB,7", "", "7", ""},
+        {"ARB_NR\r\n123", "", "", ""},
+        {"ARB_NR,1\r\nARB_NR,2", "2", "", ""},
+        {"ARB_NR,1,ARB_NR,2", "2", "", ""},
+        {"ARB_NR,1,ARB_NR", "1", "", ""},
+        {"ARB_NR,1\r\nARB_NR,", "1", "", ""},
+        {"ARB_NR,1\r\nARB_NR,\"\"", "", "", ""},
+        {"LINIE(S),\"12 34\"", "", "", "12 34"},
+        {"LINIE(S),\"ab,c\"", "", "", "AB,C"},
+        {"linie(s),12\xE4" "b", "", "", "12\xE4" "B"},
+        {"STPKT,1,ZW,30,R1,0.5,BEOB,0101,V1,2.0", "", "0101", ""},
+        {"ARB_NR\t5\tBEOB\t\t6", "5", "6", ""},
+        {"Arb_Nr,x,bEoB,y", "X", "Y", ""},
+        {"BEOB,BEOB,BEOB,7", "", "7", ""},
+        {"BEOB,BEOB,BEOB", "", "BEOB", ""},
+        {"ARB_NR,\"A\"\"B\"", "A\"B", "", ""},
+        {"ARB_NR,\"1 2", "1 2", "", ""},
+        {"* ARB_NR,9", "9", "", ""},
+        {"ARB_NR,1\r\n\r\n  \r\nBEOB,2", "1", "2", ""},
+        {"ARB_NRBEOB,1", "", "", ""},
+    };
+    for (const auto& f : faelle) {
+        Arbeitsdatei a("VERSION,14\r\n" + f.zeilen + "\r\n");
+        ASSERT_EQ(a.Anzahl(), 1u) << f.zeilen;
+        EXPECT_EQ(a[0].ArbNr, f.arbNr) << testing::PrintToString(f.zeilen);
+        EXPECT_EQ(a[0].Beob, f.beob) << testing::PrintToString(f.zeilen);
+        EXPECT_EQ(a[0].Linie, f.linie) << testing::PrintToString(f.zeilen);
+    }
+}
+
+TEST(Arbeitsdatei, ZeilenVorDemErstenAbschnittUndNeueAbschnitte)
+{
+    Arbeitsdatei a("ARB_NR,0\r\nBEOB,0\r\nVERSION,14\r\nBEOB,0101\r\nARB_NR,5\r\nVERSION,14\r\nDATUM,1\r\n"
+                   "VERSION,15,BEOB,0102\n");
+    ASSERT_EQ(a.Anzahl(), 3u);
+    EXPECT_EQ(a[0].ArbNr, "5");
+    EXPECT_EQ(a[0].Beob, "0101");
+    EXPECT_EQ(a[1].ArbNr, "");
+    EXPECT_EQ(a[1].Beob, "");
+    EXPECT_EQ(a[1].Datum, "1");
+    EXPECT_EQ(a[2].Formatversion, "15");
+    EXPECT_EQ(a[2].Beob, "0102");
+    EXPECT_EQ(a[2].Datum, "");
+}
+
+// The reader looks at the bytes in blocks; keys, values and quotes must be
+// found wherever a block border falls, by every scan that runs here.
+TEST(Arbeitsdatei, SchluesselAnJederStelleEinesBlocks)
+{
+    std::vector<Scanart> scans;
+    for (Scanart art : {Scanart::Einfach, Scanart::Sse2, Scanart::Avx2})
+        if (Scan(art))
+            scans.push_back(art);
+    ASSERT_FALSE(scans.empty());
+    for (Scanart scan : scans)
+    for (std::size_t k = 0; k < 140; ++k) {
+        SCOPED_TRACE("scan " + std::to_string(static_cast<int>(scan)));
+        const std::string vor(k, 'Q');
+        struct Fall {
+            std::string zeile;
+            std::string_view beob;
+        };
+        const Fall faelle[] = {
+            {vor + " BEOB,7", "7"},
+            {"Z" + vor + "BEOB,7", ""},          // the key is the end of a longer token
+            {"Z" + vor + "\"BEOB\",7", ""},      // text right after a token's quote
+            {vor + " BEOB , \"7 8\"", "7 8"},
+            {vor + " BEOB\t\t,\t8", "8"},
+            {vor + ",BEOB,", ""},
+            {vor + " \"X\" BEOB 9", "9"},
+            {vor + "BEOB BEOB 9", "9"},
+        };
+        for (const auto& f : faelle) {
+            Arbeitsdatei a("VERSION,14\n" + f.zeile + "\n", scan);
+            ASSERT_EQ(a.Anzahl(), 1u);
+            EXPECT_EQ(a[0].Beob, f.beob) << k << " " << f.zeile;
+        }
+        Arbeitsdatei b(std::string(k, '\t') + "VERSION,1\r\n" + std::string(k, ' ') + "version 2\r" + vor +
+                       "X VERSION 3", scan);
+        ASSERT_EQ(b.Anzahl(), 2u) << k;
+        EXPECT_EQ(b[1].Formatversion, "3") << k; // set, but no section begun
+    }
+}
+
+// The file is read in pieces; whatever falls on the borders between them,
+// the sections are those of the whole content read at once.
+TEST(Arbeitsdatei, DateiInStueckenWieInhaltAmStueck)
+{
+    testhilfen::TempOrdner ordner;
+    const std::string name = ordner / "arbeit.txt";
+    const std::string stpkt = "STPKT,1,ZW,30,R1,0.51750,V1,2.06328,R2,0.70239,V2,0.47931\r\n";
+    for (std::size_t stueck : {std::size_t{128} * 1024, std::size_t{256} * 1024, std::size_t{512} * 1024}) {
+        for (int versatz = -70; versatz <= 70; versatz += (versatz > -4 && versatz < 4) ? 1 : 11) {
+            std::string inhalt = "VERSION,1\r\nBEOB,0101\r\n";
+            std::size_t ziel = static_cast<std::size_t>(static_cast<long>(stueck) + versatz);
+            while (inhalt.size() + stpkt.size() < ziel - 30)
+                inhalt += stpkt;
+            // pad so that the next line begins at ziel (the CR LF then ends just before it)
+            inhalt.insert(inhalt.size() - 2, std::string(ziel - 30 - inhalt.size(), ' '));
+            inhalt += "VERSION,2 \"BEOB\",\"0 2\" BEOB"; // a key without value at the end
+            inhalt.resize(ziel - 2, ' ');
+            inhalt += "\r\nLU_TEMP,5\r\nVERSION,3\n\rBEOB,\"0 3";
+            testhilfen::SchreibeDatei(name, inhalt);
+
+            TStrecken gelesen;
+            LadeArbeitsdatei(gelesen, name);
+            Arbeitsdatei soll(inhalt);
+            ASSERT_EQ(gelesen.Anzahl(), 3u) << stueck << " " << versatz;
+            ASSERT_EQ(soll.Anzahl(), 3u);
+            for (std::size_t i = 0; i < 3; ++i) {
+                EXPECT_EQ(gelesen[i].Formatversion, soll[i].Formatversion) << stueck << " " << versatz;
+                EXPECT_EQ(gelesen[i].Beob, soll[i].Beob) << stueck << " " << versatz;
+                EXPECT_EQ(gelesen[i].LuTemp, soll[i].LuTemp) << stueck << " " << versatz;
+            }
+            EXPECT_EQ(soll[1].Beob, "0 2");
+            EXPECT_EQ(soll[1].LuTemp, "5");
+            EXPECT_EQ(soll[2].Beob, "0 3");
+        }
+    }
+}
+
+// A large file is read in parts at the same time, each part from the first
+// line that begins in it.  Wherever the borders fall (in a line, on a line
+// end, between CR and LF, in a quoted token, before the first section, in a
+// long line that spans several parts, on a NUL), the sections are those of
+// reading front to back.
+TEST(Arbeitsdatei, InTeilenWieAmStueck)
+{
+    const std::string lang(700, 'L');
+    const std::string inhalte[] = {
+        // values set before the first section are lost, those after a part's border are not
+        "BEOB,0001\r\nARB_NR,1\r\nVERSION,1\r\nBEOB,0101\r\nINSTR,\"7 7\"\r\nSTPKT,1,R1,0.5\r\n"
+        "datum,01022003\r\nVERSION,2\rLU_TEMP 5\nP_ANF,12345678\n\rX VERSION 9 BEOB,\"0,2\r\n"
+        "ARB_NR \"offen\r\nVERSION 3\r\nBEOB\r\nGENAU,\r\n" + lang + " ABLFOLGE 4 " + lang + "\r\n"
+        "STPKT,2\r\nP_END,\"\"\r\nBESOND,\"\"\"\"\r\n",
+        // no line end at all
+        "VERSION,1 BEOB,2 " + lang + " INSTR,3",
+        // a NUL ends the content wherever it stands
+        "VERSION,1\r\nBEOB,0101\r\nVERSION,2\r\nBEOB,02" + std::string(1, '\0') + "03\r\nVERSION,3\r\n",
+        "VERSION,1\r\nBEOB,0101\r\n" + lang + "\r\n" + std::string(1, '\0') + "\r\nVERSION,3\r\nBEOB,0303\r\n",
+        // only lines before any section
+        "BEOB,1\r\nINSTR,2\r\n" + lang + "\r\nGENAU,3\r\n",
+    };
+    testhilfen::TempOrdner ordner;
+    const std::string name = ordner / "arbeit.txt";
+    for (const auto& grund : inhalte) {
+        for (std::size_t vorlauf = 0; vorlauf < 24; ++vorlauf) {
+            // empty lines in front change nothing but move every border
+            const std::string inhalt = std::string(vorlauf, '\n') + grund;
+            testhilfen::SchreibeDatei(name, inhalt);
+            Arbeitsdatei soll(inhalt);
+            for (std::size_t teile : {1, 2, 3, 4, 7, 16, 64}) {
+                TStrecken gelesen;
+                LadeArbeitsdatei(gelesen, name, teile);
+                ASSERT_EQ(gelesen.Anzahl(), soll.Anzahl()) << vorlauf << " " << teile;
+                for (std::size_t i = 0; i < soll.Anzahl(); ++i)
+                    for (const auto& k : kopfschluessel)
+                        ASSERT_EQ(gelesen[i].*k.feld, soll[i].*k.feld)
+                            << vorlauf << " " << teile << " " << i << " " << k.schluessel;
+            }
+        }
+    }
+    // the first of the sets: what the parts must find
+    Arbeitsdatei a(inhalte[0]);
+    ASSERT_EQ(a.Anzahl(), 3u);
+    EXPECT_EQ(a[0].ArbNr, "");
+    EXPECT_EQ(a[0].Beob, "0101");
+    EXPECT_EQ(a[0].Datum, "01022003");
+    EXPECT_EQ(a[1].Formatversion, "9");
+    EXPECT_EQ(a[1].Beob, "0,2");
+    EXPECT_EQ(a[1].ArbNr, "OFFEN");
+    EXPECT_EQ(a[2].AblFolge, "4");
+    EXPECT_EQ(a[2].Besond, "\"");
+}
+
+TEST(Arbeitsdatei, LadenSetztDateinamenUndMeldetFehlendeDatei)
+{
+    TStrecken s;
+    EXPECT_ANY_THROW(LadeArbeitsdatei(s, "/nicht/vorhanden/arbeit.txt"));
+    EXPECT_EQ(s.Dateiname, "/nicht/vorhanden/arbeit.txt");
+    EXPECT_EQ(s.Anzahl(), 0u);
+}
+
+} // namespace
+} // namespace mirelund

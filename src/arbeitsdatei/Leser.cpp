@@ -1,0 +1,150 @@
+#include "arbeitsdatei/Leser.h"
+
+#include "arbeitsdatei/Lesepuffer.h"
+#include "basis/Kommatext.h"
+
+#include <bit>
+#include <cstring>
+
+namespace mirelund {
+
+namespace {
+
+// Blanks within a line (1 to 32 without CR and LF).
+inline bool IstZwischenraum(char c) noexcept { return IstBlank(c) && c != '\r' && c != '\n'; }
+
+const char* Zeilenende(const char* p) noexcept
+{
+    while (!IstZeilenende(*p))
+        ++p;
+    return p;
+}
+
+std::size_t TokenLaenge(const char* t) noexcept
+{
+    const char* e = t;
+    while (!IstBlank(*e) && *e != ',' && *e != '\0')
+        ++e;
+    return static_cast<std::size_t>(e - t);
+}
+
+} // namespace
+
+TLeser::TLeser(TStrecken& strecken, TStrecke* vorspann, Scanfunktion scan)
+    : strecken_(strecken), aktuell_(vorspann), scan_(scan ? scan : Scan(Scanart::Beste))
+{
+}
+
+void TLeser::Setze(Feld feld, std::string_view text)
+{
+    aktuell_->*feld = strecken_.BewahreGross(text.data(), text.size());
+}
+
+// Whether only blanks stand between the start of the line and t.
+bool TLeser::ErstesInZeile(const char* t) const noexcept
+{
+    while (t > anfang_ && IstZwischenraum(t[-1]))
+        --t;
+    return t == anfang_ || t[-1] == '\r' || t[-1] == '\n';
+}
+
+const char* TLeser::Kandidat(const char* t, std::uint64_t rest)
+{
+    if (*t == '"') {
+        bool erstes = ErstesInZeile(t);
+        if (!erstes && !aktuell_)
+            return Zeilenende(t);
+        return Langsam(t, nullptr, erstes);
+    }
+    std::size_t laenge = rest ? static_cast<std::size_t>(std::countr_zero(rest)) : TokenLaenge(t);
+    Feld feld = schluesselindex.FeldZuImPuffer(t, laenge); // the content goes on for 64 bytes at least
+    if (!feld)
+        return nullptr;
+    if (feld == &TStrecke::Formatversion && ErstesInZeile(t))
+        aktuell_ = &strecken_.Neu();
+    if (!aktuell_)
+        return nullptr;
+    // the token after the key, if the line has one
+    const char* v = t + laenge;
+    while (IstZwischenraum(*v))
+        ++v;
+    if (*v == ',') {
+        ++v;
+        while (IstZwischenraum(*v))
+            ++v;
+    }
+    if (IstZeilenende(*v))
+        return nullptr;
+    if (*v == '"')
+        return Langsam(v, feld, false);
+    // where the value ends within the 64 bytes, the bits say so
+    const auto abstand = static_cast<std::size_t>(v - t);
+    const std::uint64_t danach = abstand < 64 ? rest >> abstand : 0;
+    // the content goes on for 64 bytes at least
+    aktuell_->*feld = strecken_.BewahreGrossMitNachlauf(
+        v, danach ? static_cast<std::size_t>(std::countr_zero(danach)) : TokenLaenge(v));
+    return nullptr;
+}
+
+void TLeser::ErstesToken(std::string_view token)
+{
+    if (token.size() == 7 && schluesselindex.FeldZu(token.data(), token.size()) == &TStrecke::Formatversion)
+        aktuell_ = &strecken_.Neu();
+}
+
+// The rest of a line from p by the comma-text rules, one token after the
+// other; offen is the key of the token before p, if it was one.  Returns
+// the end of the line.
+const char* TLeser::Langsam(const char* p, Feld offen, bool erstes)
+{
+    const char* ende = Zeilenende(p);
+    ZerlegeKommatext(std::string_view(p, static_cast<std::size_t>(ende - p)), puffer_, [&](std::string_view token) {
+        if (erstes) {
+            erstes = false;
+            ErstesToken(token);
+            if (!aktuell_)
+                return false;
+        }
+        if (offen)
+            Setze(offen, token);
+        offen = schluesselindex.FeldZu(token.data(), token.size());
+        return true;
+    });
+    return ende;
+}
+
+bool LiesStuecke(TLeser& leser, const std::function<std::size_t(char* ziel, std::size_t n)>& lies)
+{
+    // Pieces of 128 KiB: the buffer stays in the processor's cache, and
+    // the system's read-ahead keeps pace (larger reads are slower).
+    constexpr std::size_t stueck = 128 * 1024;
+    TLesepuffer puffer(4 * stueck);
+    bool weiter = true;
+    for (;;) {
+        char* ziel = puffer.Platz(stueck);
+        std::size_t n = lies(ziel, stueck);
+        if (n == 0)
+            break;
+        if (!weiter)
+            continue;
+        const std::size_t neu = puffer.Belegt(); // the bytes before it hold no line end
+        puffer.Dazu(n);
+        char* daten = puffer.Daten();
+        std::size_t grenze = puffer.Belegt();
+        std::memset(daten + grenze, '\n', kNachlauf);
+        while (grenze > neu && !IstZeilenende(daten[grenze - 1]))
+            --grenze;
+        if (grenze == neu)
+            continue;
+        weiter = leser.Zeilen(daten, daten + grenze);
+        puffer.Verbrauche(weiter ? grenze : puffer.Belegt());
+    }
+    if (weiter && puffer.Belegt() > 0) {
+        char* daten = puffer.Daten();
+        std::memset(daten + puffer.Belegt(), '\n', kNachlauf);
+        weiter = leser.Zeilen(daten, daten + puffer.Belegt() + 1);
+    }
+    return weiter;
+}
+
+} // namespace mirelund

@@ -1,0 +1,58 @@
+// The reader of a work file's lines: it turns the lines into sections.
+#pragma once
+
+#include "arbeitsdatei/Kopfschluessel.h"
+#include "arbeitsdatei/Scan.h"
+#include "arbeitsdatei/Strecken.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace mirelund {
+
+// Line ends of the scan: CR, LF, and the NUL that ends the content.
+inline bool IstZeilenende(char c) noexcept { return c == '\r' || c == '\n' || c == '\0'; }
+
+// Reads the lines of a work file into a TStrecken.  The lines are handed
+// over in pieces that each end with a line break; at least 64 readable bytes
+// must follow every piece.  The scan hands over the tokens that may matter:
+// only those, the tokens after keys and quoted tokens are looked at.  A line
+// is read from its first quoted token on by the comma-text rules.
+class TLeser : private TKandidaten {
+public:
+    // vorspann, if given, takes the values of the lines before the first
+    // section begins (for a part of a file, whose first lines belong to the
+    // section before it).  scan is one of Scan(); the fastest if null.
+    explicit TLeser(TStrecken& strecken, TStrecke* vorspann = nullptr, Scanfunktion scan = nullptr);
+
+    // Reads the lines in [p, grenze); p begins a line, grenze - 1 is a line
+    // end.  False when a NUL ended the content: what follows it is not read.
+    bool Zeilen(const char* p, const char* grenze)
+    {
+        anfang_ = p;
+        return scan_(*this, p, grenze);
+    }
+
+private:
+    const char* Kandidat(const char* t, std::uint64_t rest) override;
+    void Setze(Feld feld, std::string_view text);
+    bool ErstesInZeile(const char* t) const noexcept;
+    void ErstesToken(std::string_view token);
+    const char* Langsam(const char* p, Feld offen, bool erstes);
+
+    TStrecken& strecken_;
+    TStrecke* aktuell_;
+    Scanfunktion scan_;
+    const char* anfang_ = nullptr; // the first line of the piece
+    std::string puffer_; // a quoted token without its quotes
+};
+
+// Hands the lines that lies(ziel, n) delivers to the reader, in pieces that
+// end with a line end; lies gives up to n bytes, 0 at the end.  False when a
+// NUL ended the content; the rest is then still read, as a whole file is,
+// but not looked at.
+bool LiesStuecke(TLeser& leser, const std::function<std::size_t(char* ziel, std::size_t n)>& lies);
+
+} // namespace mirelund

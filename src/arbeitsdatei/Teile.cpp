@@ -1,0 +1,117 @@
+#include "arbeitsdatei/Teile.h"
+
+#include "arbeitsdatei/Kopfschluessel.h"
+#include "arbeitsdatei/Leser.h"
+#include "basis/Fehler.h"
+#include "plattform/Auftraege.h"
+
+#include <exception>
+#include <memory>
+#include <vector>
+
+namespace mirelund {
+
+namespace {
+
+// One part of a file read at the same time as the others: the lines that
+// begin in it.
+struct TTeil {
+    TStrecken Strecken;
+    TStrecke Vorspann;    // what the lines before its first section set (fields not set stay null)
+    bool Nul = false;     // a NUL ended the content in this part
+    std::exception_ptr Fehler;
+};
+
+// Where the first line begins that begins at or after the position: after
+// the first line end from the byte before it on, or at the end of the file.
+std::uint64_t Zeilenanfang(plattform::Lesedatei& datei, std::uint64_t position)
+{
+    if (position == 0)
+        return 0;
+    char puffer[4096];
+    std::uint64_t p = position - 1;
+    for (;;) {
+        std::size_t n = datei.LiesAb(p, puffer, sizeof puffer);
+        if (n == 0)
+            return p;
+        for (std::size_t i = 0; i < n; ++i)
+            if (IstZeilenende(puffer[i]))
+                return p + i + 1;
+        p += n;
+    }
+}
+
+constexpr std::uint64_t kOhneEnde = ~std::uint64_t{0};
+
+void LiesTeil(plattform::Lesedatei& datei, TTeil& teil, std::uint64_t von, std::uint64_t bis, bool erster,
+              Scanfunktion scan)
+{
+    TLeser leser(teil.Strecken, erster ? nullptr : &teil.Vorspann, scan);
+    std::uint64_t position = von;
+    teil.Nul = !LiesStuecke(leser, [&](char* ziel, std::size_t n) -> std::size_t {
+        if (position >= bis)
+            return 0;
+        if (bis - position < n)
+            n = static_cast<std::size_t>(bis - position);
+        std::size_t gelesen = datei.LiesAb(position, ziel, n);
+        position += gelesen;
+        return gelesen;
+    });
+}
+
+} // namespace
+
+void LadeInTeilen(TStrecken& strecken, plattform::Lesedatei& datei, std::size_t teile, Scanfunktion scan)
+{
+    // The borders fall on line beginnings; each part reads the lines that
+    // begin in it, the last one to the end of the file however long it is
+    // by then.
+    const std::uint64_t groesse = datei.Groesse();
+    std::vector<std::uint64_t> anfang(teile + 1);
+    for (std::size_t k = 1; k < teile; ++k) {
+        const std::uint64_t grenze = groesse / teile * k + groesse % teile * k / teile;
+        // no line begins between a border and the line beginning found for it
+        anfang[k] = anfang[k - 1] >= grenze ? anfang[k - 1] : Zeilenanfang(datei, grenze);
+    }
+    anfang[teile] = kOhneEnde;
+
+    std::unique_ptr<TTeil[]> teil(new TTeil[teile]);
+    plattform::Gleichzeitig(teile, [&](std::size_t k) {
+        try {
+            LiesTeil(datei, teil[k], anfang[k], anfang[k + 1], k == 0, scan);
+        } catch (...) {
+            teil[k].Fehler = std::current_exception();
+        }
+    });
+
+    // Joined in file order, as reading front to back would have found them.
+    bool beendet = false; // by a NUL
+    for (std::size_t k = 0; k < teile; ++k) {
+        TTeil& t = teil[k];
+        if (t.Fehler) {
+            if (!beendet)
+                std::rethrow_exception(t.Fehler);
+            // past the NUL the bytes are only read: a read error counts, nothing else
+            try {
+                std::rethrow_exception(t.Fehler);
+            } catch (const EFehler&) {
+                throw;
+            } catch (...) {
+            }
+            continue;
+        }
+        if (beendet)
+            continue;
+        if (k > 0 && strecken.Anzahl() > 0) {
+            TStrecke& letzte = strecken.Letzte();
+            for (const auto& s : kopfschluessel)
+                if ((t.Vorspann.*s.Ziel).data() != nullptr)
+                    letzte.*s.Ziel = t.Vorspann.*s.Ziel;
+        }
+        strecken.Uebernimm(t.Strecken); // also the texts of the part's first lines
+        beendet = t.Nul;
+    }
+}
+
+
+} // namespace mirelund

@@ -1,0 +1,27 @@
+// A large work file read in parts at the same time.
+#pragma once
+
+#include "arbeitsdatei/Scan.h"
+#include "arbeitsdatei/Strecken.h"
+#include "plattform/Dateien.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace mirelund {
+
+// A part is worth a thread from this size on, and a file is cut into at
+// most so many parts.
+inline constexpr std::uint64_t kTeilMindestens = 8 * 1024 * 1024;
+inline constexpr std::size_t kTeileHoechstens = 16;
+
+// Reads the file in the given number of parts (2 or more) at the same time
+// and appends their sections to strecken, exactly those of reading the file
+// front to back.  Each part reads the lines that begin in it, the last one
+// to the end of the file however long it is by then; the lines of a part
+// before its first section belong to the last section before the part.
+// Throws the failure of the first part that failed before a NUL ended the
+// content (and read errors after it).
+void LadeInTeilen(TStrecken& strecken, plattform::Lesedatei& datei, std::size_t teile, Scanfunktion scan);
+
+} // namespace mirelund

@@ -1,0 +1,56 @@
+#include "basis/Fehler.h"
+
+namespace mirelund {
+
+std::string_view Meldungsvorlage(Fehlerart art)
+{
+    switch (art) {
+    case Fehlerart::Oeffnen:   return "Datei %s kann nicht ge\xF6" "ffnet werden";
+    case Fehlerart::Integer:   return "'%s' ist kein g\xFCltiger Integerwert";
+    case Fehlerart::Datum:     return "Ung\xFCltiges Argument zum Codieren des Datums";
+    case Fehlerart::Erstellen: return "Datei %s kann nicht erstellt werden";
+    case Fehlerart::Schreiben: return "Stream-Write-Fehler";
+    case Fehlerart::Speicher:  return "Zu wenig Arbeitsspeicher";
+    case Fehlerart::Intern:    break;
+    }
+    return "Interner Fehler";
+}
+
+bool IstFehlercode(int code, Fehlerart& art) noexcept
+{
+    for (Fehlerart a : {Fehlerart::Oeffnen, Fehlerart::Integer, Fehlerart::Datum, Fehlerart::Erstellen,
+                        Fehlerart::Schreiben, Fehlerart::Speicher, Fehlerart::Intern})
+        if (static_cast<int>(a) == code) {
+            art = a;
+            return true;
+        }
+    return false;
+}
+
+std::string FormatiereMeldung(std::string_view vorlage, std::string_view argument)
+{
+    std::string text;
+    auto pos = vorlage.find("%s");
+    if (pos == std::string_view::npos) {
+        text.assign(vorlage);
+        return text;
+    }
+    text.reserve(vorlage.size() + argument.size());
+    text.append(vorlage.substr(0, pos));
+    text.append(argument);
+    text.append(vorlage.substr(pos + 2));
+    return text;
+}
+
+EFehler::EFehler(Fehlerart art, std::string argument)
+    : art_(art), argument_(std::move(argument)),
+      meldung_(FormatiereMeldung(Meldungsvorlage(art), argument_))
+{
+}
+
+void WirfOeffnen(std::string_view dateiname) { throw EFehler(Fehlerart::Oeffnen, std::string(dateiname)); }
+void WirfErstellen(std::string_view dateiname) { throw EFehler(Fehlerart::Erstellen, std::string(dateiname)); }
+void WirfSchreiben() { throw EFehler(Fehlerart::Schreiben, {}); }
+void WirfDatum() { throw EFehler(Fehlerart::Datum, {}); }
+
+} // namespace mirelund

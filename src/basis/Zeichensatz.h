@@ -1,0 +1,22 @@
+// Windows-1252 to and from Unicode, for comparing texts and for texts that a
+// system locale gives in another character set.  File content is never
+// converted.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace mirelund {
+
+// The five bytes that Windows-1252 leaves undefined (0x81, 0x8D, 0x8F, 0x90,
+// 0x9D) map to the C1 control characters of the same value.
+char16_t Cp1252NachUnicode(unsigned char c) noexcept;
+
+// UTF-8 to Windows-1252; characters that it lacks become '?'.
+std::string Utf8NachCp1252(std::string_view utf8);
+
+// Windows-1252 to UTF-8.
+std::string Cp1252NachUtf8(std::string_view text);
+
+} // namespace mirelund

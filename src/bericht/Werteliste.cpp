@@ -1,0 +1,159 @@
+#include "bericht/Werteliste.h"
+
+#include <algorithm>
+
+namespace mirelund {
+
+void TWerteliste::Leeren()
+{
+    eintraege_.clear();
+    tabelle_.clear();
+    texte_.clear();
+    schluessel_.clear();
+    rangschluessel_ = false;
+    mitSchluessel_ = 0;
+    reihenfolge_.clear();
+    geordnet_ = true;
+}
+
+namespace {
+
+std::uint32_t Marke(std::size_t hash) noexcept
+{
+    return static_cast<std::uint32_t>(static_cast<std::uint64_t>(hash) >> 32);
+}
+
+} // namespace
+
+void TWerteliste::Wachse()
+{
+    std::size_t groesse = tabelle_.empty() ? 64 : 2 * tabelle_.size();
+    tabelle_.assign(groesse, Platz{0, 0});
+    const std::size_t maske = groesse - 1;
+    for (std::size_t i = 0; i < eintraege_.size(); ++i) {
+        std::size_t platz = eintraege_[i].Hash & maske;
+        while (tabelle_[platz].Index != 0)
+            platz = (platz + 1) & maske;
+        tabelle_[platz] = {static_cast<std::uint32_t>(i + 1), Marke(eintraege_[i].Hash)};
+    }
+}
+
+std::size_t TWerteliste::Hinzufuegen(std::string_view text, std::size_t hash)
+{
+    if (2 * (eintraege_.size() + 1) > tabelle_.size())
+        Wachse();
+    const std::uint32_t marke = Marke(hash);
+    const std::size_t maske = tabelle_.size() - 1;
+    std::size_t platz = hash & maske;
+    for (; tabelle_[platz].Index != 0; platz = (platz + 1) & maske) {
+        if (tabelle_[platz].Marke != marke)
+            continue;
+        const std::size_t i = tabelle_[platz].Index - 1;
+        const Eintrag& e = eintraege_[i];
+        if (e.Hash == hash && Text(e) == text)
+            return i; // the same bytes again
+    }
+    eintraege_.push_back(Eintrag{hash, texte_.size(), text.size()});
+    texte_.append(text);
+    tabelle_[platz] = {static_cast<std::uint32_t>(eintraege_.size()), marke};
+    geordnet_ = false;
+    return eintraege_.size() - 1;
+}
+
+bool TWerteliste::MitRang(std::size_t von) const
+{
+    if (von >= eintraege_.size())
+        return true;
+    // the texts stand one after the other in the store
+    for (std::size_t i = eintraege_[von].Text; i < texte_.size(); ++i)
+        if (raenge_[static_cast<unsigned char>(texte_[i])] == 0)
+            return false;
+    return true;
+}
+
+void TWerteliste::Ordne() const
+{
+    if (geordnet_)
+        return;
+    if (mitSchluessel_ == 0) {
+        // the kind of key, chosen once for the list
+        rangschluessel_ = false;
+        if (eintraege_.size() >= kRaengeAb) {
+            raenge_ = sortierung_.Raenge();
+            rangschluessel_ = raenge_ && MitRang(0);
+        }
+    } else if (rangschluessel_ && !MitRang(mitSchluessel_)) {
+        // a text without ranks has come: every text takes its collation key
+        schluessel_.clear();
+        mitSchluessel_ = 0;
+        rangschluessel_ = false;
+    }
+    if (rangschluessel_ && mitSchluessel_ < eintraege_.size())
+        schluessel_.reserve(schluessel_.size() + texte_.size() - eintraege_[mitSchluessel_].Text); // a rank per byte
+    for (; mitSchluessel_ < eintraege_.size(); ++mitSchluessel_) {
+        const Eintrag& e = eintraege_[mitSchluessel_];
+        e.Schluessel = schluessel_.size();
+        if (rangschluessel_) {
+            const std::string_view text = Text(e);
+            schluessel_.resize(e.Schluessel + text.size());
+            char* ziel = schluessel_.data() + e.Schluessel;
+            for (std::size_t j = 0; j < text.size(); ++j)
+                ziel[j] = static_cast<char>(raenge_[static_cast<unsigned char>(text[j])]);
+        } else {
+            sortierung_.Schluessel(Text(e), puffer_);
+            schluessel_.append(puffer_);
+        }
+        e.SchluesselLaenge = schluessel_.size() - e.Schluessel;
+    }
+    // Sorted by key, and among equal keys the text added first.  The first
+    // sixteen bytes of each key, filled up with zeros, as two numbers decide
+    // most comparisons without a look into the keys' store; where they are
+    // equal and neither key is longer, the shorter key begins the other one
+    // and comes first.  The entries themselves are not looked into at all.
+    struct Sortiereintrag {
+        std::uint64_t Anfang, Weiter;
+        const char* Schluessel;
+        std::uint32_t Laenge, Index;
+    };
+    auto zahl = [](std::string_view k, std::size_t von) {
+        std::uint64_t z = 0;
+        for (std::size_t b = von; b < von + 8; ++b)
+            z = (z << 8) | (b < k.size() ? static_cast<unsigned char>(k[b]) : 0u);
+        return z;
+    };
+    std::vector<Sortiereintrag> liste(eintraege_.size());
+    for (std::size_t i = 0; i < eintraege_.size(); ++i) {
+        std::string_view k = Schluessel(eintraege_[i]);
+        liste[i] = {zahl(k, 0), zahl(k, 8), k.data(), static_cast<std::uint32_t>(k.size()),
+                    static_cast<std::uint32_t>(i)};
+    }
+    auto vergleiche = [](const Sortiereintrag& a, const Sortiereintrag& b) {
+        if (a.Anfang != b.Anfang)
+            return a.Anfang < b.Anfang ? -1 : 1;
+        if (a.Weiter != b.Weiter)
+            return a.Weiter < b.Weiter ? -1 : 1;
+        if (a.Laenge <= 16 && b.Laenge <= 16)
+            return a.Laenge == b.Laenge ? 0 : (a.Laenge < b.Laenge ? -1 : 1);
+        return std::string_view(a.Schluessel, a.Laenge).compare(std::string_view(b.Schluessel, b.Laenge));
+    };
+    std::sort(liste.begin(), liste.end(), [&](const Sortiereintrag& a, const Sortiereintrag& b) {
+        int c = vergleiche(a, b);
+        return c != 0 ? c < 0 : a.Index < b.Index;
+    });
+    reihenfolge_.clear();
+    for (std::size_t i = 0; i < liste.size(); ++i) {
+#if defined(__GNUC__) || defined(__clang__)
+        // the entries are looked up out of order: a few ahead into the cache
+        if (i + 8 < liste.size())
+            __builtin_prefetch(&eintraege_[liste[i + 8].Index]);
+#endif
+        if (i == 0 || vergleiche(liste[i - 1], liste[i]) != 0) {
+            const Eintrag& e = eintraege_[liste[i].Index];
+            reihenfolge_.push_back(
+                {texte_.data() + e.Text, static_cast<std::uint32_t>(e.TextLaenge), liste[i].Index});
+        }
+    }
+    geordnet_ = true;
+}
+
+} // namespace mirelund

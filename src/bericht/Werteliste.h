@@ -1,0 +1,119 @@
+// The sorted distinct list in which the summary collects its values.
+#pragma once
+
+#include "plattform/Sortierung.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace mirelund {
+
+// Entries are kept in ascending order of the report comparison.  Adding a
+// text that compares equal to an entry leaves the list unchanged, so the text
+// added first stays.  A text already added byte for byte costs a hash
+// look-up only.  The order is made when the entries are first read after
+// adding: each distinct text then gets a key, the ranks of its bytes where
+// the list is long and every distinct text of it consists of bytes with a
+// rank, else its collation key.  The texts and keys stand in two stores of
+// their own.
+class TWerteliste {
+public:
+    explicit TWerteliste(plattform::Sortierung& sortierung) : sortierung_(sortierung) {}
+
+    // From this many distinct texts on, a list may be ordered by the ranks
+    // of the bytes; a shorter one always takes collation keys (the ranks
+    // cost some milliseconds to find, once).
+    static constexpr std::size_t kRaengeAb = 65536;
+
+    void Leeren();
+
+    // The number of the text among the distinct texts added (byte for byte),
+    // counted from 0 in the order in which they were first added.
+    std::size_t Hinzufuegen(std::string_view text) { return Hinzufuegen(text, Hash(text)); }
+
+    // The same with the text's hash from Vormerken.
+    std::size_t Hinzufuegen(std::string_view text, std::size_t hash);
+
+    // The hash of a text that is to be added soon; its place in the table
+    // is fetched into the cache meanwhile.
+    std::size_t Vormerken(std::string_view text) const noexcept
+    {
+        const std::size_t hash = Hash(text);
+#if defined(__GNUC__) || defined(__clang__)
+        if (!tabelle_.empty())
+            __builtin_prefetch(&tabelle_[hash & (tabelle_.size() - 1)]);
+#endif
+        return hash;
+    }
+
+    std::size_t Anzahl() const
+    {
+        Ordne();
+        return reihenfolge_.size();
+    }
+
+    // The i-th entry in order and the number that Hinzufuegen gave for it,
+    // once Anzahl() has ordered the list; until the next Hinzufuegen of a
+    // new text, several threads may ask at the same time.
+    std::string_view AnStelle(std::size_t i) const noexcept
+    {
+        return {reihenfolge_[i].Text, reihenfolge_[i].Laenge};
+    }
+    std::size_t NummerAnStelle(std::size_t i) const noexcept { return reihenfolge_[i].Index; }
+
+    // Calls f(entry) for each entry, in order.
+    template <class F>
+    void FuerJeden(F&& f) const
+    {
+        Ordne();
+        for (const auto& g : reihenfolge_)
+            f(std::string_view(g.Text, g.Laenge));
+    }
+
+private:
+    static std::size_t Hash(std::string_view text) noexcept { return std::hash<std::string_view>{}(text); }
+
+    struct Eintrag {
+        std::size_t Hash;
+        std::size_t Text, TextLaenge;           // in texte_
+        mutable std::size_t Schluessel = 0, SchluesselLaenge = 0; // in schluessel_, once ordered
+    };
+
+    std::string_view Text(const Eintrag& e) const noexcept { return {texte_.data() + e.Text, e.TextLaenge}; }
+    std::string_view Schluessel(const Eintrag& e) const noexcept
+    {
+        return {schluessel_.data() + e.Schluessel, e.SchluesselLaenge};
+    }
+    void Wachse();
+    void Ordne() const;
+
+    plattform::Sortierung& sortierung_;
+    std::vector<Eintrag> eintraege_;     // every distinct text, in the order added
+    // Open addressing: per place the index + 1 into eintraege_ (0: free) and
+    // the upper half of the hash, which spares most looks into the entries.
+    struct Platz {
+        std::uint32_t Index;
+        std::uint32_t Marke;
+    };
+    std::vector<Platz> tabelle_;
+    std::string texte_;
+    mutable std::string schluessel_, puffer_;
+    bool MitRang(std::size_t von) const; // whether the texts of the entries from von on have ranks
+    mutable const unsigned char* raenge_ = nullptr; // of the bytes, or null; asked for once needed
+    mutable bool rangschluessel_ = false; // the keys made so far are ranks
+    mutable std::size_t mitSchluessel_ = 0; // the first entries that have their key
+    // The entries in order, one per key, with their texts at hand (in
+    // texte_, which grows only with a new entry, after which they are
+    // ordered again).
+    struct Geordnet {
+        const char* Text;
+        std::uint32_t Laenge, Index;
+    };
+    mutable std::vector<Geordnet> reihenfolge_;
+    mutable bool geordnet_ = true;
+};
+
+} // namespace mirelund

@@ -1,0 +1,222 @@
+#include "bericht/Werteliste.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace mirelund {
+namespace {
+
+std::vector<std::string> Eintraege(const TWerteliste& liste)
+{
+    std::vector<std::string> e;
+    liste.FuerJeden([&](std::string_view t) { e.emplace_back(t); });
+    return e;
+}
+
+// The tests run with German regional settings.
+TEST(Werteliste, OrdnungUndDuplikate)
+{
+    struct Fall {
+        std::vector<std::string> hinzu;
+        std::vector<std::string> liste;
+    };
+    const Fall faelle[] = {
+        {{}, {}},
+        {{"9", "10"}, {"10", "9"}},
+        {{"2", "10", "1", "100", "02"}, {"02", "1", "10", "100", "2"}},
+        {{"b", "A", "B", "a"}, {"A", "b"}},
+        {{"abc", "ABC", "Abc"}, {"abc"}},
+        {{"x", "", "y", ""}, {"", "x", "y"}},
+        {{"3825", "3826", "3825"}, {"3825", "3826"}},
+        {{"A B", "AB", "A-B", "A"}, {"A", "A B", "A-B", "AB"}},
+        {{"Z", "9", "-", " "}, {" ", "-", "9", "Z"}},
+        // accents count, case does not: a before \xE4 (a umlaut) before b
+        {{"b", "\xE4", "a"}, {"a", "\xE4", "b"}},
+        {{"\xC4", "\xE4"}, {"\xC4"}},
+        {{"\xE4", "\xC4"}, {"\xE4"}},
+        {{"e", "\xE9", "\xC9", "E", "f"}, {"e", "\xE9", "f"}},
+        {{"(1)234b", "(1)234a", "(1)234", "(1)234xx", "(1)234XX"}, {"(1)234", "(1)234a", "(1)234b", "(1)234xx"}},
+        {{"(3)12", "-1", "0815", "A12"}, {"-1", "(3)12", "0815", "A12"}},
+        // the collation passes over control characters other than tab, CR and LF
+        {{"0101", "\x01" "0101", "01\x1F" "01"}, {"0101"}},
+        {{"\x01" "0101", "0101"}, {"\x01" "0101"}},
+        {{"0101", "\t0101"}, {"\t0101", "0101"}},
+    };
+    plattform::Sortierung sortierung;
+    TWerteliste liste(sortierung);
+    for (const auto& f : faelle) {
+        liste.Leeren();
+        for (const auto& t : f.hinzu)
+            liste.Hinzufuegen(t);
+        EXPECT_EQ(Eintraege(liste), f.liste) << testing::PrintToString(f.hinzu);
+        EXPECT_EQ(liste.Anzahl(), f.liste.size());
+    }
+}
+
+// Many entries: the list grows many times, and texts come again after that.
+// For texts of digits the order is the byte order.
+TEST(Werteliste, VieleEintraege)
+{
+    plattform::Sortierung sortierung;
+    TWerteliste liste(sortierung);
+    for (int runde = 0; runde < 2; ++runde) {
+        liste.Leeren();
+        std::set<std::string> soll;
+        std::uint32_t x = 12345 + static_cast<std::uint32_t>(runde);
+        for (int i = 0; i < 5000; ++i) {
+            x = x * 1103515245u + 12345u;
+            std::string text = std::to_string((x >> 8) % 1500);
+            if (i % 3 == 0)
+                text = "1234567890" + text; // long common beginnings
+            liste.Hinzufuegen(text);
+            soll.insert(text);
+        }
+        EXPECT_EQ(Eintraege(liste), std::vector<std::string>(soll.begin(), soll.end())) << runde;
+        EXPECT_EQ(liste.Anzahl(), soll.size());
+    }
+    // after growing, the first of texts equal but for case still stays
+    liste.Leeren();
+    for (int i = 0; i < 300; ++i)
+        liste.Hinzufuegen(std::string(1, 'x').append(std::to_string(i)));
+    for (int i = 0; i < 300; ++i)
+        liste.Hinzufuegen(std::string(1, 'X').append(std::to_string(i)));
+    auto e = Eintraege(liste);
+    ASSERT_EQ(e.size(), 300u);
+    EXPECT_TRUE(std::all_of(e.begin(), e.end(), [](const std::string& t) { return t[0] == 'x'; }));
+}
+
+// The ranks of the bytes order and merge texts of ranked bytes exactly as
+// the collation keys do: random texts of such bytes, with their prefixes,
+// the empty text and texts that differ only in case.
+TEST(Werteliste, RaengeOrdnenWieDieSchluessel)
+{
+    plattform::Sortierung sortierung;
+    const unsigned char* raenge = sortierung.Raenge();
+    ASSERT_NE(raenge, nullptr); // German regional settings: digits and letters have ranks
+    for (unsigned char c : std::string("09AZaz()-/ "))
+        EXPECT_NE(raenge[c], 0) << c;
+    auto rang = [&](char c) { return raenge[static_cast<unsigned char>(c)]; };
+    EXPECT_EQ(rang('a'), rang('A'));
+    EXPECT_LT(rang('9'), rang('A'));
+    EXPECT_EQ(raenge[0xE4], 0); // a umlaut weighs at the second level too
+    std::string alphabet;
+    for (unsigned b = 1; b < 256; ++b)
+        if (raenge[b])
+            alphabet += static_cast<char>(b);
+    ASSERT_GT(alphabet.size(), 60u);
+
+    std::vector<std::string> texte{""};
+    std::uint32_t x = 4711;
+    auto zufall = [&](std::uint32_t n) {
+        x = x * 1103515245u + 12345u;
+        return (x >> 8) % n;
+    };
+    const std::string klein = "aA1(-";
+    for (int i = 0; i < 4000; ++i) {
+        // a few bytes often, so that texts share beginnings and are equal but for case
+        const std::string& aus = i % 2 ? klein : alphabet;
+        std::string t;
+        for (std::uint32_t n = zufall(7); n > 0; --n)
+            t += aus[zufall(static_cast<std::uint32_t>(aus.size()))];
+        texte.push_back(t);
+        if (!t.empty())
+            texte.push_back(t.substr(0, zufall(static_cast<std::uint32_t>(t.size()))));
+    }
+    auto rangtext = [&](const std::string& t) {
+        std::string r;
+        for (unsigned char c : t)
+            r += static_cast<char>(raenge[c]);
+        return r;
+    };
+    std::vector<std::string> schluessel(texte.size());
+    for (std::size_t i = 0; i < texte.size(); ++i)
+        sortierung.Schluessel(texte[i], schluessel[i]);
+    std::size_t gleich = 0;
+    for (std::size_t i = 0; i < texte.size(); ++i)
+        for (std::size_t j = i % 50; j < texte.size(); j += 50) {
+            int soll = schluessel[i].compare(schluessel[j]);
+            int ist = rangtext(texte[i]).compare(rangtext(texte[j]));
+            ASSERT_EQ((soll > 0) - (soll < 0), (ist > 0) - (ist < 0))
+                << testing::PrintToString(texte[i]) << " " << testing::PrintToString(texte[j]);
+            gleich += soll == 0 && texte[i] != texte[j];
+        }
+    EXPECT_GT(gleich, 0u); // texts equal but for case were among them
+
+    // the list gives what the keys give, first of the equal texts included;
+    // it is long enough to be ordered by the ranks
+    std::set<std::string> verschieden(texte.begin(), texte.end());
+    while (verschieden.size() < TWerteliste::kRaengeAb + 1000) {
+        std::string t;
+        for (std::uint32_t n = 1 + zufall(9); n > 0; --n)
+            t += alphabet[zufall(static_cast<std::uint32_t>(alphabet.size()))];
+        texte.push_back(t);
+        verschieden.insert(t);
+        schluessel.emplace_back();
+        sortierung.Schluessel(t, schluessel.back());
+    }
+    TWerteliste liste(sortierung);
+    std::vector<std::size_t> folge;
+    for (std::size_t i = 0; i < texte.size(); ++i) {
+        liste.Hinzufuegen(texte[i]);
+        folge.push_back(i);
+    }
+    std::stable_sort(folge.begin(), folge.end(),
+                     [&](std::size_t a, std::size_t b) { return schluessel[a] < schluessel[b]; });
+    std::vector<std::string> soll;
+    for (std::size_t k = 0; k < folge.size(); ++k)
+        if (k == 0 || schluessel[folge[k]] != schluessel[folge[k - 1]])
+            soll.push_back(texte[folge[k]]);
+    EXPECT_EQ(Eintraege(liste), soll);
+}
+
+// A long list: a text without ranks after the list has been read orders it
+// again by the collation keys of all texts; a short list takes collation
+// keys from the start.
+TEST(Werteliste, TextOhneRangNachDemLesen)
+{
+    plattform::Sortierung sortierung;
+    TWerteliste liste(sortierung);
+    std::vector<std::string> soll;
+    for (std::size_t i = 0; i < TWerteliste::kRaengeAb; ++i)
+        soll.push_back(std::string(1, 'B').append(std::to_string(10000 + i)));
+    for (const char* t : {"b", "a", "A"})
+        liste.Hinzufuegen(t);
+    for (const auto& t : soll)
+        liste.Hinzufuegen(t);
+    soll.insert(soll.begin(), {"a", "b"});
+    EXPECT_EQ(Eintraege(liste), soll);
+    liste.Hinzufuegen("\xE4");
+    liste.Hinzufuegen("\xC4");
+    liste.Hinzufuegen("B");
+    soll.insert(soll.begin() + 1, "\xE4");
+    EXPECT_EQ(Eintraege(liste), soll);
+
+    for (auto hinzu : {std::vector<std::string>{"\xE4", "a"}, std::vector<std::string>{"b", "a", "\xE4"}}) {
+        liste.Leeren();
+        for (const auto& t : hinzu)
+            liste.Hinzufuegen(t);
+        std::sort(hinzu.begin(), hinzu.end(), [](const std::string& x, const std::string& y) {
+            return (x == "\xE4" ? "a2" : x) < (y == "\xE4" ? "a2" : y);
+        });
+        EXPECT_EQ(Eintraege(liste), hinzu);
+    }
+}
+
+TEST(Werteliste, LeerenVergisstAuchDieGesehenenTexte)
+{
+    plattform::Sortierung sortierung;
+    TWerteliste liste(sortierung);
+    liste.Hinzufuegen("a");
+    liste.Leeren();
+    EXPECT_EQ(Eintraege(liste), std::vector<std::string>{});
+    liste.Hinzufuegen("A");
+    liste.Hinzufuegen("a");
+    EXPECT_EQ(Eintraege(liste), std::vector<std::string>{"A"});
+}
+
+} // namespace
+} // namespace mirelund

@@ -1,0 +1,89 @@
+#include "lauf/Lauf.h"
+
+#include "mirelund.h"
+
+#include "arbeitsdatei/Arbeitsdatei.h"
+#include "basis/Fehler.h"
+#include "basis/Text.h"
+#include "bericht/Bericht.h"
+#include "plattform/Dateien.h"
+#include "schluesseltabelle/Schltab.h"
+
+#include <memory>
+#include <new>
+
+namespace mirelund {
+
+namespace {
+
+bool Existiert(const std::string& name)
+{
+    plattform::Zeitpunkt datum;
+    return plattform::Dateidatum(name, datum);
+}
+
+// The three working objects of one call, released in the order of their creation.
+struct TArbeitsobjekte {
+    std::unique_ptr<TStrecken> Strecken;
+    std::unique_ptr<TSchltab> Schltab;
+    std::unique_ptr<TTextliste> Bericht;
+
+    ~TArbeitsobjekte()
+    {
+        Strecken.reset();
+        Schltab.reset();
+        Bericht.reset();
+    }
+};
+
+} // namespace
+
+std::string TErgebnis::Meldung() const
+{
+    Fehlerart art;
+    if (!IstFehlercode(Code, art))
+        return {};
+    return FormatiereMeldung(Meldungsvorlage(art), Argument);
+}
+
+TErgebnis Headerdaten(const char* arbeitsdateiZ, const char* schluesseltabelleZ, const char* ergebnisdateiZ,
+                      const char* titelZ) noexcept
+{
+    try {
+        const std::string arbeitsdatei = arbeitsdateiZ ? arbeitsdateiZ : "";
+        const std::string schluesseltabelle = schluesseltabelleZ ? schluesseltabelleZ : "";
+        const std::string ergebnisdatei = ergebnisdateiZ ? ergebnisdateiZ : "";
+        const std::string titel = titelZ ? titelZ : "";
+
+        if (!Existiert(arbeitsdatei))
+            return {MIRELUND_KEINE_ARBEITSDATEI, {}};
+        if (!Existiert(schluesseltabelle))
+            return {MIRELUND_KEINE_SCHLUESSEL, {}};
+        if (ergebnisdatei.empty())
+            return {MIRELUND_KEIN_ERGEBNISNAME, {}};
+
+        TArbeitsobjekte objekte;
+        objekte.Strecken = std::make_unique<TStrecken>();
+        objekte.Schltab = std::make_unique<TSchltab>();
+        objekte.Bericht = std::make_unique<TTextliste>();
+
+        LadeArbeitsdatei(*objekte.Strecken, arbeitsdatei);
+        LadeSchluesseltabelle(*objekte.Schltab, schluesseltabelle);
+        ErzeugeBericht(*objekte.Strecken, *objekte.Schltab, *objekte.Bericht, arbeitsdatei, schluesseltabelle,
+                       ergebnisdatei, titel);
+        plattform::SpeichereDatei(ergebnisdatei, VerbindeZeilen(*objekte.Bericht));
+        return {MIRELUND_OK, {}};
+    } catch (const EFehler& f) {
+        try {
+            return {f.Code(), f.Argument()};
+        } catch (...) {
+            return {f.Code(), {}};
+        }
+    } catch (const std::bad_alloc&) {
+        return {MIRELUND_FEHLER_SPEICHER, {}};
+    } catch (...) {
+        return {MIRELUND_FEHLER_INTERN, {}};
+    }
+}
+
+} // namespace mirelund

@@ -1,0 +1,305 @@
+// Linux: POSIX files.
+#include "plattform/Dateien.h"
+
+#include "basis/Fehler.h"
+#include "plattform/Umgebung_linux.h"
+#include "plattform/Zwischenname.h"
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <limits>
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace mirelund::plattform {
+
+namespace {
+
+class Deskriptor {
+public:
+    explicit Deskriptor(int fd = -1) : fd_(fd) {}
+    ~Deskriptor() { if (fd_ >= 0) ::close(fd_); }
+    Deskriptor(const Deskriptor&) = delete;
+    Deskriptor& operator=(const Deskriptor&) = delete;
+    int get() const { return fd_; }
+    void reset(int fd) { if (fd_ >= 0) ::close(fd_); fd_ = fd; }
+private:
+    int fd_;
+};
+
+// Writes everything; false with errno on failure.  A file size limit or a
+// pipe whose reader has gone must not end the host process: SIGXFSZ and
+// SIGPIPE are held back for this thread while writing and, if the write
+// raised them, taken away again.
+bool SchreibeAlles(int fd, std::string_view inhalt)
+{
+    sigset_t signale, alt, vorher;
+    sigemptyset(&signale);
+    sigaddset(&signale, SIGXFSZ);
+    sigaddset(&signale, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &signale, &alt);
+    sigpending(&vorher);
+
+    bool ok = true;
+    int fehler = 0;
+    const char* p = inhalt.data();
+    std::size_t rest = inhalt.size();
+    while (rest > 0) {
+        ssize_t n = ::write(fd, p, rest > (1u << 30) ? (1u << 30) : rest);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            ok = false;
+            fehler = errno;
+            break;
+        }
+        if (n == 0) {
+            ok = false;
+            fehler = ENOSPC;
+            break;
+        }
+        p += n;
+        rest -= static_cast<std::size_t>(n);
+    }
+
+    sigset_t jetzt;
+    sigpending(&jetzt);
+    for (int signal : {SIGXFSZ, SIGPIPE}) {
+        if (sigismember(&vorher, signal) == 1 || sigismember(&jetzt, signal) != 1)
+            continue; // pending before, or not raised by us
+        sigset_t eins;
+        sigemptyset(&eins);
+        sigaddset(&eins, signal);
+        timespec null{};
+        while (sigtimedwait(&eins, nullptr, &null) < 0 && errno == EINTR) {}
+    }
+    pthread_sigmask(SIG_SETMASK, &alt, nullptr);
+    errno = fehler;
+    return ok;
+}
+
+// A pipe, a device or a socket is written into as it is: replacing it by a
+// file would take its place away (think of /dev/null or /dev/stdout).  A
+// named pipe waits for its reader, as pipes do.
+void SchreibeHinein(const std::string& name, const std::string& ziel, std::string_view inhalt)
+{
+    Deskriptor fd(::open(ziel.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
+    if (fd.get() < 0)
+        WirfErstellen(name);
+    if (!SchreibeAlles(fd.get(), inhalt))
+        WirfSchreiben();
+}
+
+std::string Ordner(const std::string& pfad)
+{
+    auto strich = pfad.rfind('/');
+    if (strich == std::string::npos)
+        return ".";
+    if (strich == 0)
+        return "/";
+    return pfad.substr(0, strich);
+}
+
+std::string Zwischenname(const std::string& ziel)
+{
+    static std::atomic<unsigned> zaehler{0};
+    auto strich = ziel.rfind('/');
+    std::size_t kopf = strich == std::string::npos ? 0 : strich + 1;
+    unsigned long x = static_cast<unsigned long>(::getpid()) * 2654435761u
+                      ^ static_cast<unsigned long>(std::time(nullptr))
+                      ^ (static_cast<unsigned long>(zaehler.fetch_add(1)) << 16)
+                      ^ reinterpret_cast<std::uintptr_t>(&x);
+    std::string_view z(ziel);
+    return plattform::Zwischenname(z.substr(0, kopf), z.substr(kopf), 200, x);
+}
+
+} // namespace
+
+bool Dateidatum(const std::string& name, Zeitpunkt& datum)
+{
+    struct stat st;
+    if (name.empty() || ::stat(name.c_str(), &st) != 0 || S_ISDIR(st.st_mode))
+        return false;
+    Zeitpunkt z;
+    if (!linux_::Lokal(st.st_mtim.tv_sec, z) || z.Jahr < 1980 || z.Jahr > 2107)
+        return false;
+    z.Sekunde &= ~1;
+    datum = z;
+    return true;
+}
+
+
+namespace {
+
+// Opens an input file for reading, shared only with readers; its size
+// when it is a regular file, else 0.  Throws EFehler(Oeffnen) naming it.
+void OeffneEingabe(const std::string& name, Deskriptor& fd, std::uint64_t& groesse)
+{
+    // a named pipe waits for its writer, as pipes do: not waiting would
+    // read an empty file when the writer comes a moment later
+    fd.reset(::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+    if (fd.get() < 0)
+        WirfOeffnen(name);
+    struct stat st;
+    if (::fstat(fd.get(), &st) != 0 || S_ISDIR(st.st_mode))
+        WirfOeffnen(name);
+    // others may read the file meanwhile, but not write it
+    if (::flock(fd.get(), LOCK_SH | LOCK_NB) != 0)
+        WirfOeffnen(name);
+    groesse = S_ISREG(st.st_mode) && st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+}
+
+} // namespace
+
+void LeseDatei(const std::string& name, std::string& inhalt)
+{
+    Deskriptor fd;
+    std::uint64_t groesse = 0;
+    OeffneEingabe(name, fd, groesse);
+
+    std::string daten;
+    std::size_t gelesen = 0;
+    const auto erwartet = static_cast<std::size_t>(groesse);
+    daten.resize(erwartet > 0 ? erwartet : 65536);
+    char probe[4096]; // a full buffer grows only if the file goes on
+    for (;;) {
+        const bool voll = gelesen == daten.size();
+        ssize_t n = voll ? ::read(fd.get(), probe, sizeof probe)
+                         : ::read(fd.get(), daten.data() + gelesen, daten.size() - gelesen);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            WirfOeffnen(name);
+        }
+        if (n == 0)
+            break;
+        if (voll) {
+            daten.resize(daten.size() + (daten.size() >> 1) + 65536);
+            std::memcpy(daten.data() + gelesen, probe, static_cast<std::size_t>(n));
+        }
+        gelesen += static_cast<std::size_t>(n);
+    }
+    daten.resize(gelesen);
+    inhalt.swap(daten);
+}
+
+// The work file is read in pieces through this.
+struct Lesedatei::Impl {
+    std::string Name;
+    Deskriptor Fd;
+    std::uint64_t Groesse = 0;
+};
+
+Lesedatei::Lesedatei(const std::string& name) : impl_(std::make_unique<Impl>())
+{
+    impl_->Name = name;
+    OeffneEingabe(name, impl_->Fd, impl_->Groesse);
+}
+
+Lesedatei::~Lesedatei() = default;
+
+std::uint64_t Lesedatei::Groesse() const noexcept { return impl_->Groesse; }
+
+std::size_t Lesedatei::LiesAb(std::uint64_t position, char* ziel, std::size_t anzahl)
+{
+    if (position > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max()))
+        return 0;
+    for (;;) {
+        ssize_t n = ::pread(impl_->Fd.get(), ziel, anzahl, static_cast<off_t>(position));
+        if (n >= 0)
+            return static_cast<std::size_t>(n);
+        if (errno != EINTR)
+            WirfOeffnen(impl_->Name);
+    }
+}
+
+std::size_t Lesedatei::Lies(char* ziel, std::size_t anzahl)
+{
+    for (;;) {
+        ssize_t n = ::read(impl_->Fd.get(), ziel, anzahl);
+        if (n >= 0)
+            return static_cast<std::size_t>(n);
+        if (errno != EINTR)
+            WirfOeffnen(impl_->Name);
+    }
+}
+
+void SpeichereDatei(const std::string& name, std::string_view inhalt)
+{
+    if (name.empty())
+        WirfErstellen(name);
+
+    std::string ziel = name;
+    struct stat lst;
+    if (::lstat(name.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
+        // replace the file the link points to, not the link
+        if (char* echt = ::realpath(name.c_str(), nullptr)) {
+            ziel = echt;
+            std::free(echt);
+        }
+    }
+    struct stat st;
+    bool vorhanden = ::stat(ziel.c_str(), &st) == 0;
+    if (vorhanden && S_ISDIR(st.st_mode))
+        WirfErstellen(name);
+    if (!vorhanden && ziel.back() == '/')
+        WirfErstellen(name);
+    // a file that may not be written is not replaced either
+    if (vorhanden && ::access(ziel.c_str(), W_OK) != 0)
+        WirfErstellen(name);
+    if (vorhanden && !S_ISREG(st.st_mode)) {
+        SchreibeHinein(name, ziel, inhalt);
+        return;
+    }
+
+    // Nobody of ours may read or write the old file while it is replaced.
+    Deskriptor alt(vorhanden ? ::open(ziel.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK) : -1);
+    if (alt.get() >= 0 && ::flock(alt.get(), LOCK_EX | LOCK_NB) != 0)
+        WirfErstellen(name);
+
+    std::string zwischen;
+    Deskriptor fd;
+    for (int versuch = 0; versuch < 100 && fd.get() < 0; ++versuch) {
+        zwischen = Zwischenname(ziel);
+        int neu = ::open(zwischen.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+        if (neu >= 0)
+            fd.reset(neu);
+        else if (errno != EEXIST)
+            WirfErstellen(name);
+    }
+    if (fd.get() < 0)
+        WirfErstellen(name);
+
+    auto verwerfen = [&] { ::unlink(zwischen.c_str()); };
+    ::flock(fd.get(), LOCK_EX | LOCK_NB);
+    if (vorhanden) {
+        // the new file takes the place of the old one with its owner and rights
+        if (::fchown(fd.get(), st.st_uid, st.st_gid) != 0) {
+            // not allowed for others' files: the new file stays ours
+        }
+        (void)::fchmod(fd.get(), st.st_mode & 07777);
+    }
+
+    if (!SchreibeAlles(fd.get(), inhalt) || ::fsync(fd.get()) != 0) {
+        verwerfen();
+        WirfSchreiben();
+    }
+    if (::rename(zwischen.c_str(), ziel.c_str()) != 0) {
+        verwerfen();
+        WirfErstellen(name);
+    }
+    Deskriptor ordner(::open(Ordner(ziel).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (ordner.get() >= 0)
+        (void)::fsync(ordner.get());
+}
+
+} // namespace mirelund::plattform

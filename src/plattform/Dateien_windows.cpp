@@ -1,0 +1,230 @@
+// Windows: Win32 files.
+#include "plattform/Dateien.h"
+
+#include "basis/Fehler.h"
+#include "plattform/Zwischenname.h"
+
+#include <cstdint>
+#include <cstring>
+
+#define WIN32_LEAN_AND_MEAN
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+namespace mirelund::plattform {
+
+namespace {
+
+class Griff {
+public:
+    explicit Griff(HANDLE h = INVALID_HANDLE_VALUE) : h_(h) {}
+    ~Griff() { Schliessen(); }
+    Griff(const Griff&) = delete;
+    Griff& operator=(const Griff&) = delete;
+    HANDLE get() const { return h_; }
+    void reset(HANDLE neu) { Schliessen(); h_ = neu; }
+    bool gueltig() const { return h_ != INVALID_HANDLE_VALUE; }
+    bool Schliessen()
+    {
+        bool ok = true;
+        if (h_ != INVALID_HANDLE_VALUE)
+            ok = ::CloseHandle(h_) != 0;
+        h_ = INVALID_HANDLE_VALUE;
+        return ok;
+    }
+private:
+    HANDLE h_;
+};
+
+// The folder part of a name with its final separator: "" for a bare name,
+// "C:" for a name relative to a drive's current folder.
+std::string Ordnerteil(const std::string& name)
+{
+    auto strich = name.find_last_of("\\/");
+    if (strich != std::string::npos)
+        return name.substr(0, strich + 1);
+    if (name.size() >= 2 && name[1] == ':')
+        return name.substr(0, 2);
+    return {};
+}
+
+std::string Zwischenname(const std::string& ziel)
+{
+    static volatile LONG zaehler = 0;
+    std::string kopf = Ordnerteil(ziel);
+    std::uint32_t x = static_cast<std::uint32_t>(::GetCurrentProcessId()) * 2654435761u
+                      ^ static_cast<std::uint32_t>(::GetTickCount())
+                      ^ (static_cast<std::uint32_t>(::InterlockedIncrement(&zaehler)) << 16)
+                      ^ static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(&x));
+    LARGE_INTEGER takt;
+    if (::QueryPerformanceCounter(&takt))
+        x ^= static_cast<std::uint32_t>(takt.QuadPart) * 40503u;
+    return plattform::Zwischenname(kopf, std::string_view(ziel).substr(kopf.size()), 100, x);
+}
+
+bool SchreibeAlles(HANDLE h, std::string_view inhalt)
+{
+    const char* p = inhalt.data();
+    std::size_t rest = inhalt.size();
+    while (rest > 0) {
+        DWORD stueck = rest > (1u << 30) ? (1u << 30) : static_cast<DWORD>(rest);
+        DWORD geschrieben = 0;
+        if (!::WriteFile(h, p, stueck, &geschrieben, nullptr) || geschrieben == 0)
+            return false;
+        p += geschrieben;
+        rest -= geschrieben;
+    }
+    return true;
+}
+
+} // namespace
+
+bool Dateidatum(const std::string& name, Zeitpunkt& datum)
+{
+    WIN32_FILE_ATTRIBUTE_DATA attr;
+    if (name.empty() || !::GetFileAttributesExA(name.c_str(), GetFileExInfoStandard, &attr)
+        || (attr.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return false;
+    FILETIME lokal;
+    SYSTEMTIME st;
+    WORD tag = 0, zeit = 0;
+    if (!::FileTimeToLocalFileTime(&attr.ftLastWriteTime, &lokal) || !::FileTimeToSystemTime(&lokal, &st)
+        || st.wYear < 1980 || st.wYear > 2107 || !::FileTimeToDosDateTime(&lokal, &tag, &zeit))
+        return false;
+    datum.Jahr = (tag >> 9) + 1980;
+    datum.Monat = (tag >> 5) & 15;
+    datum.Tag = tag & 31;
+    datum.Stunde = zeit >> 11;
+    datum.Minute = (zeit >> 5) & 63;
+    datum.Sekunde = (zeit & 31) * 2;
+    return true;
+}
+
+void LeseDatei(const std::string& name, std::string& inhalt)
+{
+    // others may read the file meanwhile, but not write it
+    Griff h(::CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                          FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (!h.gueltig())
+        WirfOeffnen(name);
+
+    std::string daten;
+    LARGE_INTEGER groesse;
+    std::size_t erwartet = 0;
+    if (::GetFileSizeEx(h.get(), &groesse) && groesse.QuadPart > 0
+        && static_cast<unsigned long long>(groesse.QuadPart) < (static_cast<unsigned long long>(1) << 31))
+        erwartet = static_cast<std::size_t>(groesse.QuadPart);
+    daten.resize(erwartet > 0 ? erwartet : 65536);
+    std::size_t gelesen = 0;
+    for (;;) {
+        if (gelesen == daten.size())
+            daten.resize(daten.size() + (daten.size() >> 1) + 65536);
+        std::size_t frei = daten.size() - gelesen;
+        DWORD stueck = frei > (1u << 30) ? (1u << 30) : static_cast<DWORD>(frei);
+        DWORD n = 0;
+        if (!::ReadFile(h.get(), daten.data() + gelesen, stueck, &n, nullptr))
+            WirfOeffnen(name);
+        if (n == 0)
+            break;
+        gelesen += n;
+    }
+    daten.resize(gelesen);
+    inhalt.swap(daten);
+}
+
+void SpeichereDatei(const std::string& name, std::string_view inhalt)
+{
+    if (name.empty())
+        WirfErstellen(name);
+    DWORD attr = ::GetFileAttributesA(name.c_str());
+    bool vorhanden = attr != INVALID_FILE_ATTRIBUTES;
+    // a folder is no file, and a file that may not be written is not replaced either
+    if (vorhanden && (attr & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)))
+        WirfErstellen(name);
+    if (!vorhanden && (name.back() == '\\' || name.back() == '/'))
+        WirfErstellen(name);
+
+    // the new file takes the place of the old one with its attributes
+    DWORD merkmale = FILE_ATTRIBUTE_NORMAL;
+    if (vorhanden) {
+        DWORD behalten = attr & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE
+                                 | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
+        if (behalten)
+            merkmale = behalten;
+    }
+
+    std::string zwischen;
+    Griff h;
+    for (int versuch = 0; versuch < 100 && !h.gueltig(); ++versuch) {
+        zwischen = Zwischenname(name);
+        // nobody else may open the new file while it is written
+        HANDLE neu = ::CreateFileA(zwischen.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, merkmale, nullptr);
+        if (neu != INVALID_HANDLE_VALUE) {
+            h.reset(neu);
+        } else {
+            DWORD fehler = ::GetLastError();
+            if (fehler != ERROR_FILE_EXISTS && fehler != ERROR_ALREADY_EXISTS)
+                WirfErstellen(name);
+        }
+    }
+    if (!h.gueltig())
+        WirfErstellen(name);
+
+    auto verwerfen = [&] {
+        h.Schliessen();
+        ::DeleteFileA(zwischen.c_str());
+    };
+    if (!SchreibeAlles(h.get(), inhalt) || !::FlushFileBuffers(h.get())) {
+        verwerfen();
+        WirfSchreiben();
+    }
+    if (!h.Schliessen()) {
+        ::DeleteFileA(zwischen.c_str());
+        WirfSchreiben();
+    }
+
+    if (!::MoveFileExA(zwischen.c_str(), name.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        ::DeleteFileA(zwischen.c_str());
+        WirfErstellen(name);
+    }
+}
+
+// The work file in pieces: read as a whole by LeseDatei and handed out in
+// pieces.
+struct Lesedatei::Impl {
+    std::string Inhalt;
+    std::size_t Position = 0;
+};
+
+Lesedatei::Lesedatei(const std::string& name) : impl_(std::make_unique<Impl>())
+{
+    LeseDatei(name, impl_->Inhalt);
+}
+
+Lesedatei::~Lesedatei() = default;
+
+std::size_t Lesedatei::Lies(char* ziel, std::size_t anzahl)
+{
+    std::size_t rest = impl_->Inhalt.size() - impl_->Position;
+    std::size_t n = anzahl < rest ? anzahl : rest;
+    if (n > 0)
+        std::memcpy(ziel, impl_->Inhalt.data() + impl_->Position, n);
+    impl_->Position += n;
+    return n;
+}
+
+std::uint64_t Lesedatei::Groesse() const noexcept { return impl_->Inhalt.size(); }
+
+std::size_t Lesedatei::LiesAb(std::uint64_t position, char* ziel, std::size_t anzahl)
+{
+    if (position >= impl_->Inhalt.size())
+        return 0;
+    std::size_t rest = impl_->Inhalt.size() - static_cast<std::size_t>(position);
+    std::size_t n = anzahl < rest ? anzahl : rest;
+    std::memcpy(ziel, impl_->Inhalt.data() + position, n);
+    return n;
+}
+
+} // namespace mirelund::plattform

@@ -1,0 +1,10 @@
+// What the processor offers beyond the build's baseline, asked once at run
+// time.  Linux: Prozessor_linux.cpp, Windows: Prozessor_windows.cpp.
+#pragma once
+
+namespace mirelund::plattform {
+
+// Whether code built for AVX2 may run here.
+bool HatAvx2() noexcept;
+
+} // namespace mirelund::plattform

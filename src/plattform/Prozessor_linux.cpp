@@ -1,0 +1,19 @@
+// Linux: the processor's features, from the compiler's run-time detection.
+#include "plattform/Prozessor.h"
+
+namespace mirelund::plattform {
+
+bool HatAvx2() noexcept
+{
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    static const bool hat = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return hat;
+#else
+    return false;
+#endif
+}
+
+} // namespace mirelund::plattform

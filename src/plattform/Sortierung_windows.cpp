@@ -1,0 +1,56 @@
+// Windows: the report's comparison by the system's sort keys of the user's
+// locale, case ignored.
+#include "plattform/Sortierung.h"
+
+#define WIN32_LEAN_AND_MEAN
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+namespace mirelund::plattform {
+
+struct Sortierung::Impl {
+    std::string Text; // the text with its NUL, as the system wants it
+};
+
+Sortierung::Sortierung() : impl_(std::make_unique<Impl>()) {}
+
+Sortierung::~Sortierung() = default;
+
+const unsigned char* Sortierung::Raenge() const
+{
+    return nullptr; // every text takes the system's key
+}
+
+void Sortierung::Schluessel(std::string_view text, std::string& schluessel)
+{
+    // The sort key of the comparison CompareStringA(LOCALE_USER_DEFAULT,
+    // NORM_IGNORECASE): comparing two keys byte by byte orders and merges the
+    // texts as that comparison does.  Lines hold no NUL, so the text ends at
+    // its own.
+    impl_->Text.assign(text);
+    const DWORD art = LCMAP_SORTKEY | NORM_IGNORECASE;
+    if (schluessel.size() < 64 + 4 * text.size())
+        schluessel.resize(64 + 4 * text.size());
+    for (int versuch = 0; versuch < 2; ++versuch) {
+        int n = ::LCMapStringA(LOCALE_USER_DEFAULT, art, impl_->Text.c_str(), -1, schluessel.data(),
+                               static_cast<int>(schluessel.size()));
+        if (n > 0) {
+            schluessel.resize(static_cast<std::size_t>(n) - 1); // without the final NUL
+            return;
+        }
+        if (::GetLastError() != ERROR_INSUFFICIENT_BUFFER)
+            break;
+        n = ::LCMapStringA(LOCALE_USER_DEFAULT, art, impl_->Text.c_str(), -1, nullptr, 0);
+        if (n <= 0)
+            break;
+        schluessel.resize(static_cast<std::size_t>(n));
+    }
+    // no key from the system: case-insensitive byte order
+    schluessel.assign(text);
+    for (auto& c : schluessel)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+}
+
+} // namespace mirelund::plattform

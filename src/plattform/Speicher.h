@@ -1,0 +1,29 @@
+// Memory for large stores.  Linux: Speicher_linux.cpp (mmap, large pages),
+// Windows: Speicher_windows.cpp (the C heap).
+#pragma once
+
+#include <cstddef>
+
+namespace mirelund::plattform {
+
+// Zeroed memory for a large store that is filled front to back, on the
+// system's large pages where it offers them and the store is as large as
+// one (which spares most page faults); only the pages written are taken.
+// The constructor throws std::bad_alloc.
+class Grossspeicher {
+public:
+    explicit Grossspeicher(std::size_t groesse);
+    ~Grossspeicher();
+    Grossspeicher(Grossspeicher&& o) noexcept : daten_(o.daten_), groesse_(o.groesse_) { o.daten_ = nullptr; }
+    Grossspeicher(const Grossspeicher&) = delete;
+    Grossspeicher& operator=(const Grossspeicher&) = delete;
+    Grossspeicher& operator=(Grossspeicher&&) = delete;
+
+    char* Daten() const noexcept { return daten_; }
+
+private:
+    char* daten_;
+    std::size_t groesse_;
+};
+
+} // namespace mirelund::plattform

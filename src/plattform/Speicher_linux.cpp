@@ -1,0 +1,54 @@
+// Linux: stores in anonymous memory maps, on large pages where the system
+// has them.
+#include "plattform/Speicher.h"
+
+#include <cstdint>
+#include <new>
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+namespace mirelund::plattform {
+
+namespace {
+constexpr std::size_t kGrosseSeite = 2 * 1024 * 1024;
+std::size_t AufGrosseSeiten(std::size_t n) { return (n + kGrosseSeite - 1) / kGrosseSeite * kGrosseSeite; }
+} // namespace
+
+Grossspeicher::Grossspeicher(std::size_t groesse) : daten_(nullptr), groesse_(AufGrosseSeiten(groesse))
+{
+    if (groesse < kGrosseSeite) {
+        // small: on small pages, of which only those written are cleared
+        const auto seite = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+        groesse_ = (groesse + seite - 1) / seite * seite;
+        if (groesse_ == 0)
+            groesse_ = seite;
+        void* p = ::mmap(nullptr, groesse_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED)
+            throw std::bad_alloc();
+        daten_ = static_cast<char*>(p);
+        return;
+    }
+    // one large page more than needed, and of that only the part that
+    // begins on a large page's boundary
+    void* p = ::mmap(nullptr, groesse_ + kGrosseSeite, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED)
+        throw std::bad_alloc();
+    char* anfang = static_cast<char*>(p);
+    char* daten = anfang + (kGrosseSeite - reinterpret_cast<std::uintptr_t>(anfang) % kGrosseSeite) % kGrosseSeite;
+    if (daten > anfang)
+        ::munmap(anfang, static_cast<std::size_t>(daten - anfang));
+    char* ende = anfang + groesse_ + kGrosseSeite;
+    if (ende > daten + groesse_)
+        ::munmap(daten + groesse_, static_cast<std::size_t>(ende - (daten + groesse_)));
+    ::madvise(daten, groesse_, MADV_HUGEPAGE); // a wish: without it, small pages
+    daten_ = daten;
+}
+
+Grossspeicher::~Grossspeicher()
+{
+    if (daten_)
+        ::munmap(daten_, groesse_);
+}
+
+} // namespace mirelund::plattform
