@@ -45,7 +45,12 @@ install(FILES
 
 if(NOT WIN32)
   # --- manual page of the command line
-  install(FILES ${PROJECT_SOURCE_DIR}/man/mirelund.1
+  # the version texts from the header
+  set(MIRELUND_VERSIONSTEXT ${mirelund_text_VERSION})
+  set(MIRELUND_FREIGABEDATUM ${mirelund_text_RELEASE_DATE})
+  set(MIRELUND_HERAUSGEBER ${mirelund_text_ISSUER})
+  configure_file(${PROJECT_SOURCE_DIR}/man/mirelund.1.in ${PROJECT_BINARY_DIR}/man/mirelund.1 @ONLY)
+  install(FILES ${PROJECT_BINARY_DIR}/man/mirelund.1
     DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT Runtime)
 
   # --- pkg-config file.  It is written when installing, so that it names the

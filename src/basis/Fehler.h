@@ -63,22 +63,21 @@ std::string FormatiereMeldung(std::string_view vorlage, std::string_view argumen
 
 struct TRueckgabecode {
     int Code;
-    std::string_view Name; // of the constant in mirelund.h
     std::string_view Text;
 };
 
 inline constexpr TRueckgabecode rueckgabecodes[] = {
-    {MIRELUND_OK, "MIRELUND_OK", "Bericht geschrieben"},
-    {MIRELUND_KEINE_ARBEITSDATEI, "MIRELUND_KEINE_ARBEITSDATEI", "Arbeitsdatei nicht vorhanden"},
-    {MIRELUND_KEINE_SCHLUESSEL, "MIRELUND_KEINE_SCHLUESSEL", "Schl\xFCsseltabelle nicht vorhanden"},
-    {MIRELUND_KEIN_ERGEBNISNAME, "MIRELUND_KEIN_ERGEBNISNAME", "Name der Ergebnisdatei leer"},
-    {MIRELUND_FEHLER_OEFFNEN, "MIRELUND_FEHLER_OEFFNEN", "Eingabedatei kann nicht ge\xF6" "ffnet oder gelesen werden"},
-    {MIRELUND_FEHLER_INTEGER, "MIRELUND_FEHLER_INTEGER", "Code ist kein g\xFCltiger Integerwert"},
-    {MIRELUND_FEHLER_DATUM, "MIRELUND_FEHLER_DATUM", "Dateidatum nicht mehr lesbar"},
-    {MIRELUND_FEHLER_ERSTELLEN, "MIRELUND_FEHLER_ERSTELLEN", "Ergebnisdatei kann nicht erstellt werden"},
-    {MIRELUND_FEHLER_SCHREIBEN, "MIRELUND_FEHLER_SCHREIBEN", "Schreibfehler beim Speichern"},
-    {MIRELUND_FEHLER_SPEICHER, "MIRELUND_FEHLER_SPEICHER", "Zu wenig Arbeitsspeicher"},
-    {MIRELUND_FEHLER_INTERN, "MIRELUND_FEHLER_INTERN", "Sonstiger Fehler"},
+    {MIRELUND_OK, "Bericht geschrieben"},
+    {MIRELUND_KEINE_ARBEITSDATEI, "Arbeitsdatei nicht vorhanden"},
+    {MIRELUND_KEINE_SCHLUESSEL, "Schl\xFCsseltabelle nicht vorhanden"},
+    {MIRELUND_KEIN_ERGEBNISNAME, "Name der Ergebnisdatei leer"},
+    {MIRELUND_FEHLER_OEFFNEN, "Eingabedatei kann nicht ge\xF6" "ffnet oder gelesen werden"},
+    {MIRELUND_FEHLER_INTEGER, "Code ist kein g\xFCltiger Integerwert"},
+    {MIRELUND_FEHLER_DATUM, "Dateidatum nicht mehr lesbar"},
+    {MIRELUND_FEHLER_ERSTELLEN, "Ergebnisdatei kann nicht erstellt werden"},
+    {MIRELUND_FEHLER_SCHREIBEN, "Schreibfehler beim Speichern"},
+    {MIRELUND_FEHLER_SPEICHER, "Zu wenig Arbeitsspeicher"},
+    {MIRELUND_FEHLER_INTERN, "Sonstiger Fehler"},
 };
 
 namespace detail {

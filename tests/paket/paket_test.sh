@@ -16,7 +16,7 @@ unset LD_LIBRARY_PATH MIRELUND_BIBLIOTHEK
 mkdir -p "$ARBEIT"
 LIB=$PREFIX/$LIBDIR
 
-fehler() { echo "FEHLER: $*" >&2; exit 1; }
+fehler() { echo "FAILED: $*" >&2; exit 1; }
 braucht() {
   for werkzeug in "$@"; do
     command -v "$werkzeug" >/dev/null 2>&1 || { echo "$werkzeug is missing: step skipped"; exit 77; }
@@ -101,7 +101,8 @@ installieren)
   exporte=$(nm -D --defined-only "$LIB/libmirelund.so.1.0.0" | awk '$2 ~ /^[TDBR]$/ {print $3}' | sort | tr '\n' ' ')
   [ "$exporte" = "Headerdaten Info Version " ] || fehler "exports are: $exporte"
   cmp "$QUELLE/include/mirelund.h" "$PREFIX/include/mirelund.h" || fehler "installed header differs"
-  cmp "$QUELLE/man/mirelund.1" "$PREFIX/share/man/man1/mirelund.1" || fehler "installed manual page differs"
+  cmp "$BAU/man/mirelund.1" "$PREFIX/share/man/man1/mirelund.1" || fehler "installed manual page differs"
+  grep -qF '"mirelund 1.0"' "$PREFIX/share/man/man1/mirelund.1" || fehler "the installed manual page has no version"
   [ -x "$PREFIX/bin/mirelund" ] || fehler "bin/mirelund is not executable"
   [ "$("$PREFIX/bin/mirelund" --version)" = "mirelund 1.0 (21.06.2007, Brenholt)" ] || fehler "installed command gives no version"
   ;;
@@ -228,19 +229,20 @@ handbuch)
   done
   text=$(MANWIDTH=80 man --warnings -l "$seite" 2>"$ARBEIT/man_fehler") || fehler "man -l failed: $(cat "$ARBEIT/man_fehler")"
   [ ! -s "$ARBEIT/man_fehler" ] || fehler "man -l warns: $(cat "$ARBEIT/man_fehler")"
-  for abschnitt in NAME SYNOPSIS DESCRIPTION ARGUMENTS "EXIT STATUS" DIAGNOSTICS ENVIRONMENT FILES EXAMPLE; do
+  for abschnitt in NAME ÜBERSICHT BESCHREIBUNG ARGUMENTE OPTIONEN EXIT-STATUS DIAGNOSE UMGEBUNG DATEIEN BEISPIELE; do
     grep -qx "$abschnitt" <<<"$text" || fehler "no section $abschnitt"
   done
-  # Every return code of the header is listed under EXIT STATUS with its constant.
-  status=$(sed -n '/^EXIT STATUS$/,/^[A-Z]/p' <<<"$text")
+  # Every return code of the header is listed under EXIT-STATUS with its
+  # constant (the entry's text between them, maybe over two lines).
+  status=$(sed -n '/^EXIT-STATUS$/,/^[A-Z]/p' <<<"$text" | tr -s ' \n' '  ')
   grep -E '^#define MIRELUND_[A-Z_]+ +[0-9]+' "$QUELLE/include/mirelund.h" | grep -v '_VER_' | awk '{print $3, $2}' >"$ARBEIT/codes"
   [ -s "$ARBEIT/codes" ] || fehler "no return codes found in mirelund.h"
   while read -r code name; do
-    grep -qE "^ +$code +\($name\) " <<<"$status" || fehler "EXIT STATUS lacks $code ($name)"
+    grep -qE " $code [^()]*\($name\) " <<<"$status" || fehler "EXIT-STATUS lacks $code ($name)"
   done <"$ARBEIT/codes"
-  # The messages of the command appear under DIAGNOSTICS as it prints them
+  # The messages of the command appear under DIAGNOSE as it prints them
   # (blanks squeezed, the file name shown as DATEI).
-  diagnose=$(sed -n '/^DIAGNOSTICS$/,/^[A-Z]/p' <<<"$text" | tr -s ' ')
+  diagnose=$(sed -n '/^DIAGNOSE$/,/^[A-Z]/p' <<<"$text" | tr -s ' ')
   lauf_ordner "$ARBEIT/meldungen"
   cli=$PREFIX/bin/mirelund
   meldung() { # $1: expected exit status, then the arguments
@@ -248,7 +250,7 @@ handbuch)
     m=$(cd "$ARBEIT/meldungen" && "$cli" "$@" 2>&1 >/dev/null) || rc=$?
     [ "$rc" -eq "$soll" ] || fehler "mirelund $*: exit status $rc, expected $soll"
     m=$(head -n 1 <<<"$m" | sed 's/^mirelund: //; s/fehlt\.txt/DATEI/; s|kein/ordner\.txt|DATEI|; s/-q$/OPTION/')
-    grep -qF -- "$soll $m" <<<"$diagnose" || fehler "DIAGNOSTICS lacks '$soll $m'"
+    grep -qF -- "$soll $m" <<<"$diagnose" || fehler "DIAGNOSE lacks '$soll $m'"
   }
   meldung 11 fehlt.txt schluessel.txt ergebnis.txt
   meldung 12 arbeit.txt fehlt.txt ergebnis.txt
