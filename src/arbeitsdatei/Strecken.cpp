@@ -93,19 +93,4 @@ std::string_view TStrecken::BewahreGross(const char* text, std::size_t laenge)
     return std::string_view(ziel, laenge);
 }
 
-std::string_view TStrecken::BewahreGrossMitNachlauf(const char* text, std::size_t laenge)
-{
-    if (laenge == 0 || laenge > 8 || rest_ < 8)
-        return BewahreGross(text, laenge);
-    // eight bytes copied at once; those past the text are overwritten by the next one
-    std::uint64_t w;
-    std::memcpy(&w, text, 8);
-    w = GrossAcht(w);
-    char* ziel = frei_;
-    std::memcpy(ziel, &w, 8);
-    frei_ += laenge;
-    rest_ -= laenge;
-    return std::string_view(ziel, laenge);
-}
-
 } // namespace mirelund

@@ -2,9 +2,12 @@
 #pragma once
 
 #include "arbeitsdatei/Strecke.h"
+#include "basis/Text.h"
 #include "plattform/Speicher.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <memory>
 #include <new>
@@ -100,7 +103,20 @@ public:
     std::string_view BewahreGross(const char* text, std::size_t laenge);
 
     // The same for a text after which at least eight more bytes can be read.
-    std::string_view BewahreGrossMitNachlauf(const char* text, std::size_t laenge);
+    std::string_view BewahreGrossMitNachlauf(const char* text, std::size_t laenge)
+    {
+        if (laenge == 0 || laenge > 8 || rest_ < 8)
+            return BewahreGross(text, laenge);
+        // eight bytes copied at once; those past the text are overwritten by the next one
+        std::uint64_t w;
+        std::memcpy(&w, text, 8);
+        w = GrossAcht(w);
+        char* ziel = frei_;
+        std::memcpy(ziel, &w, 8);
+        frei_ += laenge;
+        rest_ -= laenge;
+        return std::string_view(ziel, laenge);
+    }
 
 private:
     // The sections in blocks (a small first one, then three store blocks

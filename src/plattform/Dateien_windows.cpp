@@ -7,10 +7,6 @@
 #include <cstdint>
 #include <cstring>
 
-#define WIN32_LEAN_AND_MEAN
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <windows.h>
 
 namespace mirelund::plattform {

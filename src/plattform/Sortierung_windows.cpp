@@ -2,10 +2,6 @@
 // locale, case ignored.
 #include "plattform/Sortierung.h"
 
-#define WIN32_LEAN_AND_MEAN
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <windows.h>
 
 namespace mirelund::plattform {
