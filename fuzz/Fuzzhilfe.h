@@ -24,7 +24,8 @@ inline std::string Zeige(std::string_view text)
 {
     std::string aus = "\"";
     std::size_t n = 0;
-    for (unsigned char c : text) {
+    for (char zeichen : text) {
+        const auto c = static_cast<unsigned char>(zeichen);
         if (++n > 200) {
             aus += "...";
             break;

@@ -75,7 +75,7 @@ const Namensfall namensfaelle[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(, Namen, ::testing::ValuesIn(namensfaelle),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& fall) { return std::string(fall.param.name); });
 
 // ---------------------------------------------------------------------------
 // The title is one entry, whatever it holds.
@@ -116,7 +116,7 @@ const Titelfall titelfaelle[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(, Titel, ::testing::ValuesIn(titelfaelle),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& fall) { return std::string(fall.param.name); });
 
 // ---------------------------------------------------------------------------
 // File times: local time, seconds rounded down to even, midnight as the date alone.
@@ -172,7 +172,7 @@ const Zeitfall zeitfaelle[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(, Dateizeit, ::testing::ValuesIn(zeitfaelle),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& fall) { return std::string(fall.param.name); });
 
 // ---------------------------------------------------------------------------
 // The result file

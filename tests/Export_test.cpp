@@ -60,9 +60,9 @@ TEST(Export, InfoSchreibtGenauTextUndNul)
         std::array<std::array<char, 32>, 3> puffer;
         for (auto& p : puffer)
             p.fill('\xA5');
-        auto zeiger = [&](int i) { return (nullmaske >> i & 1) ? nullptr : puffer[i].data(); };
+        auto zeiger = [&](std::size_t i) { return (nullmaske >> i & 1) ? nullptr : puffer[i].data(); };
         Info(zeiger(0), zeiger(1), zeiger(2));
-        for (int i = 0; i < 3; ++i) {
+        for (std::size_t i = 0; i < 3; ++i) {
             std::string erwartet = (nullmaske >> i & 1) ? std::string() : texte[i];
             erwartet.resize(32, '\xA5');
             EXPECT_EQ(std::string(puffer[i].data(), 32), erwartet) << "buffer " << i << ", null mask " << nullmaske;
@@ -96,13 +96,13 @@ TEST(Export, AufrufeInMehrerenThreads)
     // calls share nothing but the regional settings: each gives its whole report
     constexpr int threads = 8, runden = 5;
     std::vector<std::unique_ptr<Beispielordner>> ordner;
-    for (int i = 0; i < threads; ++i)
+    for (std::size_t i = 0; i < threads; ++i)
         ordner.push_back(std::make_unique<Beispielordner>());
     std::vector<std::vector<std::string>> berichte(threads);
     std::vector<int> fehler(threads, 0);
     {
         std::vector<std::jthread> laeufe;
-        for (int i = 0; i < threads; ++i)
+        for (std::size_t i = 0; i < threads; ++i)
             laeufe.emplace_back([&, i] {
                 const Beispielordner& o = *ordner[i];
                 for (int r = 0; r < runden; ++r) {
@@ -113,7 +113,7 @@ TEST(Export, AufrufeInMehrerenThreads)
                 }
             });
     }
-    for (int i = 0; i < threads; ++i) {
+    for (std::size_t i = 0; i < threads; ++i) {
         EXPECT_EQ(fehler[i], 0);
         Dateiblock b;
         b.Titel = std::to_string(i);
@@ -135,7 +135,7 @@ TEST(Export, GleichzeitigInDieselbeErgebnisdatei)
     std::vector<std::vector<int>> codes(threads);
     {
         std::vector<std::jthread> laeufe;
-        for (int i = 0; i < threads; ++i)
+        for (std::size_t i = 0; i < threads; ++i)
             laeufe.emplace_back([&, i] {
                 for (int r = 0; r < runden; ++r)
                     codes[i].push_back(Headerdaten((ordner / "arbeit.txt").c_str(),
@@ -290,6 +290,6 @@ const Argumentfall argumentfaelle[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(, Argumente, ::testing::ValuesIn(argumentfaelle),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& fall) { return std::string(fall.param.name); });
 
 } // namespace

@@ -80,8 +80,8 @@ TEST_P(Faelle, BerichtStimmtBytegenau)
 }
 
 INSTANTIATE_TEST_SUITE_P(, Faelle, ::testing::ValuesIn(AlleFaelle()),
-                         [](const auto& info) {
-                             std::string n = info.param;
+                         [](const auto& fall) {
+                             std::string n = fall.param;
                              for (auto& c : n)
                                  if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
                              return n;

@@ -71,7 +71,7 @@ const Erfolgsfall erfolgsfaelle[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(, Erfolg, ::testing::ValuesIn(erfolgsfaelle),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& fall) { return std::string(fall.param.name); });
 
 // ---------------------------------------------------------------------------
 // Failures: the return code as exit status and one German line on stderr.
@@ -115,7 +115,7 @@ const Misserfolgsfall misserfolgsfaelle[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(, Misserfolg, ::testing::ValuesIn(misserfolgsfaelle),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& fall) { return std::string(fall.param.name); });
 
 // The message in the character set of the terminal: UTF-8 where the locale
 // says so, else the library's own Windows-1252 bytes.
@@ -172,7 +172,7 @@ const Zeichensatzfall zeichensatzfaelle[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(, Meldungszeichensatz, ::testing::ValuesIn(zeichensatzfaelle),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& fall) { return std::string(fall.param.name); });
 
 // ---------------------------------------------------------------------------
 // Wrong usage: a status of its own, the usage on stderr, no file touched.

@@ -118,7 +118,7 @@ const Regionfall regionfaelle[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(, Region, ::testing::ValuesIn(regionfaelle),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& fall) { return std::string(fall.param.name); });
 
 // LC_MESSAGES or LC_COLLATE of another country leave the dates alone.
 TEST(Regionaleinstellungen, NurLcTimeZaehltFuerDieZeiten)
@@ -182,7 +182,7 @@ const Zonenfall zonenfaelle[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(, Zeitzone, ::testing::ValuesIn(zonenfaelle),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& fall) { return std::string(fall.param.name); });
 
 // ---------------------------------------------------------------------------
 // Forms that no installed locale has: locales of our own, built with
@@ -251,6 +251,6 @@ const Eigenfall eigenfaelle[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(, EigeneLocale, ::testing::ValuesIn(eigenfaelle),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& fall) { return std::string(fall.param.name); });
 
 } // namespace

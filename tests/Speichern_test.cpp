@@ -155,7 +155,7 @@ const Fehlerfall fehlerfaelle[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(, Fehler, ::testing::ValuesIn(fehlerfaelle),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& fall) { return std::string(fall.param.name); });
 
 TEST(Lesen, MitAnderemLeserGeteilt)
 {
@@ -316,7 +316,7 @@ const Grenzfall grenzfaelle[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(, Dateigroesse, ::testing::ValuesIn(grenzfaelle),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& fall) { return std::string(fall.param.name); });
 
 // ---------------------------------------------------------------------------
 // What a successful save keeps of the file it replaces.
@@ -464,6 +464,6 @@ const Datumsfall datumsfaelle[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(, DateidatumWeg, ::testing::ValuesIn(datumsfaelle),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& fall) { return std::string(fall.param.name); });
 
 } // namespace

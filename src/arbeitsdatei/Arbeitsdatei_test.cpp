@@ -257,7 +257,7 @@ TEST(Arbeitsdatei, InTeilenWieAmStueck)
             const std::string inhalt = std::string(vorlauf, '\n') + grund;
             testhilfen::SchreibeDatei(name, inhalt);
             Arbeitsdatei soll(inhalt);
-            for (std::size_t teile : {1, 2, 3, 4, 7, 16, 64}) {
+            for (std::size_t teile : {1u, 2u, 3u, 4u, 7u, 16u, 64u}) {
                 TStrecken gelesen;
                 LadeArbeitsdatei(gelesen, name, teile);
                 ASSERT_EQ(gelesen.Anzahl(), soll.Anzahl()) << vorlauf << " " << teile;

@@ -64,8 +64,8 @@ std::string Cp1252NachUtf8(std::string_view text)
 {
     std::string aus;
     aus.reserve(text.size() + text.size() / 4);
-    for (unsigned char c : text) {
-        char32_t u = Cp1252NachUnicode(c);
+    for (char zeichen : text) {
+        char32_t u = Cp1252NachUnicode(static_cast<unsigned char>(zeichen));
         if (u < 0x80) {
             aus += static_cast<char>(u);
         } else if (u < 0x800) {

@@ -97,8 +97,10 @@ TEST(Werteliste, RaengeOrdnenWieDieSchluessel)
     plattform::Sortierung sortierung;
     const unsigned char* raenge = sortierung.Raenge();
     ASSERT_NE(raenge, nullptr); // German regional settings: digits and letters have ranks
-    for (unsigned char c : std::string("09AZaz()-/ "))
+    for (char z : std::string("09AZaz()-/ ")) {
+        const auto c = static_cast<unsigned char>(z);
         EXPECT_NE(raenge[c], 0) << c;
+    }
     auto rang = [&](char c) { return raenge[static_cast<unsigned char>(c)]; };
     EXPECT_EQ(rang('a'), rang('A'));
     EXPECT_LT(rang('9'), rang('A'));
@@ -128,8 +130,8 @@ TEST(Werteliste, RaengeOrdnenWieDieSchluessel)
     }
     auto rangtext = [&](const std::string& t) {
         std::string r;
-        for (unsigned char c : t)
-            r += static_cast<char>(raenge[c]);
+        for (char c : t)
+            r += static_cast<char>(raenge[static_cast<unsigned char>(c)]);
         return r;
     };
     std::vector<std::string> schluessel(texte.size());

@@ -30,8 +30,8 @@ struct Regionaleinstellungen {
 std::string NachCp1252(const std::string& text, const std::string& zeichensatz)
 {
     bool ascii = true;
-    for (unsigned char c : text)
-        if (c >= 0x80) ascii = false;
+    for (char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80) ascii = false;
     if (ascii || zeichensatz.empty() || zeichensatz == "CP1252" || zeichensatz == "ANSI_X3.4-1968")
         return text;
     if (zeichensatz == "UTF-8")

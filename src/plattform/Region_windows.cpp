@@ -43,12 +43,12 @@ Regionaleinstellungen LiesRegionaleinstellungen()
     r.Uhr.Vormittag = Gebietsschemawert(LOCALE_S1159, "");
     r.Uhr.Nachmittag = Gebietsschemawert(LOCALE_S2359, "");
     for (int i = 0; i < 12; ++i) {
-        r.Monate[i] = Gebietsschemawert(LOCALE_SMONTHNAME1 + i, "");
-        r.Monatskurz[i] = Gebietsschemawert(LOCALE_SABBREVMONTHNAME1 + i, "");
+        r.Monate[i] = Gebietsschemawert(static_cast<LCTYPE>(LOCALE_SMONTHNAME1 + i), "");
+        r.Monatskurz[i] = Gebietsschemawert(static_cast<LCTYPE>(LOCALE_SABBREVMONTHNAME1 + i), "");
     }
     for (int i = 0; i < 7; ++i) {
-        r.Tage[i] = Gebietsschemawert(LOCALE_SDAYNAME1 + i, "");
-        r.Tagekurz[i] = Gebietsschemawert(LOCALE_SABBREVDAYNAME1 + i, "");
+        r.Tage[i] = Gebietsschemawert(static_cast<LCTYPE>(LOCALE_SDAYNAME1 + i), "");
+        r.Tagekurz[i] = Gebietsschemawert(static_cast<LCTYPE>(LOCALE_SABBREVDAYNAME1 + i), "");
     }
     std::string kalender = Gebietsschemawert(LOCALE_ICALENDARTYPE, "1");
     char aera[80];
