@@ -16,7 +16,7 @@ unset LD_LIBRARY_PATH MIRELUND_BIBLIOTHEK
 mkdir -p "$ARBEIT"
 LIB=$PREFIX/$LIBDIR
 
-fehler() { echo "FEHLER: $*" >&2; exit 1; }
+fehler() { echo "ERROR: $*" >&2; exit 1; }
 braucht() {
   for werkzeug in "$@"; do
     command -v "$werkzeug" >/dev/null 2>&1 || { echo "$werkzeug is missing: step skipped"; exit 77; }
