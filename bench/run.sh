@@ -6,7 +6,8 @@
 #                                                    work numbers and the adversarial file
 #   bench/run.sh --smoke                             small files, checks only that the job succeeds
 #                                                    and that several processors give the report of one
-# Options: --build-dir DIR (default build-bench, built as Release if missing),
+# Options: --build-dir DIR (default build-bench; built with the preset bench,
+#            Release, if missing),
 #          --work-dir DIR (default: a new folder under /tmp, removed at the end),
 #          --main FILE (another build of the command line, to compare with).
 set -euo pipefail
@@ -16,7 +17,8 @@ modus=speed
 runs=5
 sizes="100000000 1000000000"
 base=128000000
-build=build-bench
+build=build-bench # the folder of the preset bench
+konfiguration=(--preset bench) bau=(--preset bench)
 work=""
 anderes=""
 
@@ -27,7 +29,10 @@ while [ $# -gt 0 ]; do
     --runs) runs=$2; shift ;;
     --sizes) sizes=$2; shift ;;
     --base) base=$2; shift ;;
-    --build-dir) build=$2; shift ;;
+    --build-dir)
+      build=$2
+      konfiguration=(--preset bench -B "$2") bau=("$2" --target mirelund_cli mirelund_generator)
+      shift ;;
     --work-dir) work=$2; shift ;;
     --main) anderes=$2; shift ;;
     *) echo "unknown option $1" >&2; exit 64 ;;
@@ -36,8 +41,8 @@ while [ $# -gt 0 ]; do
 done
 
 if [ ! -x "$build/mirelund" ] || [ ! -x "$build/mirelund_generator" ]; then
-  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build "$build" --target mirelund_cli mirelund_generator >/dev/null
+  cmake "${konfiguration[@]}" >/dev/null
+  cmake --build "${bau[@]}" >/dev/null # mirelund_cli and mirelund_generator
 fi
 main=$(cd "$build" && pwd)/mirelund
 [ -n "$anderes" ] && main=$(realpath "$anderes")

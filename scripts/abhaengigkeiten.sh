@@ -25,11 +25,11 @@ done
 
 als_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; elif command -v sudo >/dev/null; then sudo "$@"; else
-    echo "Bitte als root ausfuehren: $*" >&2; return 1; fi
+    echo "Please run as root: $*" >&2; return 1; fi
 }
 
 if [ ${#fehlend[@]} -gt 0 ]; then
-  echo "Installiere: ${fehlend[*]}"
+  echo "Installing: ${fehlend[*]}"
   export DEBIAN_FRONTEND=noninteractive
   if [[ " ${fehlend[*]}" == *":i386"* ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
     als_root dpkg --add-architecture i386

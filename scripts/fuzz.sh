@@ -3,15 +3,15 @@
 # (clang, libFuzzer).
 #
 # Usage: scripts/fuzz.sh [SEKUNDEN [ZIEL...]]
-#   builds build-fuzz, makes the corpora from the seeds in fuzz/saat, the
-#   bundled sample and the report cases, and runs each target (default: all,
-#   at the same time) for SEKUNDEN seconds (default 20).  The targets:
+#   builds the preset fuzz (build-fuzz), makes the corpora from the seeds in
+#   fuzz/saat, the bundled sample and the report cases, and runs each target
+#   (default: all, at the same time) for SEKUNDEN seconds (default 20).  The targets:
 #   arbeitsdatei, schluesseltabelle, zahl, headerdaten, and the work file
 #   reader with its plainer scans, arbeitsdatei_sse2 and arbeitsdatei_einfach.  Findings go to
 #   build-fuzz/funde/<target>/, logs to build-fuzz/log/<target>.log.  The exit
 #   status is not 0 when a target found a fault.
-# Environment: MIRELUND_FUZZ_BUILD (build folder), MIRELUND_FUZZ_OPTIONEN
-#   (further libFuzzer options, e.g. "-jobs=4 -workers=4").
+# Environment: MIRELUND_FUZZ_BUILD (another build folder for the preset),
+#   MIRELUND_FUZZ_OPTIONEN (further libFuzzer options, e.g. "-jobs=4 -workers=4").
 set -euo pipefail
 cd "$(dirname "$0")/.."
 quelle=$PWD
@@ -21,11 +21,13 @@ shift || true
 ziele=("$@")
 [ ${#ziele[@]} -gt 0 ] || ziele=(arbeitsdatei schluesseltabelle zahl headerdaten arbeitsdatei_sse2 arbeitsdatei_einfach)
 
-flags="-fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=undefined -fno-omit-frame-pointer -g"
-CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DMIRELUND_FUZZ=ON -DMIRELUND_TESTS=OFF \
-  -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" >/dev/null
-cmake --build "$build" --target $(printf 'fuzz_%s ' "${ziele[@]}")
+# the preset fuzz: clang, ASan and UBSan, coverage for libFuzzer
+konfiguration=(--preset fuzz) bau=(--preset fuzz)
+if [ -n "${MIRELUND_FUZZ_BUILD:-}" ]; then
+  konfiguration+=(-B "$build") bau=("$build")
+fi
+cmake "${konfiguration[@]}" >/dev/null
+cmake --build "${bau[@]}" --target $(printf 'fuzz_%s ' "${ziele[@]}")
 
 # --- corpora: seeds, the sample and every report case, and the cases'
 # work files and key tables together for the whole job

@@ -2,10 +2,12 @@
 # The test suite under the sanitizers and memcheck (clang, valgrind).
 #
 # Usage: scripts/sanitizer.sh [asan] [tsan] [fuzz] [valgrind]   (default: all four)
-#   asan      build-asan: every test under AddressSanitizer (with its leak
-#             check) and UndefinedBehaviorSanitizer
-#   tsan      build-tsan: Headerdaten from 32 threads under ThreadSanitizer
-#   fuzz      build-fuzz: each fuzz target for MIRELUND_FUZZ_SEKUNDEN (20) s
+#   asan      the preset asan (build-asan): every test under AddressSanitizer
+#             (with its leak check) and UndefinedBehaviorSanitizer
+#   tsan      the preset tsan (build-tsan): Headerdaten from 32 threads under
+#             ThreadSanitizer
+#   fuzz      the preset fuzz (build-fuzz): each fuzz target for
+#             MIRELUND_FUZZ_SEKUNDEN (20) s
 #   valgrind  the command line of build (MIRELUND_CLI) under memcheck on the
 #             bundled sample and on a work file with a bad code: no error, no
 #             leak; the test of 32 threads of that build under helgrind
@@ -17,34 +19,24 @@ schritte=("$@")
 jobs=$(nproc)
 export LC_ALL=de_DE.UTF-8 TZ=UTC
 
-# clang's runtimes of the sanitizers (the shared one of ASan for the library)
-laufzeit=$(dirname "$(clang -print-file-name=libclang_rt.asan-x86_64.so)")
-
-konfiguriere() { # folder, compile flags, link flags
-  CC=clang CXX=clang++ cmake -S . -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=None \
-    -DCMAKE_C_FLAGS="$2" -DCMAKE_CXX_FLAGS="$2" \
-    -DCMAKE_EXE_LINKER_FLAGS="$3" -DCMAKE_SHARED_LINKER_FLAGS="$3" >/dev/null
-}
-
 asan() {
   echo "== AddressSanitizer + UndefinedBehaviorSanitizer (build-asan)"
-  # the shared library cannot hold the runtime: all take the shared one
-  konfiguriere build-asan \
-    "-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer -g -O1" \
-    "-fsanitize=address,undefined -shared-libsan -Wl,-rpath,$laufzeit"
-  cmake --build build-asan
-  # verify_asan_link_order: the fault tests preload their shim before the runtime
-  ASAN_OPTIONS=detect_leaks=1:verify_asan_link_order=0:detect_stack_use_after_return=1 \
-  LSAN_OPTIONS=suppressions=$quelle/tests/robust/lsan.supp \
-  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest --test-dir build-asan --output-on-failure -j "$jobs"
+  # the shared library cannot hold the runtime: all take clang's shared one
+  # (cmake/Sanitizer.cmake finds it and links it)
+  cmake --preset asan >/dev/null
+  cmake --build --preset asan
+  # The test preset sets the sanitizers' options: the leak check with
+  # tests/robust/lsan.supp, UBSan's stack traces and halt on error, and
+  # verify_asan_link_order=0 since the fault tests preload their shim before
+  # the runtime.
+  ctest --preset asan -j "$jobs"
 }
 
 tsan() {
   echo "== ThreadSanitizer (build-tsan)"
   # the static runtime: clang 14's shared one does not start on this system
-  konfiguriere build-tsan "-fsanitize=thread -g -O1" "-fsanitize=thread"
-  cmake --build build-tsan --target mirelund_nebenlaeufig
+  cmake --preset tsan >/dev/null
+  cmake --build --preset tsan # the preset builds mirelund_nebenlaeufig only
   TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$quelle/tests/robust/tsan.supp" \
     build-tsan/mirelund_nebenlaeufig
 }

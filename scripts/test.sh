@@ -3,9 +3,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/abhaengigkeiten.sh alle
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DMIRELUND_TESTS=ON
-cmake --build build
-ctest --test-dir build --output-on-failure -j "$(nproc)"
+# the preset tests: Release with the tests, in the folder build
+cmake --preset tests
+cmake --build --preset tests
+ctest --preset tests -j "$(nproc)"
 # the 32-bit Windows DLL under Wine, and the same reports as the Linux build
 tests/wine/run.sh build
 # the sanitizers, the fuzz targets for a short time, memcheck on the command line

@@ -6,7 +6,8 @@
 #   2. the date and time texts under other regional settings,
 #   3. the same reports from the Linux build and the DLL on random inputs
 #      (the Linux command line of the build folder given as $1, default
-#      build; skipped with a note when it is missing).
+#      build, the folder of the preset tests; skipped with a note when it is
+#      missing).
 # Usage: tests/wine/run.sh [LINUX_BUILD_FOLDER]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -22,21 +23,21 @@ bau=$quelle/build-win
 host=$bau/mirelund_host.exe
 fehler=0
 
-echo "== Modul: Exporte, Ordinale, eingebundene DLLs"
+echo "== Module: exports, ordinals, imported DLLs"
 modul=$(i686-w64-mingw32-objdump -p "$bau/mirelund.dll")
-grep -q '^Ordinal Base[[:space:]]*1$' <<<"$modul" || { echo "FEHLER: Ordinalbasis nicht 1"; fehler=1; }
+grep -q '^Ordinal Base[[:space:]]*1$' <<<"$modul" || { echo "ERROR: ordinal base is not 1"; fehler=1; }
 # the names by ordinal, less the base: Headerdaten 1, Info 2, Version 3, nothing else
 exporte=$(sed -n '/^\[Ordinal\/Name Pointer\] Table/,/^$/p' <<<"$modul" | sed -n 's/^[[:space:]]*\[ *\([0-9]*\)\] \(.*\)$/\1 \2/p' | tr '\n' ' ')
-[ "$exporte" = "0 Headerdaten 1 Info 2 Version " ] || { echo "FEHLER: Exporte: $exporte"; fehler=1; }
+[ "$exporte" = "0 Headerdaten 1 Info 2 Version " ] || { echo "ERROR: exports: $exporte"; fehler=1; }
 # only Windows' own DLLs: no runtime of the compiler
 dlls=$(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$modul" | tr '[:upper:]' '[:lower:]' | sort -u | tr '\n' ' ')
 for d in $dlls; do
   case $d in
     kernel32.dll | msvcrt.dll | user32.dll | advapi32.dll) ;;
-    *) echo "FEHLER: eingebunden: $d"; fehler=1 ;;
+    *) echo "ERROR: imported: $d"; fehler=1 ;;
   esac
 done
-echo "Exporte: $exporte; eingebunden: $dlls; $(stat -c %s "$bau/mirelund.dll") Bytes"
+echo "Exports: $exporte; imported: $dlls; $(stat -c %s "$bau/mirelund.dll") bytes"
 
 # Wine: its own prefix, 32-bit, no desktop, no messages of its own.  The
 # regional settings are written and used under the same Unix locale: Wine
@@ -53,7 +54,7 @@ winpfad() { echo "Z:${1//\//\\}"; }
 
 wineserver -k 2>/dev/null || true
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
-  echo "Wine-Prefix anlegen: $WINEPREFIX"
+  echo "Creating the Wine prefix: $WINEPREFIX"
   wineboot -i </dev/null >/dev/null 2>&1
   wineserver -w
 fi
@@ -85,7 +86,7 @@ arbeitsnummern() {
 
 beispiele=$(winpfad "$quelle/examples")
 
-echo "== Exporte, Argumente, Dateien und Faelle (deutsche Regionaleinstellungen)"
+echo "== Exports, arguments, files and cases (German regional settings)"
 regional dd.MM.yyyy HH:mm:ss : 1 1 "" "" 0
 wine "$host" pruefe "$(winpfad "$quelle/tests/faelle")" "$beispiele" "$(winpfad "$quelle/tests/wine/erwartet")" \
   </dev/null || fehler=1
@@ -96,9 +97,9 @@ for windows in "$quelle"/tests/wine/erwartet/*.txt; do
   fall=$(basename "$windows" .txt)
   gemeinsam=$quelle/tests/faelle/$fall/erwartet.txt
   if [ ! -f "$gemeinsam" ]; then
-    echo "FEHLER: tests/wine/erwartet/$fall.txt gehoert zu keinem Fall"; fehler=1; continue
+    echo "ERROR: tests/wine/erwartet/$fall.txt belongs to no case"; fehler=1; continue
   fi
-  echo "-- Fall $fall: unter Windows andere Reihenfolge als in tests/faelle/$fall/erwartet.txt:"
+  echo "-- case $fall: under Windows in another order than in tests/faelle/$fall/erwartet.txt:"
   LC_ALL=C diff "$gemeinsam" "$windows" | iconv -c -f CP1252 -t UTF-8 || true
   if ! LC_ALL=C awk '
       function eintraege(z,   t, n, i, j, x) {
@@ -108,14 +109,14 @@ for windows in "$quelle"/tests/wine/erwartet/*.txt; do
       NR == FNR { a[FNR] = $0; na = FNR; next }
       { nb = FNR; if (FNR != 12 && a[FNR] != $0 && eintraege(a[FNR]) != eintraege($0)) bad = 1 }
       END { exit bad || na != nb }' "$gemeinsam" "$windows"; then
-    echo "FEHLER: tests/wine/erwartet/$fall.txt ordnet nicht nur um; neu erzeugen und pruefen"
+    echo "ERROR: tests/wine/erwartet/$fall.txt does more than reorder; regenerate it and check it"
     fehler=1
   fi
 done
 
 wine "$bau/mirelund_verlinkt.exe" </dev/null || fehler=1
 
-echo "== Datum und Zeit unter anderen Regionaleinstellungen"
+echo "== Date and time under other regional settings"
 datumsfall() {
   local soll6=$1 soll9=$2 mitternacht=$3
   shift 3
@@ -133,10 +134,10 @@ datumsfall "2007-06-21 9:05:04" "2007-06-21 14:03:08" "2007-06-21" \
   "yyyy'-'MM'-'dd" H:mm:ss : 0 1 "" "" 0
 regional dd.MM.yyyy HH:mm:ss : 1 1 "" "" 0
 
-echo "== Gleiche Berichte von Linux und Windows"
+echo "== The same reports from Linux and Windows"
 cli=$linux_build/mirelund
 if [ ! -x "$cli" ]; then
-  echo "HINWEIS: $cli fehlt; Vergleich mit Linux uebersprungen"
+  echo "NOTE: $cli is missing; comparison with Linux skipped"
 else
   korpus=$bau/korpus
   rm -rf "$korpus"
@@ -157,7 +158,7 @@ else
     name=$(basename "$fall")
     lc=$(cat "$fall/linux.code") wc=$(tr -d '\r' <"$fall/windows.code")
     if [ "$lc" != "$wc" ]; then
-      echo "FEHLER $name: Linux $lc, Windows $wc"; verschieden=$((verschieden + 1)); continue
+      echo "ERROR $name: Linux $lc, Windows $wc"; verschieden=$((verschieden + 1)); continue
     fi
     [ "$lc" = 0 ] || fehlgeschlagen=$((fehlgeschlagen + 1))
     if [ "$lc" = 0 ]; then
@@ -169,7 +170,7 @@ else
         { printf 'Linux (ICU)\tWindows (CompareStringA)\n'
           paste <(arbeitsnummern "$fall/linux.ohne12") <(arbeitsnummern "$fall/windows.ohne12"); } >"$fall/sortierung.txt"
         if ! cmp -s "$fall/sortierung.txt" "$quelle/tests/wine/sortierung.txt"; then
-          echo "FEHLER sortierung: andere Reihenfolgen als in tests/wine/sortierung.txt:"
+          echo "ERROR sortierung: orders other than those in tests/wine/sortierung.txt:"
           diff "$quelle/tests/wine/sortierung.txt" "$fall/sortierung.txt" || true
           verschieden=$((verschieden + 1)); continue
         fi
@@ -177,29 +178,29 @@ else
           LC_ALL=C sed '/^Arbeitsnummer(n):/,/^Arbeitsbereich/{/^Arbeitsbereich/!d}' "$fall/$s.ohne12" >"$fall/$s.rest"
         done
         if ! cmp -s "$fall/linux.rest" "$fall/windows.rest"; then
-          echo "FEHLER sortierung: Berichte ausserhalb der Arbeitsnummern verschieden"
+          echo "ERROR sortierung: the reports differ outside the work numbers"
           verschieden=$((verschieden + 1)); continue
         fi
         gleich=$((gleich + 1)); continue
       fi
       if ! cmp -s "$fall/linux.ohne12" "$fall/windows.ohne12"; then
-        echo "FEHLER $name: Berichte verschieden"
+        echo "ERROR $name: the reports differ"
         LC_ALL=C diff "$fall/linux.ohne12" "$fall/windows.ohne12" | head -20 | iconv -c -f CP1252 -t UTF-8 || true
         verschieden=$((verschieden + 1)); continue
       fi
     elif [ -f "$fall/linux.txt" ] || [ -f "$fall/ergebnis.txt" ]; then
-      echo "FEHLER $name: Ergebnisdatei trotz Code $lc"; verschieden=$((verschieden + 1)); continue
+      echo "ERROR $name: a result file despite code $lc"; verschieden=$((verschieden + 1)); continue
     fi
     gleich=$((gleich + 1))
   done
-  echo "$gleich Faelle gleich (davon $fehlgeschlagen mit demselben Fehlercode, sortierung mit den"\
-    "aufgefuehrten Unterschieden), $verschieden verschieden"
+  echo "$gleich cases the same ($fehlgeschlagen of them with the same error code, sortierung with the"\
+    "listed differences), $verschieden different"
   [ "$verschieden" = 0 ] || fehler=1
 fi
 
-echo "Wine-Tests: $(( $(date +%s) - start )) s"
+echo "Wine tests: $(( $(date +%s) - start )) s"
 if [ "$fehler" != 0 ]; then
-  echo "Wine-Tests FEHLGESCHLAGEN"
+  echo "Wine tests FAILED"
   exit 1
 fi
-echo "Wine-Tests bestanden"
+echo "Wine tests passed"
