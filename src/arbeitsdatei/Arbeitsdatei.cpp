@@ -25,33 +25,44 @@ Scanfunktion Pruefe(Scanart art)
 
 } // namespace
 
-void LiesArbeitsdatei(TStrecken& strecken, std::string inhalt, Scanart scan)
+void LiesArbeitsdatei(TStrecken& strecken, std::string inhalt, Scanart scan, TZeilenbuch* buch)
 {
     std::size_t laenge = BisNul(inhalt).size();
+    strecken.Bom = inhalt.rfind("\xEF\xBB\xBF", 0) == 0;
     inhalt.resize(laenge);
     inhalt.append(kNachlauf, '\n'); // the last line ends like the others
-    TLeser(strecken, nullptr, Pruefe(scan)).Zeilen(inhalt.data(), inhalt.data() + laenge + 1);
+    TLeser leser(strecken, nullptr, Pruefe(scan));
+    if (buch)
+        leser.Buche(*buch);
+    leser.Zeilen(inhalt.data(), inhalt.data() + laenge + 1);
 }
 
-void LadeArbeitsdatei(TStrecken& strecken, const std::string& dateiname, std::size_t teile, Scanart art)
+void LadeArbeitsdatei(TStrecken& strecken, const std::string& dateiname, std::size_t teile, Scanart art,
+                      TZeilenbuch* buch)
 {
     strecken.Dateiname = dateiname;
     try {
         const Scanfunktion scan = Pruefe(art);
         plattform::Lesedatei datei(dateiname);
+        char anfang[3] = {};
+        strecken.Bom = datei.Groesse() >= 3 && datei.LiesAb(0, anfang, 3) == 3 && std::string_view(anfang, 3) == "\xEF\xBB\xBF";
         if (teile == 0) {
             const std::uint64_t n = datei.Groesse() / kTeilMindestens;
             teile = static_cast<std::size_t>(
                 std::min<std::uint64_t>({n, plattform::Rechenkerne(), kTeileHoechstens}));
         }
         if (teile >= 2 && datei.Groesse() > 0) {
-            LadeInTeilen(strecken, datei, teile, scan);
+            LadeInTeilen(strecken, datei, teile, scan, buch);
             return;
         }
         TLeser leser(strecken, nullptr, scan);
+        if (buch)
+            leser.Buche(*buch);
         LiesStuecke(leser, [&](char* ziel, std::size_t n) { return datei.Lies(ziel, n); });
     } catch (...) {
         strecken.Leeren();
+        if (buch)
+            *buch = TZeilenbuch{};
         throw;
     }
 }

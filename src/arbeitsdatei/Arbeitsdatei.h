@@ -3,6 +3,7 @@
 
 #include "arbeitsdatei/Scan.h"
 #include "arbeitsdatei/Strecken.h"
+#include "arbeitsdatei/Zeilenbuch.h"
 
 #include <cstddef>
 #include <string>
@@ -15,11 +16,13 @@ namespace mirelund {
 // read in parts at the same time where the machine has several processors;
 // teile other than 0 sets the number of parts (1: front to back), and scan
 // the way the lines are scanned (which must be one the build and processor
-// have).  The sections are always those of reading front to back.
+// have).  The sections are always those of reading front to back.  buch,
+// if given, gets the lines of the sections and of their values.
 void LadeArbeitsdatei(TStrecken& strecken, const std::string& dateiname, std::size_t teile = 0,
-                      Scanart scan = Scanart::Beste);
+                      Scanart scan = Scanart::Beste, TZeilenbuch* buch = nullptr);
 
 // Reads the sections from a work file's content.
-void LiesArbeitsdatei(TStrecken& strecken, std::string inhalt, Scanart scan = Scanart::Beste);
+void LiesArbeitsdatei(TStrecken& strecken, std::string inhalt, Scanart scan = Scanart::Beste,
+                      TZeilenbuch* buch = nullptr);
 
 } // namespace mirelund

@@ -31,13 +31,60 @@ std::size_t TokenLaenge(const char* t) noexcept
 } // namespace
 
 TLeser::TLeser(TStrecken& strecken, TStrecke* vorspann, Scanfunktion scan)
-    : strecken_(strecken), aktuell_(vorspann), scan_(scan ? scan : Scan(Scanart::Beste))
+    : strecken_(strecken), aktuell_(vorspann), vorspann_(vorspann), scan_(scan ? scan : Scan(Scanart::Beste))
 {
 }
 
 void TLeser::Setze(Feld feld, std::string_view text)
 {
     aktuell_->*feld = strecken_.BewahreGross(text.data(), text.size());
+    if (aktuell_ == vorspann_)
+        ++strecken_.Vorspannwerte;
+}
+
+std::uint64_t TLeser::Zeile(const char* t) noexcept
+{
+    std::uint64_t n = buch_->Zeilenenden;
+    bool cr = crVorher_;
+    for (const char* p = gezaehlt_; p < t; ++p) {
+        if (*p == '\r')
+            ++n;
+        else if (*p == '\n' && !cr)
+            ++n;
+        cr = *p == '\r';
+    }
+    buch_->Zeilenenden = n;
+    crVorher_ = cr;
+    gezaehlt_ = t;
+    return n + 1;
+}
+
+namespace {
+
+std::uint8_t Feldnummer(Feld feld) noexcept
+{
+    std::uint8_t k = 0;
+    while (k < std::size(kopfschluessel) && kopfschluessel[k].Ziel != feld)
+        ++k;
+    return k;
+}
+
+} // namespace
+
+void TLeser::BucheWert(Feld feld, const char* stelle)
+{
+    const std::uint64_t zeile = Zeile(stelle);
+    const TZeilenbuch::TGesetzt eintrag{zeile,
+                                        strecken_.Anzahl() > 0 && aktuell_ == &strecken_.Letzte()
+                                            ? static_cast<std::uint32_t>(strecken_.Anzahl() - 1)
+                                            : TZeilenbuch::kVorspann,
+                                        Feldnummer(feld)};
+    buch_->Gesetzt.push_back(eintrag);
+}
+
+void TLeser::BucheAbschnitt(const char* stelle)
+{
+    buch_->Abschnitte.push_back(Zeile(stelle));
 }
 
 // Whether only blanks stand between the start of the line and t.
@@ -60,10 +107,17 @@ const char* TLeser::Kandidat(const char* t, std::uint64_t rest)
     Feld feld = schluesselindex.FeldZuImPuffer(t, laenge); // the content goes on for 64 bytes at least
     if (!feld)
         return nullptr;
-    if (feld == &TStrecke::Formatversion && ErstesInZeile(t))
+    if (feld == &TStrecke::Formatversion && ErstesInZeile(t)) {
         aktuell_ = &strecken_.Neu();
-    if (!aktuell_)
+        if (buch_)
+            BucheAbschnitt(t);
+    }
+    if (!aktuell_) {
+        ++strecken_.VorDemErsten;
+        if (buch_)
+            buch_->VorDemErsten.push_back({Zeile(t), TZeilenbuch::kVorspann, Feldnummer(feld)});
         return nullptr;
+    }
     // the token after the key, if the line has one
     const char* v = t + laenge;
     while (IstZwischenraum(*v))
@@ -83,13 +137,20 @@ const char* TLeser::Kandidat(const char* t, std::uint64_t rest)
     // the content goes on for 64 bytes at least
     aktuell_->*feld = strecken_.BewahreGrossMitNachlauf(
         v, danach ? static_cast<std::size_t>(std::countr_zero(danach)) : TokenLaenge(v));
+    if (aktuell_ == vorspann_)
+        ++strecken_.Vorspannwerte;
+    if (buch_)
+        BucheWert(feld, t);
     return nullptr;
 }
 
-void TLeser::ErstesToken(std::string_view token)
+void TLeser::ErstesToken(std::string_view token, const char* zeile)
 {
-    if (token.size() == 7 && schluesselindex.FeldZu(token.data(), token.size()) == &TStrecke::Formatversion)
+    if (token.size() == 7 && schluesselindex.FeldZu(token.data(), token.size()) == &TStrecke::Formatversion) {
         aktuell_ = &strecken_.Neu();
+        if (buch_)
+            BucheAbschnitt(zeile);
+    }
 }
 
 // The rest of a line from p by the comma-text rules, one token after the
@@ -98,15 +159,19 @@ void TLeser::ErstesToken(std::string_view token)
 const char* TLeser::Langsam(const char* p, Feld offen, bool erstes)
 {
     const char* ende = Zeilenende(p);
+    const char* zeile = p;
     ZerlegeKommatext(std::string_view(p, static_cast<std::size_t>(ende - p)), puffer_, [&](std::string_view token) {
         if (erstes) {
             erstes = false;
-            ErstesToken(token);
+            ErstesToken(token, zeile);
             if (!aktuell_)
                 return false;
         }
-        if (offen)
+        if (offen) {
             Setze(offen, token);
+            if (buch_)
+                BucheWert(offen, zeile);
+        }
         offen = schluesselindex.FeldZu(token.data(), token.size());
         return true;
     });

@@ -4,6 +4,7 @@
 #include "arbeitsdatei/Kopfschluessel.h"
 #include "arbeitsdatei/Scan.h"
 #include "arbeitsdatei/Strecken.h"
+#include "arbeitsdatei/Zeilenbuch.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -27,26 +28,49 @@ public:
     // section before it).  scan is one of Scan(); the fastest if null.
     explicit TLeser(TStrecken& strecken, TStrecke* vorspann = nullptr, Scanfunktion scan = nullptr);
 
+    // Keeps the lines of the sections and values in the book from now on;
+    // crVorher: the byte before the first line read is a CR (whose LF, if
+    // the lines begin with one, ends no line of its own).
+    void Buche(TZeilenbuch& buch, bool crVorher = false)
+    {
+        buch_ = &buch;
+        crVorher_ = crVorher;
+    }
+
     // Reads the lines in [p, grenze); p begins a line, grenze - 1 is a line
     // end.  False when a NUL ended the content: what follows it is not read.
     bool Zeilen(const char* p, const char* grenze)
     {
         anfang_ = p;
-        return scan_(*this, p, grenze);
+        gezaehlt_ = p;
+        const bool weiter = scan_(*this, p, grenze);
+        if (buch_ && weiter)
+            Zeile(grenze); // every line end of the piece
+        return weiter;
     }
 
 private:
     const char* Kandidat(const char* t, std::uint64_t rest) override;
     void Setze(Feld feld, std::string_view text);
     bool ErstesInZeile(const char* t) const noexcept;
-    void ErstesToken(std::string_view token);
+    void ErstesToken(std::string_view token, const char* zeile);
     const char* Langsam(const char* p, Feld offen, bool erstes);
+
+    // The line of the byte t from the book's count (t is not before the
+    // last byte asked for).
+    std::uint64_t Zeile(const char* t) noexcept;
+    void BucheWert(Feld feld, const char* stelle);
+    void BucheAbschnitt(const char* stelle);
 
     TStrecken& strecken_;
     TStrecke* aktuell_;
+    TStrecke* const vorspann_;
     Scanfunktion scan_;
     const char* anfang_ = nullptr; // the first line of the piece
     std::string puffer_; // a quoted token without its quotes
+    TZeilenbuch* buch_ = nullptr;
+    const char* gezaehlt_ = nullptr; // the line ends before it are counted
+    bool crVorher_ = false;          // the byte before gezaehlt_ is a CR
 };
 
 // Hands the lines that lies(ziel, n) delivers to the reader, in pieces that

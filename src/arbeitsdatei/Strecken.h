@@ -33,6 +33,15 @@ public:
 
     std::string Dateiname;
 
+    // What reading found beside the sections: header keys on lines before
+    // the first section (which belong to none), and a UTF-8 byte-order mark
+    // at the start of the file.
+    std::size_t VorDemErsten = 0;
+    bool Bom = false;
+    // Values set into the lines before the first section of a part, while
+    // it is read (see TLeser).
+    std::size_t Vorspannwerte = 0;
+
     std::size_t Anzahl() const noexcept { return strecken_.size(); }
     const TStrecke& operator[](std::size_t i) const noexcept { return *strecken_[i]; }
 

@@ -20,6 +20,7 @@ struct TTeil {
     TStrecke Vorspann;    // what the lines before its first section set (fields not set stay null)
     bool Nul = false;     // a NUL ended the content in this part
     std::exception_ptr Fehler;
+    TZeilenbuch Buch;     // kept where the caller keeps one
 };
 
 // Where the first line begins that begins at or after the position: after
@@ -44,9 +45,14 @@ std::uint64_t Zeilenanfang(plattform::Lesedatei& datei, std::uint64_t position)
 constexpr std::uint64_t kOhneEnde = ~std::uint64_t{0};
 
 void LiesTeil(plattform::Lesedatei& datei, TTeil& teil, std::uint64_t von, std::uint64_t bis, bool erster,
-              Scanfunktion scan)
+              Scanfunktion scan, bool buchen)
 {
     TLeser leser(teil.Strecken, erster ? nullptr : &teil.Vorspann, scan);
+    if (buchen) {
+        // a part may begin with the LF of a CR LF whose CR ends the part before
+        char davor = 0;
+        leser.Buche(teil.Buch, von > 0 && datei.LiesAb(von - 1, &davor, 1) == 1 && davor == '\r');
+    }
     std::uint64_t position = von;
     teil.Nul = !LiesStuecke(leser, [&](char* ziel, std::size_t n) -> std::size_t {
         if (position >= bis)
@@ -59,9 +65,36 @@ void LiesTeil(plattform::Lesedatei& datei, TTeil& teil, std::uint64_t von, std::
     });
 }
 
+// Appends the book of a part to that of the parts before it, which hold
+// the given number of sections.
+void Verbuche(TZeilenbuch& buch, const TZeilenbuch& teil, std::size_t davor)
+{
+    const std::uint64_t zeilen = buch.Zeilenenden;
+    for (std::uint64_t z : teil.Abschnitte)
+        buch.Abschnitte.push_back(zeilen + z);
+    for (auto g : teil.Gesetzt) {
+        g.Zeile += zeilen;
+        if (g.Strecke != TZeilenbuch::kVorspann)
+            g.Strecke += static_cast<std::uint32_t>(davor);
+        else if (davor > 0)
+            g.Strecke = static_cast<std::uint32_t>(davor - 1); // the last section before the part
+        else {
+            buch.VorDemErsten.push_back(g); // no section before: as before the first one
+            continue;
+        }
+        buch.Gesetzt.push_back(g);
+    }
+    for (auto g : teil.VorDemErsten) {
+        g.Zeile += zeilen;
+        buch.VorDemErsten.push_back(g);
+    }
+    buch.Zeilenenden = zeilen + teil.Zeilenenden;
+}
+
 } // namespace
 
-void LadeInTeilen(TStrecken& strecken, plattform::Lesedatei& datei, std::size_t teile, Scanfunktion scan)
+void LadeInTeilen(TStrecken& strecken, plattform::Lesedatei& datei, std::size_t teile, Scanfunktion scan,
+                  TZeilenbuch* buch)
 {
     // The borders fall on line beginnings; each part reads the lines that
     // begin in it, the last one to the end of the file however long it is
@@ -78,7 +111,7 @@ void LadeInTeilen(TStrecken& strecken, plattform::Lesedatei& datei, std::size_t 
     std::unique_ptr<TTeil[]> teil(new TTeil[teile]);
     plattform::Gleichzeitig(teile, [&](std::size_t k) {
         try {
-            LiesTeil(datei, teil[k], anfang[k], anfang[k + 1], k == 0, scan);
+            LiesTeil(datei, teil[k], anfang[k], anfang[k + 1], k == 0, scan, buch != nullptr);
         } catch (...) {
             teil[k].Fehler = std::current_exception();
         }
@@ -102,6 +135,11 @@ void LadeInTeilen(TStrecken& strecken, plattform::Lesedatei& datei, std::size_t 
         }
         if (beendet)
             continue;
+        if (buch)
+            Verbuche(*buch, t.Buch, strecken.Anzahl());
+        strecken.VorDemErsten += t.Strecken.VorDemErsten;
+        if (k > 0 && strecken.Anzahl() == 0) // the part's first values belong to no section
+            strecken.VorDemErsten += t.Strecken.Vorspannwerte;
         if (k > 0 && strecken.Anzahl() > 0) {
             TStrecke& letzte = strecken.Letzte();
             for (const auto& s : kopfschluessel)

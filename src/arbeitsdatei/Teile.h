@@ -3,6 +3,7 @@
 
 #include "arbeitsdatei/Scan.h"
 #include "arbeitsdatei/Strecken.h"
+#include "arbeitsdatei/Zeilenbuch.h"
 #include "plattform/Dateien.h"
 
 #include <cstddef>
@@ -21,7 +22,9 @@ inline constexpr std::size_t kTeileHoechstens = 16;
 // to the end of the file however long it is by then; the lines of a part
 // before its first section belong to the last section before the part.
 // Throws the failure of the first part that failed before a NUL ended the
-// content (and read errors after it).
-void LadeInTeilen(TStrecken& strecken, plattform::Lesedatei& datei, std::size_t teile, Scanfunktion scan);
+// content (and read errors after it).  buch, if given, gets the lines of
+// the sections and values.
+void LadeInTeilen(TStrecken& strecken, plattform::Lesedatei& datei, std::size_t teile, Scanfunktion scan,
+                  TZeilenbuch* buch);
 
 } // namespace mirelund

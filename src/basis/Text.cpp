@@ -149,6 +149,17 @@ bool LiesZahl(std::string_view text, std::int32_t& wert) noexcept
     return false;
 }
 
+bool IstGanzzahl(std::string_view t) noexcept
+{
+    std::size_t i = !t.empty() && t[0] == '-' ? 1 : 0;
+    if (i == t.size())
+        return false;
+    for (; i < t.size(); ++i)
+        if (t[i] < '0' || t[i] > '9')
+            return false;
+    return true;
+}
+
 std::int32_t StrToInt(std::string_view text)
 {
     std::int32_t wert = 0;

@@ -51,6 +51,10 @@ constexpr std::uint64_t GrossAcht(std::uint64_t w) noexcept
 // end or a negative count gives the empty text.
 std::string_view Teiltext(std::string_view text, std::int64_t start, std::int64_t anzahl) noexcept;
 
+// Whether the text is an optional minus sign and one or more digits (of any
+// number).
+bool IstGanzzahl(std::string_view text) noexcept;
+
 // Strict integer conversion: throws EFehler (Integer) with the whole text.
 std::int32_t StrToInt(std::string_view text);
 

@@ -33,19 +33,8 @@ void Umbrechen(const TWerteliste& werte, std::size_t n, TTextliste& bericht)
         bericht.push_back(std::move(zeile));
 }
 
-// A temperature takes part in the range only as an optional minus sign and
-// one or more digits; such texts are compared by value at any length.
-bool IstGanzzahl(std::string_view t) noexcept
-{
-    std::size_t i = !t.empty() && t[0] == '-' ? 1 : 0;
-    if (i == t.size())
-        return false;
-    for (; i < t.size(); ++i)
-        if (t[i] < '0' || t[i] > '9')
-            return false;
-    return true;
-}
-
+// A temperature takes part in the range only as an integer (IstGanzzahl);
+// such texts are compared by value at any length.
 int VergleicheGanzzahl(std::string_view a, std::string_view b) noexcept
 {
     auto zerlege = [](std::string_view t, bool& negativ) {

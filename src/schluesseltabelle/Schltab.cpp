@@ -3,91 +3,250 @@
 #include "basis/Text.h"
 #include "plattform/Dateien.h"
 
+#include <map>
+#include <optional>
+
 namespace mirelund {
+
+// Codes are read leniently: what a column holds up to its first character
+// that is no part of a number.
+const TListenform listenformen[17] = {
+    {"Vermessungsstellen", {{"Code", 1, 4, true}, {"Bezeichnung", 6, 37, false}}, 2},
+    {"Beobachter", {{"Code", 1, 4, true}, {"Name", 6, 29, false}, {"Vermessungsstelle", 32, 35, true}}, 3},
+    {"Instrumenttypen", {{"Code", 3, 4, true}, {"Bezeichnung", 6, 29, false}}, 2},
+    {"Lattentypen", {{"Code", 3, 4, true}, {"Bezeichnung", 6, 29, false}}, 2},
+    {"Ablesefolgen",
+     {{"Code", 4, 4, true}, {"Text 1", 13, 21, false}, {"Text 2", 28, 29, false}, {"Text 3", 37, 45, false}},
+     4},
+    {"Instrumentnummern", {{"Code", 1, 4, true}, {"Nummer", 6, 13, false}, {"Instrumenttyp", 15, 16, true}}, 3},
+    {"Lattennummern",
+     {{"Code", 1, 4, true},
+      {"Nummer 1", 6, 13, false},
+      {"Lattentyp 1", 15, 16, true},
+      {"Nummer 2", 26, 33, false},
+      {"Lattentyp 2", 35, 36, true}},
+     5},
+    {"Messarten", {{"Code", 3, 4, true}, {"Bezeichnung", 6, 45, false}}, 2},
+    {"Besonderheiten", {{"Code", 3, 4, true}, {"Bezeichnung", 6, 37, false}}, 2},
+    {"Punktarten", {{"Code", 3, 4, true}, {"Bezeichnung", 6, 37, false}}, 2},
+    {"Wind", {{"Code", 3, 4, true}, {"Bezeichnung", 6, 37, false}}, 2},
+    {"Luftfeuchte", {{"Code", 3, 4, true}, {"Bezeichnung", 6, 37, false}}, 2},
+    {"Verkehr", {{"Code", 3, 4, true}, {"Bezeichnung", 6, 37, false}}, 2},
+    {"Boden", {{"Code", 3, 4, true}, {"Bezeichnung", 6, 37, false}}, 2},
+    {"Lattenunters\xE4tze", {{"Code", 3, 4, true}, {"Bezeichnung", 6, 37, false}}, 2},
+    {"Ordnungen", {{"Code", 3, 4, true}, {"Bezeichnung", 6, 37, false}}, 2},
+    {"Fehlergrenzen", {{"Code", 3, 4, true}, {"Bezeichnung", 6, 45, false}}, 2},
+};
 
 namespace {
 
-// Columns a to b of a line (from 1), cut short where the line ends.
-std::string Text(std::string_view zeile, int a, int b)
+std::string_view Spaltentext(std::string_view zeile, const TSpalte& s)
 {
-    return std::string(Teiltext(zeile, a, b - a + 1));
+    return Teiltext(zeile, s.Von, s.Bis - s.Von + 1);
 }
 
-std::int32_t Zahl(std::string_view zeile, int a, int b)
-{
-    return StrToIntLenient(Teiltext(zeile, a, b - a + 1));
-}
+std::string Text(std::string_view zeile, const TSpalte& s) { return std::string(Spaltentext(zeile, s)); }
+
+std::int32_t Zahl(std::string_view zeile, const TSpalte& s) { return StrToIntLenient(Spaltentext(zeile, s)); }
 
 template <class T>
-void Bezeichnungssatz(std::vector<T>& liste, std::string_view z, int textEnde)
+void Bezeichnungssatz(std::vector<T>& liste, std::string_view z, const TSpalte* sp, std::uint64_t zeile)
 {
     T satz;
-    satz.Schluessel = Zahl(z, 3, 4);
-    satz.Bezeichnung = Text(z, 6, textEnde);
+    satz.Schluessel = Zahl(z, sp[0]);
+    satz.Bezeichnung = Text(z, sp[1]);
+    satz.Zeile = zeile;
     liste.push_back(std::move(satz));
 }
 
-void LiesDatenzeile(TSchltab& t, int abschnitt, std::string_view z)
+// The record of a data line of the list (from 1), with its code.
+std::int32_t LiesDatenzeile(TSchltab& t, int abschnitt, std::string_view z, std::uint64_t zeile)
 {
+    const TSpalte* sp = listenformen[abschnitt - 1].Spalten;
     switch (abschnitt) {
-    case 1: {
-        TStelle s;
-        s.Schluessel = Zahl(z, 1, 4);
-        s.Bezeichnung = Text(z, 6, 37);
-        t.Stellen.push_back(std::move(s));
-        break;
-    }
-    case 2:
-        t.Beobachter.push_back({Zahl(z, 1, 4), Text(z, 6, 29), Zahl(z, 32, 35)});
-        break;
-    case 3: Bezeichnungssatz(t.Instrumenttypen, z, 29); break;
-    case 4: Bezeichnungssatz(t.Lattentypen, z, 29); break;
+    case 1: Bezeichnungssatz(t.Stellen, z, sp, zeile); break;
+    case 2: t.Beobachter.push_back({Zahl(z, sp[0]), Text(z, sp[1]), Zahl(z, sp[2]), zeile}); break;
+    case 3: Bezeichnungssatz(t.Instrumenttypen, z, sp, zeile); break;
+    case 4: Bezeichnungssatz(t.Lattentypen, z, sp, zeile); break;
     case 5:
-        t.Ablesefolgen.push_back({Zahl(z, 4, 4), Text(z, 13, 21), Text(z, 28, 29), Text(z, 37, 45)});
+        t.Ablesefolgen.push_back({Zahl(z, sp[0]), Text(z, sp[1]), Text(z, sp[2]), Text(z, sp[3]), zeile});
         break;
-    case 6:
-        t.Instrumentnummern.push_back({Zahl(z, 1, 4), Text(z, 6, 13), Zahl(z, 15, 16)});
-        break;
+    case 6: t.Instrumentnummern.push_back({Zahl(z, sp[0]), Text(z, sp[1]), Zahl(z, sp[2]), zeile}); break;
     case 7:
-        t.Lattennummern.push_back({Zahl(z, 1, 4), Text(z, 6, 13), Zahl(z, 15, 16), Text(z, 26, 33), Zahl(z, 35, 36)});
+        t.Lattennummern.push_back(
+            {Zahl(z, sp[0]), Text(z, sp[1]), Zahl(z, sp[2]), Text(z, sp[3]), Zahl(z, sp[4]), zeile});
         break;
-    case 8: Bezeichnungssatz(t.Messarten, z, 45); break;
-    case 9: Bezeichnungssatz(t.Besonderheiten, z, 37); break;
-    case 10: Bezeichnungssatz(t.Punktarten, z, 37); break;
-    case 11: Bezeichnungssatz(t.Winde, z, 37); break;
-    case 12: Bezeichnungssatz(t.Luftfeuchten, z, 37); break;
-    case 13: Bezeichnungssatz(t.Verkehre, z, 37); break;
-    case 14: Bezeichnungssatz(t.Boeden, z, 37); break;
-    case 15: Bezeichnungssatz(t.Lattenuntersaetze, z, 37); break;
-    case 16: Bezeichnungssatz(t.Ordnungen, z, 37); break;
-    case 17: Bezeichnungssatz(t.Fehlergrenzen, z, 45); break;
+    case 8: Bezeichnungssatz(t.Messarten, z, sp, zeile); break;
+    case 9: Bezeichnungssatz(t.Besonderheiten, z, sp, zeile); break;
+    case 10: Bezeichnungssatz(t.Punktarten, z, sp, zeile); break;
+    case 11: Bezeichnungssatz(t.Winde, z, sp, zeile); break;
+    case 12: Bezeichnungssatz(t.Luftfeuchten, z, sp, zeile); break;
+    case 13: Bezeichnungssatz(t.Verkehre, z, sp, zeile); break;
+    case 14: Bezeichnungssatz(t.Boeden, z, sp, zeile); break;
+    case 15: Bezeichnungssatz(t.Lattenuntersaetze, z, sp, zeile); break;
+    case 16: Bezeichnungssatz(t.Ordnungen, z, sp, zeile); break;
+    case 17: Bezeichnungssatz(t.Fehlergrenzen, z, sp, zeile); break;
     default: break;
     }
+    return Zahl(z, sp[0]);
 }
+
+// Whether the bytes from i on begin a UTF-8 sequence of two to four bytes.
+bool Utf8Folge(std::string_view t, std::size_t i) noexcept
+{
+    const auto c = static_cast<unsigned char>(t[i]);
+    const std::size_t n = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+    if (n == 0 || i + n > t.size())
+        return false;
+    for (std::size_t k = 1; k < n; ++k)
+        if ((static_cast<unsigned char>(t[i + k]) & 0xC0) != 0x80)
+            return false;
+    return true;
+}
+
+std::string Zitat(std::string_view text)
+{
+    std::string zitat;
+    zitat.reserve(text.size() + 2);
+    zitat += '\'';
+    zitat += text;
+    zitat += '\'';
+    return zitat;
+}
+
+// The findings of the lines, gathered while the table is read.
+class TZeilenpruefung {
+public:
+    TZeilenpruefung(TBefunde& befunde, std::string datei) : befunde_(befunde), datei_(std::move(datei)) {}
+
+    void Melde(std::uint64_t zeile, Schwere art, std::string text)
+    {
+        befunde_.push_back({datei_, zeile, art, std::move(text), {}, {}});
+    }
+
+    // Every line, before it is read.
+    void Zeile(std::string_view z, std::uint64_t nr)
+    {
+        if (nr == 1 && z.substr(0, 3) == "\xEF\xBB\xBF")
+            Melde(1, Schwere::Warnung,
+                  "Byte-Order-Mark (UTF-8) am Dateianfang; die Schl\xFCsseltabelle muss Windows-1252 sein, "
+                  "die erste Zeile wird mit den drei Bytes gelesen");
+        if (nr == 1 && z == std::string(70, '='))
+            Melde(1, Schwere::Fehler,
+                  "die Datei beginnt wie ein Bericht (70 '='); ist sie eine Ergebnisdatei statt der "
+                  "Schl\xFCsseltabelle?");
+        if (!arbeitsdatei_) {
+            const std::string_view erstes = Trimme(z.substr(0, z.find_first_of(", \t")));
+            std::string gross(erstes);
+            GrossInPlace(gross.data(), gross.size());
+            if (gross == "VERSION") {
+                arbeitsdatei_ = true;
+                Melde(nr, Schwere::Fehler,
+                      "Zeile beginnt mit VERSION wie in einer Arbeitsdatei; ist die Datei eine Arbeitsdatei "
+                      "statt der Schl\xFCsseltabelle?");
+            }
+        }
+        if (utf8Zeile_ == 0)
+            for (std::size_t i = 0; i < z.size(); ++i)
+                if (static_cast<unsigned char>(z[i]) >= 0xC2 && Utf8Folge(z, i) && !(nr == 1 && i == 0 && z.size() >= 3 &&
+                                                                                    z.substr(0, 3) == "\xEF\xBB\xBF")) {
+                    utf8Zeile_ = nr;
+                    break;
+                }
+    }
+
+    // A data line of the list (from 1), read as its record with the code.
+    void Datenzeile(int liste, std::string_view z, std::uint64_t nr, std::int32_t code)
+    {
+        const TListenform& form = listenformen[liste - 1];
+        if (auto tab = z.find('\t'); tab != std::string_view::npos)
+            Melde(nr, Schwere::Warnung,
+                  "Tabulator in Spalte " + std::to_string(tab + 1) + " (Liste " + std::to_string(liste) + ", " +
+                      std::string(form.Name) + "); die festen Spalten verschieben sich");
+        for (int k = 0; k < form.Anzahl; ++k) {
+            const TSpalte& s = form.Spalten[k];
+            if (static_cast<std::size_t>(s.Von) > z.size()) {
+                Melde(nr, Schwere::Warnung,
+                      "Zeile zu kurz: sie endet vor Spalte " + std::to_string(s.Von) + " (" + std::string(s.Name) +
+                          ", Liste " + std::to_string(liste) + ", " + std::string(form.Name) + "); der Bericht liest " +
+                          (s.Zahl ? "den Code 0" : "einen leeren Text"));
+                break;
+            }
+            if (!s.Zahl)
+                continue;
+            const std::string_view text = Teiltext(z, s.Von, s.Bis - s.Von + 1);
+            std::int32_t wert = 0;
+            if (!LiesZahl(Trimme(text), wert))
+                Melde(nr, Schwere::Warnung,
+                      std::string(s.Name) + " in Spalte " + std::to_string(s.Von) + "-" + std::to_string(s.Bis) +
+                          " (Liste " + std::to_string(liste) + ", " + std::string(form.Name) + ") ist keine saubere Zahl: " +
+                          Zitat(text) + "; gelesen wird " + std::to_string(StrToIntLenient(text)));
+        }
+        auto [it, neu] = codes_[liste - 1].try_emplace(code, nr);
+        if (!neu) {
+            Melde(nr, Schwere::Warnung,
+                  "Code " + std::to_string(code) + " steht in Liste " + std::to_string(liste) + " (" +
+                      std::string(form.Name) + ") schon in Zeile " + std::to_string(it->second) +
+                      "; es gilt der letzte");
+            it->second = nr;
+        }
+    }
+
+    void Ende(int listenenden)
+    {
+        if (listenenden < 17)
+            Melde(0, Schwere::Warnung,
+                  "nur " + std::to_string(listenenden) + " von 17 Listenenden (' -99'); die Listen ab Liste " +
+                      std::to_string(listenenden + 2 > 17 ? 17 : listenenden + 2) + " bleiben leer");
+        if (utf8Zeile_ > 0)
+            Melde(utf8Zeile_, Schwere::Warnung,
+                  "UTF-8-Zeichen (ab dieser Zeile); die Schl\xFCsseltabelle muss Windows-1252 sein, sonst "
+                  "verschieben sich die Spalten und Umlaute erscheinen verf\xE4lscht");
+    }
+
+private:
+    TBefunde& befunde_;
+    std::string datei_;
+    bool arbeitsdatei_ = false;
+    std::uint64_t utf8Zeile_ = 0;
+    std::map<std::int32_t, std::uint64_t> codes_[17]; // code -> line of its last record
+};
 
 } // namespace
 
-void LiesSchluesseltabelle(TSchltab& tabelle, std::string_view inhalt)
+void LiesSchluesseltabelle(TSchltab& tabelle, std::string_view inhalt, TBefunde* befunde)
 {
+    std::optional<TZeilenpruefung> pruefung;
+    if (befunde)
+        pruefung.emplace(*befunde, tabelle.Dateiname);
     int abschnitt = 1;
+    std::uint64_t nr = 0;
     FuerJedeZeile(inhalt, [&](std::string_view zeile) {
+        ++nr;
+        if (pruefung)
+            pruefung->Zeile(zeile, nr);
         if (zeile.empty() || zeile[0] == '*')
             return;
         if (zeile.substr(0, 4) == " -99") {
             ++abschnitt;
             return;
         }
-        if (abschnitt <= 17)
-            LiesDatenzeile(tabelle, abschnitt, zeile);
+        if (abschnitt <= 17) {
+            const std::int32_t code = LiesDatenzeile(tabelle, abschnitt, zeile, nr);
+            if (pruefung)
+                pruefung->Datenzeile(abschnitt, zeile, nr, code);
+        }
     });
+    if (pruefung)
+        pruefung->Ende(abschnitt - 1);
 }
 
-void LadeSchluesseltabelle(TSchltab& tabelle, const std::string& dateiname)
+void LadeSchluesseltabelle(TSchltab& tabelle, const std::string& dateiname, TBefunde* befunde)
 {
     tabelle.Dateiname = dateiname;
     std::string inhalt;
     plattform::LeseDatei(dateiname, inhalt);
-    LiesSchluesseltabelle(tabelle, inhalt);
+    LiesSchluesseltabelle(tabelle, inhalt, befunde);
 }
 
 } // namespace mirelund

@@ -1,6 +1,8 @@
 // The key table: seventeen code lists read from fixed columns.
 #pragma once
 
+#include "basis/Befund.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -12,6 +14,7 @@ namespace mirelund {
 struct TBezeichnungssatz {
     std::int32_t Schluessel = 0;
     std::string Bezeichnung;
+    std::uint64_t Zeile = 0; // of the record in the file, from 1
 };
 
 struct TStelle : TBezeichnungssatz {};
@@ -32,17 +35,20 @@ struct TBeobachter {
     std::int32_t Schluessel = 0;
     std::string Name;
     std::int32_t StelleNr = 0;
+    std::uint64_t Zeile = 0;
 };
 
 struct TAblesefolge {
     std::int32_t Schluessel = 0;
     std::string Text1, Text2, Text3;
+    std::uint64_t Zeile = 0;
 };
 
 struct TInstrumentnr {
     std::int32_t Schluessel = 0;
     std::string Nummer;
     std::int32_t TypNr = 0;
+    std::uint64_t Zeile = 0;
 };
 
 struct TLattennr {
@@ -51,6 +57,7 @@ struct TLattennr {
     std::int32_t TypNr1 = 0;
     std::string Nummer2;
     std::int32_t TypNr2 = 0;
+    std::uint64_t Zeile = 0;
 };
 
 struct TSchltab {
@@ -74,11 +81,32 @@ struct TSchltab {
     std::vector<TFehlergrenze> Fehlergrenzen;         // 17
 };
 
-// Reads a key table file (Dateiname := dateiname).  Throws EFehler(Oeffnen)
-// if the file cannot be read; no record is added then.
-void LadeSchluesseltabelle(TSchltab& tabelle, const std::string& dateiname);
+// The columns of the lists' records, from 1 to the last column of each.
+struct TSpalte {
+    std::string_view Name; // German, as the findings name it
+    int Von, Bis;
+    bool Zahl;             // read as a code (leniently), else as text
+};
 
-// Reads the records from a key table's content.
-void LiesSchluesseltabelle(TSchltab& tabelle, std::string_view inhalt);
+struct TListenform {
+    std::string_view Name; // German
+    TSpalte Spalten[5];
+    int Anzahl;            // of the columns
+};
+
+// The seventeen lists in the order of the file.
+extern const TListenform listenformen[17];
+
+// Reads a key table file (Dateiname := dateiname).  Throws EFehler(Oeffnen)
+// if the file cannot be read; no record is added then.  befunde, if given,
+// gets the findings of the lines (see LiesSchluesseltabelle).
+void LadeSchluesseltabelle(TSchltab& tabelle, const std::string& dateiname, TBefunde* befunde = nullptr);
+
+// Reads the records from a key table's content.  befunde, if given, gets
+// the findings about its lines: a byte-order mark or UTF-8, lines that look
+// like a work file or a report, tabs, code columns without a clean number,
+// lines too short for their columns, a code twice in one list, fewer than
+// seventeen list ends.
+void LiesSchluesseltabelle(TSchltab& tabelle, std::string_view inhalt, TBefunde* befunde = nullptr);
 
 } // namespace mirelund

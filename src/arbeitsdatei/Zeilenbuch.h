@@ -1,0 +1,39 @@
+// Where the values of a work file stand: the line of every section's
+// beginning and of every value set, kept while a file is read for a check.
+// Lines count from 1 as an editor counts them: CR LF, LF and CR each end
+// one line.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+namespace mirelund {
+
+struct TZeilenbuch {
+    // A section of the lines before the first section of a part: the last
+    // section before the part (resolved when the parts are joined).
+    static constexpr std::uint32_t kVorspann = std::numeric_limits<std::uint32_t>::max();
+
+    struct TGesetzt {
+        std::uint64_t Zeile;
+        std::uint32_t Strecke; // its number in file order, or kVorspann
+        std::uint8_t Feld;     // the key's place in kopfschluessel
+    };
+
+    // The VERSION line of each section, in file order.
+    std::vector<std::uint64_t> Abschnitte;
+    // Every value set, in file order; of the same field of a section the
+    // last one counts, as in the section.
+    std::vector<TGesetzt> Gesetzt;
+    // Header keys on lines before the first section of the file.
+    std::vector<TGesetzt> VorDemErsten; // Strecke is kVorspann
+    // The line ends read.
+    std::uint64_t Zeilenenden = 0;
+
+    // The line of the value of the field in the section, or 0 if it was never set.
+    std::uint64_t ZeileVon(std::size_t strecke, std::uint8_t feld) const;
+};
+
+} // namespace mirelund
