@@ -912,31 +912,31 @@ def vergleiche(cli, ordner, fall, r, behalte):
                           stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     fehler = []
     if lauf.returncode != soll_code:
-        fehler.append("Rueckgabewert %d, erwartet %d (%s)" % (lauf.returncode, soll_code,
-                                                              lauf.stderr.decode("utf-8", "replace").strip()))
+        fehler.append("exit status %d, expected %d (%s)" % (lauf.returncode, soll_code,
+                                                            lauf.stderr.decode("utf-8", "replace").strip()))
     elif soll_code != 0:
         if os.path.exists(ergebnis):
-            fehler.append("Ergebnisdatei trotz Fehler geschrieben")
+            fehler.append("result file written despite the failure")
         meldung = lauf.stderr.decode("utf-8", "replace").rstrip("\n")
         if meldung != soll_meldung:
-            fehler.append("Meldung %r, erwartet %r" % (meldung, soll_meldung))
+            fehler.append("message %r, expected %r" % (meldung, soll_meldung))
     else:
         with open(ergebnis, "rb") as f:
             ist = f.read()
         if not ist.endswith(b"\r\n"):
-            fehler.append("letzte Zeile ohne CR LF")
+            fehler.append("last line without CR LF")
         ist_zeilen = ist[:-2].split(b"\r\n") if ist.endswith(b"\r\n") else ist.split(b"\r\n")
         if len(ist_zeilen) < 12:
-            fehler.append("weniger als 12 Zeilen")
+            fehler.append("fewer than 12 lines")
         else:
             ist_zeilen[11] = soll[11]
             if ist_zeilen != soll:
                 for i, (a, b) in enumerate(zip(ist_zeilen, soll)):
                     if a != b:
-                        fehler.append("Zeile %d: %r, erwartet %r" % (i + 1, a, b))
+                        fehler.append("line %d: %r, expected %r" % (i + 1, a, b))
                         break
                 else:
-                    fehler.append("%d Zeilen, erwartet %d" % (len(ist_zeilen), len(soll)))
+                    fehler.append("%d lines, expected %d" % (len(ist_zeilen), len(soll)))
     if fehler and behalte:
         ziel = os.path.join(behalte, "fall%d" % fall)
         shutil.rmtree(ziel, ignore_errors=True)
@@ -976,8 +976,8 @@ def main():
             if fehler:
                 fehlerhaft += 1
                 if fehlerhaft <= 10:
-                    print("Fall %d (seed %d): %s" % (fall, a.seed, "; ".join(fehler)))
-    print("%d Faelle, %d abweichend; Rueckgabewerte %s" % (a.anzahl, fehlerhaft, dict(sorted(codes.items()))))
+                    print("case %d (seed %d): %s" % (fall, a.seed, "; ".join(fehler)))
+    print("%d cases, %d differing; exit statuses %s" % (a.anzahl, fehlerhaft, dict(sorted(codes.items()))))
     return 1 if fehlerhaft else 0
 
 
