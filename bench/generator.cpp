@@ -1,7 +1,7 @@
 // mirelund_generator: writes a large work file and a matching key table for
 // the benchmark, deterministic from a seed.
 //
-//   mirelund_generator [options] ARBEITSDATEI SCHLUESSELTABELLE
+//   mirelund_generator [options] WORK_FILE KEY_TABLE
 //     --bytes N          approximate size of the work file (default 100 MB)
 //     --strecken N       number of sections instead of a size
 //     --beobachter N     distinct observers (default 40)
@@ -337,7 +337,7 @@ std::uint64_t Zahlwert(const char* text)
     char* ende = nullptr;
     unsigned long long n = std::strtoull(text, &ende, 10);
     if (!ende || *ende != '\0') {
-        std::fprintf(stderr, "keine Zahl: %s\n", text);
+        std::fprintf(stderr, "not a number: %s\n", text);
         std::exit(64);
     }
     return n;
@@ -354,7 +354,7 @@ int main(int argc, char** argv)
         std::string_view a = argv[i];
         auto wert = [&]() {
             if (i + 1 >= argc) {
-                std::fprintf(stderr, "%s braucht einen Wert\n", argv[i]);
+                std::fprintf(stderr, "%s needs a value\n", argv[i]);
                 std::exit(64);
             }
             return Zahlwert(argv[++i]);
@@ -369,16 +369,16 @@ int main(int argc, char** argv)
         else if (a == "--seed") p.Seed = wert();
         else if (a == "--feindlich") p.Feindlich = true;
         else if (!a.empty() && a[0] == '-') {
-            std::fprintf(stderr, "unbekannte Option %s\n", argv[i]);
+            std::fprintf(stderr, "unknown option %s\n", argv[i]);
             return 64;
         } else if (n < 2) dateien[n++] = argv[i];
         else {
-            std::fprintf(stderr, "zu viele Dateien\n");
+            std::fprintf(stderr, "too many files\n");
             return 64;
         }
     }
     if (n != 2) {
-        std::fprintf(stderr, "Aufruf: mirelund_generator [Optionen] ARBEITSDATEI SCHLUESSELTABELLE\n");
+        std::fprintf(stderr, "usage: mirelund_generator [options] WORK_FILE KEY_TABLE\n");
         return 64;
     }
     if (p.Feindlich) {
@@ -386,7 +386,7 @@ int main(int argc, char** argv)
         p.Arbeitsnummern = 100'000;
     }
     if (p.Beobachter == 0 || p.Arbeitsnummern == 0 || p.Blaetter == 0 || p.Instrumente == 0 || p.Lattenpaare == 0) {
-        std::fprintf(stderr, "Anzahlen muessen groesser als 0 sein\n");
+        std::fprintf(stderr, "the counts must be greater than 0\n");
         return 64;
     }
     if (p.Blaetter > 9000) p.Blaetter = 9000;

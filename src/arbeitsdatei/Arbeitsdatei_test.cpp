@@ -53,7 +53,7 @@ TEST(Arbeitsdatei, JederKopfschluesselSetztSeinFeld)
         EXPECT_EQ(a[0].*f.feld, "WERT\xE4") << f.schluessel;
         for (const auto& g : faelle) {
             if (g.feld != f.feld) {
-                EXPECT_EQ(a[0].*g.feld, "") << f.schluessel << " setzt auch " << g.schluessel;
+                EXPECT_EQ(a[0].*g.feld, "") << f.schluessel << " also sets " << g.schluessel;
             }
         }
     }

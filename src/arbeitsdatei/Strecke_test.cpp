@@ -28,7 +28,7 @@ TEST(Liniennummer, Anzeigetexte)
     for (const auto& f : faelle) {
         TStrecke s;
         s.Linie = f.linie;
-        EXPECT_EQ(s.Liniennummer(), f.anzeige) << "Linie '" << f.linie << "'";
+        EXPECT_EQ(s.Liniennummer(), f.anzeige) << "LINIE(S) '" << f.linie << "'";
     }
 }
 

@@ -116,7 +116,7 @@ TEST(Zahlen, StrengeUmwandlung)
     for (auto t : schlecht) {
         try {
             StrToInt(t);
-            ADD_FAILURE() << "kein Fehler bei '" << t << "'";
+            ADD_FAILURE() << "no error for '" << t << "'";
         } catch (const EFehler& f) {
             EXPECT_EQ(f.Art(), Fehlerart::Integer);
             EXPECT_EQ(f.Meldung(), "'" + std::string(t) + "' ist kein g\xFCltiger Integerwert");

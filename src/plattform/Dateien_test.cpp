@@ -36,7 +36,7 @@ TEST(Dateien, LesefehlerLaesstInhaltUnveraendert)
     std::string name = ordner / "fehlt.txt";
     try {
         plattform::LeseDatei(name, inhalt);
-        FAIL() << "kein Fehler";
+        FAIL() << "no error";
     } catch (const EFehler& f) {
         EXPECT_EQ(f.Art(), Fehlerart::Oeffnen);
         EXPECT_EQ(f.Meldung(), "Datei " + name + " kann nicht ge\xF6" "ffnet werden");

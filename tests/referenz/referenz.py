@@ -913,10 +913,10 @@ def vergleiche(cli, ordner, fall, r, behalte):
     fehler = []
     if lauf.returncode != soll_code:
         fehler.append("exit status %d, expected %d (%s)" % (lauf.returncode, soll_code,
-                                                           lauf.stderr.decode("utf-8", "replace").strip()))
+                                                            lauf.stderr.decode("utf-8", "replace").strip()))
     elif soll_code != 0:
         if os.path.exists(ergebnis):
-            fehler.append("result file written despite the error")
+            fehler.append("result file written despite the failure")
         meldung = lauf.stderr.decode("utf-8", "replace").rstrip("\n")
         if meldung != soll_meldung:
             fehler.append("message %r, expected %r" % (meldung, soll_meldung))

@@ -3,21 +3,21 @@
  * it: the library is loaded by name with LoadLibraryA, its exports are found
  * with GetProcAddress and called through __stdcall function pointers.
  *
- *   mirelund_host pruefe FAELLE BEISPIELE WINDOWS
- *       the checks of the exports and every whole-report case under FAELLE
+ *   mirelund_host pruefe CASES SAMPLES WINDOWS
+ *       the checks of the exports and every whole-report case under CASES
  *       (a folder per case, as the Linux runner reads them); WINDOWS/NAME.txt,
  *       where present, is the expected report of case NAME in place of its
  *       erwartet.txt
- *   mirelund_host datum BEISPIELE ZEILE6 ZEILE9 MITTERNACHT
+ *   mirelund_host datum SAMPLES LINE6 LINE9 MIDNIGHT
  *       the date and time texts of the file block under the regional
  *       settings of this run: the bundled sample with the work file at
- *       21.06.2007 09:05:04 and the key table at 14:03:09 must show ZEILE6
- *       and ZEILE9; a work file of 21.06.2007 00:00:00 must show MITTERNACHT
- *   mirelund_host erzeuge ORDNER SAAT ANZAHL
- *       ANZAHL random cases ORDNER/NNNN/{arbeit,schluessel,titel}.txt from
- *       the seed SAAT (the same seed gives the same bytes)
- *   mirelund_host korpus ORDNER
- *       in each folder of ORDNER: Headerdaten("arbeit.txt", "schluessel.txt",
+ *       21.06.2007 09:05:04 and the key table at 14:03:09 must show LINE6
+ *       and LINE9; a work file of 21.06.2007 00:00:00 must show MIDNIGHT
+ *   mirelund_host erzeuge FOLDER SEED COUNT
+ *       COUNT random cases FOLDER/NNNN/{arbeit,schluessel,titel}.txt from
+ *       the seed SEED (the same seed gives the same bytes)
+ *   mirelund_host korpus FOLDER
+ *       in each folder of FOLDER: Headerdaten("arbeit.txt", "schluessel.txt",
  *       "ergebnis.txt", title of titel.txt or the folder's name), the return
  *       code into windows.code
  *
@@ -46,7 +46,7 @@ static void Fehler(int zeile, const char *format, ...)
 {
     va_list ap;
     va_start(ap, format);
-    printf("  FEHLER %s (Zeile %d): ", testname, zeile);
+    printf("  FAILED %s (line %d): ", testname, zeile);
     vprintf(format, ap);
     printf("\n");
     va_end(ap);
@@ -71,7 +71,7 @@ static void Ende(void)
     ++tests;
     if (fehlerImTest)
         ++testsFehlgeschlagen;
-    printf("[%s] %s\n", fehlerImTest ? "FEHLER" : "  OK  ", testname);
+    printf("[%s] %s\n", fehlerImTest ? "FAILED" : "  OK  ", testname);
     fflush(stdout);
 }
 
@@ -360,7 +360,7 @@ static int DateiIst(const char *datei, const char *soll)
     do {                                                                                           \
         char eintraege_[1024];                                                                     \
         Eintraege(".", eintraege_, sizeof eintraege_);                                             \
-        PRUEFE(strcmp(eintraege_, soll) == 0, "Ordner %s", eintraege_);                            \
+        PRUEFE(strcmp(eintraege_, soll) == 0, "folder %s", eintraege_);                            \
     } while (0)
 
 /* ------------------------------------------------------------------------
@@ -407,18 +407,18 @@ static void PruefeExporte(void)
 {
     static const char *const namen[3] = {"Headerdaten", "Info", "Version"};
     int i;
-    Beginne("Exporte: nach Name und Ordinal, unverziert");
+    Beginne("Exports: by name and by ordinal, undecorated");
     for (i = 0; i < 3; ++i) {
         FARPROC nachName = GetProcAddress(dll, namen[i]);
         FARPROC nachOrdinal = GetProcAddress(dll, MAKEINTRESOURCEA(i + 1));
-        PRUEFE(nachName != NULL, "%s nicht exportiert", namen[i]);
-        PRUEFE(nachName == nachOrdinal, "Ordinal %d ist nicht %s", i + 1, namen[i]);
+        PRUEFE(nachName != NULL, "%s not exported", namen[i]);
+        PRUEFE(nachName == nachOrdinal, "ordinal %d is not %s", i + 1, namen[i]);
     }
-    PRUEFE(GetProcAddress(dll, MAKEINTRESOURCEA(4)) == NULL, "Ordinal 4 vorhanden");
-    PRUEFE(GetProcAddress(dll, "Headerdaten@16") == NULL, "verzierter Name exportiert");
-    PRUEFE(GetProcAddress(dll, "_Headerdaten@16") == NULL, "verzierter Name exportiert");
-    PRUEFE(GetProcAddress(dll, "Version@0") == NULL, "verzierter Name exportiert");
-    PRUEFE(GetProcAddress(dll, "_Info@12") == NULL, "verzierter Name exportiert");
+    PRUEFE(GetProcAddress(dll, MAKEINTRESOURCEA(4)) == NULL, "ordinal 4 present");
+    PRUEFE(GetProcAddress(dll, "Headerdaten@16") == NULL, "decorated name exported");
+    PRUEFE(GetProcAddress(dll, "_Headerdaten@16") == NULL, "decorated name exported");
+    PRUEFE(GetProcAddress(dll, "Version@0") == NULL, "decorated name exported");
+    PRUEFE(GetProcAddress(dll, "_Info@12") == NULL, "decorated name exported");
     Ende();
 }
 
@@ -439,22 +439,22 @@ static void PruefeVersionsressource(void)
         WORD Sprache, Codepage;
     } *uebersetzung;
     size_t i;
-    Beginne("Versionsressource: 1.0.0.0, Nivellementfunktionen, mirelund.dll");
+    Beginne("Version resource: 1.0.0.0, Nivellementfunktionen, mirelund.dll");
     GetModuleFileNameA(dll, datei, sizeof datei);
     groesse = GetFileVersionInfoSizeA(datei, &griff);
-    PRUEFE(groesse > 0, "keine Versionsressource in %s", datei);
+    PRUEFE(groesse > 0, "no version resource in %s", datei);
     if (groesse > 0) {
         daten = malloc(groesse);
-        PRUEFE(GetFileVersionInfoA(datei, 0, groesse, daten), "nicht lesbar");
-        PRUEFE(VerQueryValueA(daten, "\\", (void **)&fest, &laenge) && laenge >= sizeof *fest, "fester Teil fehlt");
+        PRUEFE(GetFileVersionInfoA(datei, 0, groesse, daten), "not readable");
+        PRUEFE(VerQueryValueA(daten, "\\", (void **)&fest, &laenge) && laenge >= sizeof *fest, "fixed part missing");
         if (fest) {
-            PRUEFE(fest->dwFileVersionMS == 0x00010000 && fest->dwFileVersionLS == 0, "Dateiversion %08lx.%08lx",
+            PRUEFE(fest->dwFileVersionMS == 0x00010000 && fest->dwFileVersionLS == 0, "file version %08lx.%08lx",
                    (unsigned long)fest->dwFileVersionMS, (unsigned long)fest->dwFileVersionLS);
-            PRUEFE(fest->dwProductVersionMS == 0x00010000 && fest->dwProductVersionLS == 0, "Produktversion");
-            PRUEFE(fest->dwFileType == VFT_DLL, "kein DLL-Typ");
+            PRUEFE(fest->dwProductVersionMS == 0x00010000 && fest->dwProductVersionLS == 0, "product version");
+            PRUEFE(fest->dwFileType == VFT_DLL, "file type not DLL");
         }
         PRUEFE(VerQueryValueA(daten, "\\VarFileInfo\\Translation", (void **)&uebersetzung, &laenge) && laenge >= 4,
-               "keine Uebersetzung");
+               "no translation");
         for (i = 0; i < sizeof werte / sizeof werte[0] && laenge >= 4; ++i) {
             snprintf(abfrage, sizeof abfrage, "\\StringFileInfo\\%04x%04x\\%s", uebersetzung->Sprache,
                      uebersetzung->Codepage, werte[i][0]);
@@ -472,52 +472,52 @@ static void PruefeVersionInfo(void)
     static const char *const soll[3] = {"1.0", "21.06.2007", "Brenholt"};
     const char *v1, *v2;
     int i, k;
-    Beginne("Version: derselbe Zeiger, \"1.0\"");
+    Beginne("Version: the same pointer, \"1.0\"");
     v1 = pVersion();
     v2 = pVersion();
-    PRUEFE(v1 != NULL && v1 == v2, "zwei Zeiger: %p %p", (const void *)v1, (const void *)v2);
-    PRUEFE(v1 && strcmp(v1, "1.0") == 0, "Text %s", v1 ? v1 : "(null)");
+    PRUEFE(v1 != NULL && v1 == v2, "two pointers: %p %p", (const void *)v1, (const void *)v2);
+    PRUEFE(v1 && strcmp(v1, "1.0") == 0, "text %s", v1 ? v1 : "(null)");
     Ende();
 
-    Beginne("Info: genau Text und NUL, dahinter unberuehrt");
+    Beginne("Info: exactly the text and NUL, untouched behind them");
     for (k = 0; k < 2; ++k) {
         char fuell = k == 0 ? (char)0xAA : 'x';
         memset(puffer, fuell, sizeof puffer);
         pInfo(puffer[0], puffer[1], puffer[2]);
         for (i = 0; i < 3; ++i) {
             size_t n = strlen(soll[i]) + 1, j;
-            PRUEFE(memcmp(puffer[i], soll[i], n) == 0, "Puffer %d: %s", i + 1, puffer[i]);
+            PRUEFE(memcmp(puffer[i], soll[i], n) == 0, "buffer %d: %s", i + 1, puffer[i]);
             for (j = n; j < sizeof puffer[i]; ++j)
-                PRUEFE(puffer[i][j] == fuell, "Puffer %d Byte %u veraendert", i + 1, (unsigned)j);
+                PRUEFE(puffer[i][j] == fuell, "buffer %d byte %u changed", i + 1, (unsigned)j);
         }
     }
     Ende();
 
-    Beginne("Aufrufkonvention: die Funktion raeumt ihre Argumente ab");
+    Beginne("Calling convention: the function removes its arguments");
     {
         const void *args[4];
         int rc, diff;
         diff = StapelNachAufruf((void *)pVersion, 0, args, &rc);
-        PRUEFE(diff == 0 && (const char *)rc == v1, "Version: Stapel %d", diff);
+        PRUEFE(diff == 0 && (const char *)rc == v1, "Version: stack %d", diff);
         memset(puffer, 0, sizeof puffer);
         args[0] = puffer[0];
         args[1] = puffer[1];
         args[2] = puffer[2];
         diff = StapelNachAufruf((void *)pInfo, 3, args, &rc);
-        PRUEFE(diff == 0, "Info: Stapel %d", diff);
+        PRUEFE(diff == 0, "Info: stack %d", diff);
         PRUEFE(strcmp(puffer[0], "1.0") == 0 && strcmp(puffer[1], "21.06.2007") == 0
                    && strcmp(puffer[2], "Brenholt") == 0,
-               "Info: Reihenfolge der Argumente");
+               "Info: order of the arguments");
         Hinein();
         args[0] = "arbeit.txt";
         args[1] = "schluessel.txt";
         args[2] = "ergebnis.txt";
         args[3] = "Titel";
         diff = StapelNachAufruf((void *)pHeaderdaten, 4, args, &rc);
-        PRUEFE(diff == 0 && rc == 0, "Headerdaten: Stapel %d, Code %d", diff, rc);
+        PRUEFE(diff == 0 && rc == 0, "Headerdaten: stack %d, code %d", diff, rc);
         args[0] = "fehlt.txt";
         diff = StapelNachAufruf((void *)pHeaderdaten, 4, args, &rc);
-        PRUEFE(diff == 0 && rc == 11, "Headerdaten (fehlt): Stapel %d, Code %d", diff, rc);
+        PRUEFE(diff == 0 && rc == 11, "Headerdaten (missing): stack %d, code %d", diff, rc);
         Hinaus();
     }
     Ende();
@@ -551,7 +551,7 @@ static void PruefeArgumente(void)
     };
     size_t i;
     char eintraege[1024];
-    Beginne("Argumente: Codes 11, 12, 19 in dieser Reihenfolge, Nullzeiger, Ordner");
+    Beginne("Arguments: codes 11, 12, 19 in this order, null pointers, folders");
     for (i = 0; i < sizeof faelle / sizeof faelle[0]; ++i) {
         const Argumentfall *f = &faelle[i];
         int rc;
@@ -559,14 +559,14 @@ static void PruefeArgumente(void)
         if (strstr(f->danach, "ordner"))
             CreateDirectoryA("ordner", NULL);
         rc = pHeaderdaten(f->arbeit, f->schluessel, f->ergebnis, f->titel);
-        PRUEFE(rc == f->code, "Fall %u: Code %d statt %d", (unsigned)i + 1, rc, f->code);
+        PRUEFE(rc == f->code, "case %u: code %d instead of %d", (unsigned)i + 1, rc, f->code);
         Eintraege(".", eintraege, sizeof eintraege);
-        PRUEFE(strcmp(eintraege, f->danach) == 0, "Fall %u: Ordner %s", (unsigned)i + 1, eintraege);
+        PRUEFE(strcmp(eintraege, f->danach) == 0, "case %u: folder %s", (unsigned)i + 1, eintraege);
         if (rc == 0) {
             const char *z = ZeileVon("ergebnis.txt", 2);
-            PRUEFE(strcmp(z, f->titel ? f->titel : "") == 0, "Fall %u: Titelzeile %s", (unsigned)i + 1, z);
+            PRUEFE(strcmp(z, f->titel ? f->titel : "") == 0, "case %u: title line %s", (unsigned)i + 1, z);
             z = ZeileVon("ergebnis.txt", 5);
-            PRUEFE(strcmp(z + 2, f->arbeit) == 0, "Fall %u: Name %s", (unsigned)i + 1, z);
+            PRUEFE(strcmp(z + 2, f->arbeit) == 0, "case %u: name %s", (unsigned)i + 1, z);
         }
         Hinaus();
     }
@@ -579,18 +579,18 @@ static void PruefeDateien(void)
     int rc;
     HANDLE h;
 
-    Beginne("Dateidatum: Sekunden gerade, Mitternacht ohne Zeit, 1980 bis 2107");
+    Beginne("File date: even seconds, midnight without a time, 1980 to 2107");
     Hinein();
     rc = pHeaderdaten("arbeit.txt", "schluessel.txt", "ergebnis.txt", "T");
-    PRUEFE(rc == 0 && strcmp(ZeileVon("ergebnis.txt", 6), "  21.06.2007 09:05:04") == 0, "Zeile 6: %s",
+    PRUEFE(rc == 0 && strcmp(ZeileVon("ergebnis.txt", 6), "  21.06.2007 09:05:04") == 0, "line 6: %s",
            ZeileVon("ergebnis.txt", 6));
-    PRUEFE(strcmp(ZeileVon("ergebnis.txt", 9), "  21.06.2007 14:03:08") == 0, "Zeile 9: %s",
+    PRUEFE(strcmp(ZeileVon("ergebnis.txt", 9), "  21.06.2007 14:03:08") == 0, "line 9: %s",
            ZeileVon("ergebnis.txt", 9));
-    PRUEFE(IstDatumszeile(ZeileVon("ergebnis.txt", 12)), "Zeile 12: %s", ZeileVon("ergebnis.txt", 12));
+    PRUEFE(IstDatumszeile(ZeileVon("ergebnis.txt", 12)), "line 12: %s", ZeileVon("ergebnis.txt", 12));
     SetzeZeit("arbeit.txt", 2007, 6, 21, 0, 0, 0);
     SetzeZeit("schluessel.txt", 1980, 1, 1, 0, 0, 1);
     rc = pHeaderdaten("arbeit.txt", "schluessel.txt", "ergebnis.txt", "T");
-    PRUEFE(rc == 0 && strcmp(ZeileVon("ergebnis.txt", 6), "  21.06.2007") == 0, "Mitternacht: %s",
+    PRUEFE(rc == 0 && strcmp(ZeileVon("ergebnis.txt", 6), "  21.06.2007") == 0, "midnight: %s",
            ZeileVon("ergebnis.txt", 6));
     PRUEFE(strcmp(ZeileVon("ergebnis.txt", 9), "  01.01.1980") == 0, "1980: %s", ZeileVon("ergebnis.txt", 9));
     SetzeZeit("schluessel.txt", 2107, 12, 31, 23, 59, 59);
@@ -598,64 +598,64 @@ static void PruefeDateien(void)
     PRUEFE(rc == 0 && strcmp(ZeileVon("ergebnis.txt", 9), "  31.12.2107 23:59:58") == 0, "2107: %s",
            ZeileVon("ergebnis.txt", 9));
     SetzeZeit("arbeit.txt", 1979, 12, 31, 23, 59, 58);
-    PRUEFE(pHeaderdaten("arbeit.txt", "schluessel.txt", "neu.txt", "T") == 11, "1979 ist kein Dateidatum");
+    PRUEFE(pHeaderdaten("arbeit.txt", "schluessel.txt", "neu.txt", "T") == 11, "1979 is no file date");
     SetzeZeit("arbeit.txt", 2007, 6, 21, 9, 5, 4);
     SetzeZeit("schluessel.txt", 2108, 1, 1, 0, 0, 0);
-    PRUEFE(pHeaderdaten("arbeit.txt", "schluessel.txt", "neu.txt", "T") == 12, "2108 ist kein Dateidatum");
+    PRUEFE(pHeaderdaten("arbeit.txt", "schluessel.txt", "neu.txt", "T") == 12, "2108 is no file date");
     PRUEFE_ORDNER(alleDrei);
     Hinaus();
     Ende();
 
-    Beginne("Ersetzen: vorhandene Ergebnisdatei, Arbeitsdatei als Ergebnisdatei");
+    Beginne("Replacing: an existing result file, the work file as the result file");
     Hinein();
     SchreibeText("ergebnis.txt", "alter Inhalt, viel laenger als nichts ...");
     rc = pHeaderdaten("arbeit.txt", "schluessel.txt", "ergebnis.txt", "T");
-    PRUEFE(rc == 0 && strcmp(ZeileVon("ergebnis.txt", 2), "T") == 0, "nicht ersetzt");
+    PRUEFE(rc == 0 && strcmp(ZeileVon("ergebnis.txt", 2), "T") == 0, "not replaced");
     rc = pHeaderdaten("arbeit.txt", "schluessel.txt", "arbeit.txt", "T");
-    PRUEFE(rc == 0 && strcmp(ZeileVon("arbeit.txt", 6), "  21.06.2007 09:05:04") == 0, "Zeit vor dem Speichern: %s",
+    PRUEFE(rc == 0 && strcmp(ZeileVon("arbeit.txt", 6), "  21.06.2007 09:05:04") == 0, "time before the save: %s",
            ZeileVon("arbeit.txt", 6));
-    PRUEFE(strcmp(ZeileVon("arbeit.txt", 11), "  arbeit.txt") == 0, "Zeile 11: %s", ZeileVon("arbeit.txt", 11));
+    PRUEFE(strcmp(ZeileVon("arbeit.txt", 11), "  arbeit.txt") == 0, "line 11: %s", ZeileVon("arbeit.txt", 11));
     PRUEFE_ORDNER(alleDrei);
     Hinaus();
     Ende();
 
-    Beginne("Freigabe: Lesen neben Lesern, nicht neben Schreibern");
+    Beginne("Sharing: reading beside readers, not beside writers");
     Hinein();
     SchreibeText("ergebnis.txt", "alt");
     h = CreateFileA("arbeit.txt", GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
     rc = pHeaderdaten("arbeit.txt", "schluessel.txt", "neu.txt", "T");
-    PRUEFE(rc == 0, "neben einem Leser: Code %d", rc);
+    PRUEFE(rc == 0, "beside a reader: code %d", rc);
     CloseHandle(h);
     DeleteFileA("neu.txt");
     h = CreateFileA("schluessel.txt", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL,
                     OPEN_EXISTING, 0, NULL);
     rc = pHeaderdaten("arbeit.txt", "schluessel.txt", "ergebnis.txt", "T");
-    PRUEFE(rc == 21, "neben einem Schreiber: Code %d", rc);
+    PRUEFE(rc == 21, "beside a writer: code %d", rc);
     CloseHandle(h);
-    PRUEFE(DateiIst("ergebnis.txt", "alt"), "Ergebnisdatei veraendert");
+    PRUEFE(DateiIst("ergebnis.txt", "alt"), "result file changed");
     PRUEFE_ORDNER(alleDrei);
     Hinaus();
     Ende();
 
-    Beginne("Speichern: gesperrt oder schreibgeschuetzt bleibt die alte Datei, keine Zwischendatei");
+    Beginne("Saving: locked or read-only, the old file stays, no temporary file");
     Hinein();
     SchreibeText("ergebnis.txt", "alt");
     h = CreateFileA("ergebnis.txt", GENERIC_READ, 0, NULL, OPEN_EXISTING, 0, NULL);
     rc = pHeaderdaten("arbeit.txt", "schluessel.txt", "ergebnis.txt", "T");
     CloseHandle(h);
-    PRUEFE(rc == 24, "geoeffnete Ergebnisdatei: Code %d", rc);
-    PRUEFE(DateiIst("ergebnis.txt", "alt"), "alte Bytes verloren");
+    PRUEFE(rc == 24, "open result file: code %d", rc);
+    PRUEFE(DateiIst("ergebnis.txt", "alt"), "old bytes lost");
     SetFileAttributesA("ergebnis.txt", FILE_ATTRIBUTE_READONLY);
     rc = pHeaderdaten("arbeit.txt", "schluessel.txt", "ergebnis.txt", "T");
-    PRUEFE(rc == 24, "schreibgeschuetzt: Code %d", rc);
-    PRUEFE(DateiIst("ergebnis.txt", "alt"), "alte Bytes verloren");
+    PRUEFE(rc == 24, "read-only: code %d", rc);
+    PRUEFE(DateiIst("ergebnis.txt", "alt"), "old bytes lost");
     SetFileAttributesA("ergebnis.txt", FILE_ATTRIBUTE_NORMAL);
     PRUEFE_ORDNER(alleDrei);
     /* a file hidden by its attribute stays so when it is replaced */
     SetFileAttributesA("ergebnis.txt", FILE_ATTRIBUTE_HIDDEN);
     rc = pHeaderdaten("arbeit.txt", "schluessel.txt", "ergebnis.txt", "T");
-    PRUEFE(rc == 0 && strcmp(ZeileVon("ergebnis.txt", 2), "T") == 0, "versteckt: Code %d", rc);
-    PRUEFE(GetFileAttributesA("ergebnis.txt") & FILE_ATTRIBUTE_HIDDEN, "Attribut verloren");
+    PRUEFE(rc == 0 && strcmp(ZeileVon("ergebnis.txt", 2), "T") == 0, "hidden: code %d", rc);
+    PRUEFE(GetFileAttributesA("ergebnis.txt") & FILE_ATTRIBUTE_HIDDEN, "attribute lost");
     SetFileAttributesA("ergebnis.txt", FILE_ATTRIBUTE_NORMAL);
     PRUEFE_ORDNER(alleDrei);
     Hinaus();
@@ -694,7 +694,7 @@ static void PruefeFaeden(void)
     HANDLE griffe[N];
     char ordner[N][MAX_PATH];
     int i;
-    Beginne("Faeden: acht Aufrufe zugleich geben je ihren Bericht");
+    Beginne("Threads: eight calls at once each give their report");
     for (i = 0; i < N; ++i) {
         Faden *f = &faeden[i];
         Beispielordner(ordner[i]);
@@ -704,7 +704,7 @@ static void PruefeFaeden(void)
         f->abweichungen = 0;
         /* the report of this folder, made alone */
         PRUEFE(pHeaderdaten(f->arbeit, f->schluessel, f->ergebnis, "Faden") == 0 && Lies(f->ergebnis, &f->soll),
-               "Faden %d: kein Bericht", i);
+               "thread %d: no report", i);
     }
     for (i = 0; i < N; ++i)
         griffe[i] = CreateThread(NULL, 0, FadenLauf, &faeden[i], 0, NULL);
@@ -712,9 +712,9 @@ static void PruefeFaeden(void)
     for (i = 0; i < N; ++i) {
         char eintraege[1024];
         CloseHandle(griffe[i]);
-        PRUEFE(faeden[i].abweichungen == 0, "Faden %d: %d Abweichungen", i, faeden[i].abweichungen);
+        PRUEFE(faeden[i].abweichungen == 0, "thread %d: %d differences", i, faeden[i].abweichungen);
         Eintraege(ordner[i], eintraege, sizeof eintraege);
-        PRUEFE(strcmp(eintraege, "arbeit.txt|ergebnis.txt|schluessel.txt") == 0, "Ordner %s", eintraege);
+        PRUEFE(strcmp(eintraege, "arbeit.txt|ergebnis.txt|schluessel.txt") == 0, "folder %s", eintraege);
         Frei(&faeden[i].soll);
         Entferne(ordner[i]);
     }
@@ -773,7 +773,7 @@ static void PruefeSortierung(void)
     char *erwartet;
     size_t platz = 16384;
     Inhalt bericht;
-    Beginne("Vergleich der Berichte: Reihenfolge und Gleichheit wie CompareStringA");
+    Beginne("Comparison in the report: order and equality as with CompareStringA");
     static char gross[N][32];
     /* the reader upper-cases a to z; then the distinct list as CompareStringA
      * builds it: the text added first stays */
@@ -816,17 +816,17 @@ static void PruefeSortierung(void)
     Hinein();
     SchreibeVergleichsarbeit("arbeit.txt");
     i = pHeaderdaten("arbeit.txt", "schluessel.txt", "ergebnis.txt", "T");
-    PRUEFE(i == 0, "Code %d", i);
+    PRUEFE(i == 0, "code %d", i);
     Lies("ergebnis.txt", &bericht);
     {
         char *anfang = strstr(bericht.daten ? bericht.daten : "", "Arbeitsnummer(n):\r\n");
         char *ende = anfang ? strstr(anfang, "Arbeitsbereich (TK25):\r\n") : NULL;
         size_t laenge = strlen(erwartet);
         PRUEFE(anfang && ende && (size_t)(ende - anfang) + 24 == laenge && memcmp(anfang, erwartet, laenge) == 0,
-               "Liste weicht ab");
+               "list differs");
         if (!(anfang && ende && memcmp(anfang, erwartet, laenge) == 0)) {
-            printf("  erwartet:\n%s", erwartet);
-            printf("  erhalten:\n");
+            printf("  expected:\n%s", erwartet);
+            printf("  got:\n");
             for (i = 16; i < 40; ++i) {
                 Zeile(&bericht, i, zeile, sizeof zeile);
                 printf("%s\n", zeile);
@@ -857,7 +857,7 @@ static void Fall(const char *faelle, const char *name)
     int code = 0, rc;
     static const char *const eingaben[2] = {"arbeit.txt", "schluessel.txt"};
     int i;
-    snprintf(titelname, sizeof titelname, "Fall %s", name);
+    snprintf(titelname, sizeof titelname, "Case %s", name);
     Beginne(titelname);
     snprintf(quelle, sizeof quelle, "%s\\%s", faelle, name);
     snprintf(pfad, sizeof pfad, "%s\\titel.txt", quelle);
@@ -876,7 +876,7 @@ static void Fall(const char *faelle, const char *name)
         if (!Vorhanden(pfad))
             snprintf(pfad, sizeof pfad, "%s\\%s", beispiele, eingaben[i]);
         snprintf(ziel, sizeof ziel, "%s\\%s", ordner, eingaben[i]);
-        PRUEFE(CopyFileA(pfad, ziel, FALSE), "%s nicht kopiert", pfad);
+        PRUEFE(CopyFileA(pfad, ziel, FALSE), "%s not copied", pfad);
     }
     snprintf(ziel, sizeof ziel, "%s\\arbeit.txt", ordner);
     SetzeZeit(ziel, 2007, 6, 21, 9, 5, 4);
@@ -887,27 +887,27 @@ static void Fall(const char *faelle, const char *name)
     SetCurrentDirectoryA(ordner);
     rc = pHeaderdaten("arbeit.txt", "schluessel.txt", "ergebnis.txt", titel.daten);
     SetCurrentDirectoryA(alt);
-    PRUEFE(rc == code, "Code %d statt %d", rc, code);
+    PRUEFE(rc == code, "code %d instead of %d", rc, code);
     if (rc == code && code != 0) {
         Eintraege(ordner, eintraege, sizeof eintraege);
-        PRUEFE(strcmp(eintraege, "arbeit.txt|schluessel.txt") == 0, "Ordner %s", eintraege);
+        PRUEFE(strcmp(eintraege, "arbeit.txt|schluessel.txt") == 0, "folder %s", eintraege);
     } else if (rc == code) {
         long a2, b2;
         snprintf(pfad, sizeof pfad, "%s\\ergebnis.txt", ordner);
         Lies(pfad, &ist);
         snprintf(pfad, sizeof pfad, "%s\\%s.txt", windowsErwartung, name);
         if (Vorhanden(pfad))
-            printf("  (erwartet: %s)\n", pfad);
+            printf("  (expected: %s)\n", pfad);
         else
             snprintf(pfad, sizeof pfad, "%s\\erwartet.txt", quelle);
-        PRUEFE(Lies(pfad, &soll), "%s fehlt", pfad);
+        PRUEFE(Lies(pfad, &soll), "%s missing", pfad);
         a2 = Zeilenanfang(&ist, 13);
         b2 = Zeilenanfang(&soll, 13);
-        PRUEFE(a2 > 0 && b2 > 0, "weniger als 12 Zeilen");
+        PRUEFE(a2 > 0 && b2 > 0, "fewer than 12 lines");
         if (a2 > 0 && b2 > 0) {
             Zeile(&ist, 12, z, sizeof z);
-            PRUEFE(IstDatumszeile(z), "Zeile 12: %s", z);
-            PRUEFE(GleichAusserZeile12(&ist, &soll), "Bericht weicht ab");
+            PRUEFE(IstDatumszeile(z), "line 12: %s", z);
+            PRUEFE(GleichAusserZeile12(&ist, &soll), "report differs");
             if (fehlerImTest) {
                 int k;
                 char y[512];
@@ -915,12 +915,12 @@ static void Fall(const char *faelle, const char *name)
                     Zeile(&ist, k, z, sizeof z);
                     Zeile(&soll, k, y, sizeof y);
                     if (strcmp(z, y) && k != 12) {
-                        printf("  Zeile %d:\n    ist:  %s\n    soll: %s\n", k, z, y);
+                        printf("  line %d:\n    got:      %s\n    expected: %s\n", k, z, y);
                         break;
                     }
                 }
             }
-            PRUEFE(ist.laenge >= 2 && memcmp(ist.daten + ist.laenge - 2, "\r\n", 2) == 0, "kein CR LF am Ende");
+            PRUEFE(ist.laenge >= 2 && memcmp(ist.daten + ist.laenge - 2, "\r\n", 2) == 0, "no CR LF at the end");
         }
         Frei(&ist);
         Frei(&soll);
@@ -935,8 +935,8 @@ static void AlleFaelle(const char *faelle)
     static Name namen[512];
     int n = Ordnerliste(faelle, 1, namen, 512), i;
     if (n < 0) {
-        Beginne("Faelle");
-        PRUEFE(0, "Ordner %s fehlt", faelle);
+        Beginne("Cases");
+        PRUEFE(0, "folder %s missing", faelle);
         Ende();
         return;
     }
@@ -953,13 +953,13 @@ static int Datum(const char *soll6, const char *soll9, const char *mitternacht)
     char z[256];
     Inhalt bericht;
     int rc;
-    Beginne("Datum und Zeit nach den Regionaleinstellungen");
+    Beginne("Date and time by the regional settings");
     Hinein();
     rc = pHeaderdaten("arbeit.txt", "schluessel.txt", "ergebnis.txt", "T");
-    PRUEFE(rc == 0, "Code %d", rc);
+    PRUEFE(rc == 0, "code %d", rc);
     Lies("ergebnis.txt", &bericht);
     Zeile(&bericht, 6, z, sizeof z);
-    PRUEFE(strncmp(z, "  ", 2) == 0 && strcmp(z + 2, soll6) == 0, "Zeile 6: [%s] statt [%s]", z, soll6);
+    PRUEFE(strncmp(z, "  ", 2) == 0 && strcmp(z + 2, soll6) == 0, "line 6: [%s] instead of [%s]", z, soll6);
     {
         /* the date as the system writes the user's short date */
         SYSTEMTIME st;
@@ -972,16 +972,16 @@ static int Datum(const char *soll6, const char *soll9, const char *mitternacht)
         st.wDayOfWeek = 4;
         n = (size_t)GetDateFormatA(LOCALE_USER_DEFAULT, 0, &st, NULL, text, sizeof text);
         PRUEFE(n > 1 && strncmp(z + 2, text, n - 1) == 0 && z[2 + n - 1] == ' ',
-               "Datum [%s] statt [%s] wie GetDateFormatA", z + 2, text);
+               "date [%s] instead of [%s] as from GetDateFormatA", z + 2, text);
     }
     Zeile(&bericht, 9, z, sizeof z);
-    PRUEFE(strncmp(z, "  ", 2) == 0 && strcmp(z + 2, soll9) == 0, "Zeile 9: [%s] statt [%s]", z, soll9);
+    PRUEFE(strncmp(z, "  ", 2) == 0 && strcmp(z + 2, soll9) == 0, "line 9: [%s] instead of [%s]", z, soll9);
     Frei(&bericht);
     SetzeZeit("arbeit.txt", 2007, 6, 21, 0, 0, 0);
     rc = pHeaderdaten("arbeit.txt", "schluessel.txt", "ergebnis.txt", "T");
     Lies("ergebnis.txt", &bericht);
     Zeile(&bericht, 6, z, sizeof z);
-    PRUEFE(rc == 0 && strcmp(z + 2, mitternacht) == 0, "Mitternacht: [%s] statt [%s]", z, mitternacht);
+    PRUEFE(rc == 0 && strcmp(z + 2, mitternacht) == 0, "midnight: [%s] instead of [%s]", z, mitternacht);
     Frei(&bericht);
     Hinaus();
     Ende();
@@ -1197,7 +1197,7 @@ static int Korpus(const char *ordner)
         ++n;
     } while (FindNextFileA(h, &fd));
     FindClose(h);
-    printf("%d Faelle gerechnet\n", n);
+    printf("%d cases run\n", n);
     return 0;
 }
 
@@ -1207,14 +1207,14 @@ static int Lade(void)
 {
     dll = LoadLibraryA("mirelund.dll");
     if (!dll) {
-        printf("mirelund.dll nicht geladen (Fehler %lu)\n", (unsigned long)GetLastError());
+        printf("mirelund.dll not loaded (error %lu)\n", (unsigned long)GetLastError());
         return 0;
     }
     pVersion = (VersionFn)(void *)GetProcAddress(dll, "Version");
     pInfo = (InfoFn)(void *)GetProcAddress(dll, "Info");
     pHeaderdaten = (HeaderdatenFn)(void *)GetProcAddress(dll, "Headerdaten");
     if (!pVersion || !pInfo || !pHeaderdaten) {
-        printf("Exporte fehlen\n");
+        printf("exports missing\n");
         return 0;
     }
     return 1;
@@ -1237,7 +1237,7 @@ int main(int argc, char **argv)
         PruefeFaeden();
         PruefeSortierung();
         AlleFaelle(argv[2]);
-        printf("%d Tests, %d fehlgeschlagen (%d Fehler)\n", tests, testsFehlgeschlagen, fehlerGesamt);
+        printf("%d tests, %d failed (%d failures)\n", tests, testsFehlgeschlagen, fehlerGesamt);
         rc = fehlerGesamt != 0;
     } else if (strcmp(argv[1], "datum") == 0 && argc == 6) {
         beispiele = argv[2];
@@ -1247,8 +1247,8 @@ int main(int argc, char **argv)
     } else if (strcmp(argv[1], "korpus") == 0 && argc == 3) {
         rc = Korpus(argv[2]);
     } else {
-        printf("Aufruf: mirelund_host pruefe FAELLE BEISPIELE WINDOWS | datum BEISPIELE Z6 Z9 MITTERNACHT"
-               " | erzeuge ORDNER SAAT ANZAHL | korpus ORDNER\n");
+        printf("usage: mirelund_host pruefe CASES SAMPLES WINDOWS | datum SAMPLES LINE6 LINE9 MIDNIGHT"
+               " | erzeuge FOLDER SEED COUNT | korpus FOLDER\n");
         rc = 2;
     }
     FreeLibrary(dll);

@@ -14,19 +14,19 @@ int main(void)
     int fehler = 0, rc;
     const char *v = Version();
     if (strcmp(v, "1.0") != 0 || Version() != v) {
-        printf("FEHLER Version: %s\n", v);
+        printf("FAILED Version: %s\n", v);
         fehler = 1;
     }
     Info(version, datum, herausgeber);
     if (strcmp(version, "1.0") || strcmp(datum, "21.06.2007") || strcmp(herausgeber, "Brenholt")) {
-        printf("FEHLER Info: %s %s %s\n", version, datum, herausgeber);
+        printf("FAILED Info: %s %s %s\n", version, datum, herausgeber);
         fehler = 1;
     }
     rc = Headerdaten("fehlt.txt", "fehlt.txt", "", "T");
     if (rc != MIRELUND_KEINE_ARBEITSDATEI) {
-        printf("FEHLER Headerdaten: %d\n", rc);
+        printf("FAILED Headerdaten: %d\n", rc);
         fehler = 1;
     }
-    printf("[%s] gebunden an die Importbibliothek: Version, Info, Headerdaten\n", fehler ? "FEHLER" : "  OK  ");
+    printf("[%s] linked against the import library: Version, Info, Headerdaten\n", fehler ? "FAILED" : "  OK  ");
     return fehler;
 }
