@@ -183,58 +183,149 @@ private:
         const std::uint64_t blatt = z_.Bis(p_.Blaetter);
 
         NeuerStil();
-        Schluessel("VERSION"); Trenner(); aus_.Text("14"); Zeilenende();
+        Schluessel("VERSION");
+        Trenner();
+        aus_.Text("14");
+        Zeilenende();
         NeuerStil();
-        Schluessel("ARB_NR"); Trenner(); aus_.Text("2007-"); aus_.Zahl(arbnr, 3); Zeilenende();
+        Schluessel("ARB_NR");
+        Trenner();
+        aus_.Text("2007-");
+        aus_.Zahl(arbnr, 3);
+        Zeilenende();
         NeuerStil();
-        Schluessel("DATUM"); Trenner();
-        aus_.Zahl(1 + z_.Bis(28), 2); aus_.Zahl(1 + z_.Bis(12), 2); aus_.Zahl(2000 + z_.Bis(10), 4);
-        Trenner(); Schluessel("ZEIT(B)"); Trenner();
-        aus_.Zahl(6 + z_.Bis(12), 2); aus_.Zeichen(':'); aus_.Zahl(z_.Bis(60), 2); Zeilenende();
+        Schluessel("DATUM");
+        Trenner();
+        aus_.Zahl(1 + z_.Bis(28), 2);
+        aus_.Zahl(1 + z_.Bis(12), 2);
+        aus_.Zahl(2000 + z_.Bis(10), 4);
+        Trenner();
+        Schluessel("ZEIT(B)");
+        Trenner();
+        aus_.Zahl(6 + z_.Bis(12), 2);
+        aus_.Zeichen(':');
+        aus_.Zahl(z_.Bis(60), 2);
+        Zeilenende();
         NeuerStil();
-        Schluessel("LINIE(S)"); Trenner(); aus_.Zahl(100000 + z_.Bis(900000)); Zeilenende();
+        Schluessel("LINIE(S)");
+        Trenner();
+        aus_.Zahl(100000 + z_.Bis(900000));
+        Zeilenende();
         NeuerStil();
-        Schluessel("INSTR"); Trenner(); Code(z_.Bis(p_.Instrumente), p_.Instrumente);
-        Trenner(); Schluessel("LATTEN"); Trenner();
+        Schluessel("INSTR");
+        Trenner();
+        Code(z_.Bis(p_.Instrumente), p_.Instrumente);
+        Trenner();
+        Schluessel("LATTEN");
+        Trenner();
         if (p_.Feindlich)
             aus_.Zahl(i + 1, 7);
         else
             Code(z_.Bis(p_.Lattenpaare), p_.Lattenpaare);
-        Trenner(); Schluessel("LA_STAND"); Trenner(); aus_.Zahl(z_.Bis(3));
-        Trenner(); Schluessel("LA_TEIL"); Trenner(); aus_.Zahl(1 + z_.Bis(2));
-        Trenner(); Schluessel("LA_UNTER"); Trenner(); aus_.Zahl(1 + z_.Bis(2)); Zeilenende();
+        Trenner();
+        Schluessel("LA_STAND");
+        Trenner();
+        aus_.Zahl(z_.Bis(3));
+        Trenner();
+        Schluessel("LA_TEIL");
+        Trenner();
+        aus_.Zahl(1 + z_.Bis(2));
+        Trenner();
+        Schluessel("LA_UNTER");
+        Trenner();
+        aus_.Zahl(1 + z_.Bis(2));
+        Zeilenende();
         NeuerStil();
-        Schluessel("BEOB"); Trenner(); Code(beob, p_.Beobachter);
-        Trenner(); Schluessel("GENAU"); Trenner(); aus_.Zahl(1 + z_.Bis(2));
-        Trenner(); Schluessel("ABLFOLGE"); Trenner(); aus_.Zahl(1 + z_.Bis(3)); Zeilenende();
+        Schluessel("BEOB");
+        Trenner();
+        Code(beob, p_.Beobachter);
+        Trenner();
+        Schluessel("GENAU");
+        Trenner();
+        aus_.Zahl(1 + z_.Bis(2));
+        Trenner();
+        Schluessel("ABLFOLGE");
+        Trenner();
+        aus_.Zahl(1 + z_.Bis(3));
+        Zeilenende();
         NeuerStil();
-        Schluessel("H/R/ABBR"); Trenner(); aus_.Zeichen("HRA"[z_.Bis(3)]);
-        Trenner(); Schluessel("ART_MSG"); Trenner(); aus_.Zahl(1 + z_.Bis(2));
-        Trenner(); Schluessel("LU_TEMP"); Trenner(); aus_.Ganz(static_cast<std::int64_t>(z_.Bis(46)) - 10);
-        Trenner(); Schluessel("LU_FEUCHT"); Trenner(); aus_.Zahl(1 + z_.Bis(2));
-        Trenner(); Schluessel("BEDECK"); Trenner();
+        Schluessel("H/R/ABBR");
+        Trenner();
+        aus_.Zeichen("HRA"[z_.Bis(3)]);
+        Trenner();
+        Schluessel("ART_MSG");
+        Trenner();
+        aus_.Zahl(1 + z_.Bis(2));
+        Trenner();
+        Schluessel("LU_TEMP");
+        Trenner();
+        aus_.Ganz(static_cast<std::int64_t>(z_.Bis(46)) - 10);
+        Trenner();
+        Schluessel("LU_FEUCHT");
+        Trenner();
+        aus_.Zahl(1 + z_.Bis(2));
+        Trenner();
+        Schluessel("BEDECK");
+        Trenner();
         aus_.Text(z_.Bis(2) ? "\"heiter, leicht bewoelkt\"" : "\"bedeckt\"\"\"");
         Zeilenende();
         NeuerStil();
-        Schluessel("WIND"); Trenner(); aus_.Zahl(z_.Bis(4));
-        Trenner(); Schluessel("BODEN"); Trenner(); aus_.Zahl(1 + z_.Bis(3));
-        Trenner(); Schluessel("VERKEHR"); Trenner(); aus_.Zahl(z_.Bis(3));
-        Trenner(); Schluessel("BESOND"); Trenner(); aus_.Zahl(z_.Bis(2)); Zeilenende();
+        Schluessel("WIND");
+        Trenner();
+        aus_.Zahl(z_.Bis(4));
+        Trenner();
+        Schluessel("BODEN");
+        Trenner();
+        aus_.Zahl(1 + z_.Bis(3));
+        Trenner();
+        Schluessel("VERKEHR");
+        Trenner();
+        aus_.Zahl(z_.Bis(3));
+        Trenner();
+        Schluessel("BESOND");
+        Trenner();
+        aus_.Zahl(z_.Bis(2));
+        Zeilenende();
         NeuerStil();
-        Schluessel("P_ANF"); Trenner(); aus_.Zahl(1000 + blatt, 4); aus_.Zahl(z_.Bis(10000), 4); Zeilenende();
+        Schluessel("P_ANF");
+        Trenner();
+        aus_.Zahl(1000 + blatt, 4);
+        aus_.Zahl(z_.Bis(10000), 4);
+        Zeilenende();
         const std::uint64_t blatt2 = z_.Bis(4) ? blatt : z_.Bis(p_.Blaetter);
         NeuerStil();
-        Schluessel("P_END"); Trenner(); aus_.Zahl(1000 + blatt2, 4); aus_.Zahl(z_.Bis(10000), 4); Zeilenende();
+        Schluessel("P_END");
+        Trenner();
+        aus_.Zahl(1000 + blatt2, 4);
+        aus_.Zahl(z_.Bis(10000), 4);
+        Zeilenende();
 
         const std::uint64_t n = 30 + z_.Bis(31);
         for (std::uint64_t k = 1; k <= n; ++k) {
             NeuerStil();
-            Schluessel("STPKT"); Trenner(); aus_.Zahl(k);
-            Trenner(); aus_.Text("ZW"); Trenner(); aus_.Zahl(20 + z_.Bis(30));
-            Trenner(); aus_.Text("R1"); Trenner(); aus_.Lesung(z_.Bis(300000));
-            Trenner(); aus_.Text("V1"); Trenner(); aus_.Lesung(z_.Bis(300000));
-            Trenner(); aus_.Text("R2"); Trenner(); aus_.Lesung(z_.Bis(300000));
-            Trenner(); aus_.Text("V2"); Trenner(); aus_.Lesung(z_.Bis(300000));
+            Schluessel("STPKT");
+            Trenner();
+            aus_.Zahl(k);
+            Trenner();
+            aus_.Text("ZW");
+            Trenner();
+            aus_.Zahl(20 + z_.Bis(30));
+            Trenner();
+            aus_.Text("R1");
+            Trenner();
+            aus_.Lesung(z_.Bis(300000));
+            Trenner();
+            aus_.Text("V1");
+            Trenner();
+            aus_.Lesung(z_.Bis(300000));
+            Trenner();
+            aus_.Text("R2");
+            Trenner();
+            aus_.Lesung(z_.Bis(300000));
+            Trenner();
+            aus_.Text("V2");
+            Trenner();
+            aus_.Lesung(z_.Bis(300000));
             Zeilenende();
         }
     }
@@ -277,28 +368,39 @@ void Schluesseltabelle(const Parameter& p, const char* name)
 
     a.Text("* Schluesseltabelle, erzeugt fuer Messungen der Laufzeit\r\n");
     for (std::uint64_t s = 1; s <= bis9999(stellen); ++s) {
-        a.Zahl(s, 4); a.Zeichen(' ');
+        a.Zahl(s, 4);
+        a.Zeichen(' ');
         std::snprintf(text, sizeof text, "Vermessungsstelle %llu", static_cast<unsigned long long>(s));
-        Feld(a, text, 32); a.Text("\r\n");
+        Feld(a, text, 32);
+        a.Text("\r\n");
     }
     Ende(a);
     for (std::uint64_t b = 1; b <= bis9999(p.Beobachter); ++b) {
-        a.Zahl(b, 4); a.Zeichen(' ');
+        a.Zahl(b, 4);
+        a.Zeichen(' ');
         std::snprintf(text, sizeof text, "Beobachter %llu", static_cast<unsigned long long>(b));
-        Feld(a, text, 24); a.Text("  ");
-        a.Zahl(1 + z.Bis(bis9999(stellen)), 4); a.Text("\r\n");
+        Feld(a, text, 24);
+        a.Text("  ");
+        a.Zahl(1 + z.Bis(bis9999(stellen)), 4);
+        a.Text("\r\n");
     }
     Ende(a);
     for (int t = 1; t <= 5; ++t) {
-        a.Text("  "); a.Zahl(static_cast<std::uint64_t>(t), 2); a.Zeichen(' ');
+        a.Text("  ");
+        a.Zahl(static_cast<std::uint64_t>(t), 2);
+        a.Zeichen(' ');
         std::snprintf(text, sizeof text, "Digitalnivellier DN %d", t);
-        Feld(a, text, 24); a.Text("\r\n");
+        Feld(a, text, 24);
+        a.Text("\r\n");
     }
     Ende(a);
     for (int t = 1; t <= 4; ++t) {
-        a.Text("  "); a.Zahl(static_cast<std::uint64_t>(t), 2); a.Zeichen(' ');
+        a.Text("  ");
+        a.Zahl(static_cast<std::uint64_t>(t), 2);
+        a.Zeichen(' ');
         std::snprintf(text, sizeof text, "Invarlatte %d m, Barcode", t);
-        Feld(a, text, 24); a.Text("\r\n");
+        Feld(a, text, 24);
+        a.Text("\r\n");
     }
     Ende(a);
     a.Text("   1        RVVR           1        R1V1V2R2\r\n");
@@ -306,24 +408,36 @@ void Schluesseltabelle(const Parameter& p, const char* name)
     a.Text("   3        RRVV           3        R1R2V1V2\r\n");
     Ende(a);
     for (std::uint64_t i = 1; i <= bis9999(p.Instrumente); ++i) {
-        a.Zahl(i, 4); a.Zeichen(' ');
-        Rechts(a, 300000 + z.Bis(600000), 8); a.Zeichen(' ');
-        Rechts(a, 1 + z.Bis(5), 2); a.Text("\r\n");
+        a.Zahl(i, 4);
+        a.Zeichen(' ');
+        Rechts(a, 300000 + z.Bis(600000), 8);
+        a.Zeichen(' ');
+        Rechts(a, 1 + z.Bis(5), 2);
+        a.Text("\r\n");
     }
     Ende(a);
     for (std::uint64_t l = 1; l <= bis9999(p.Lattenpaare); ++l) {
-        a.Zahl(l, 4); a.Zeichen(' ');
+        a.Zahl(l, 4);
+        a.Zeichen(' ');
         std::uint64_t n1 = 10000 + z.Bis(90000), n2 = 10000 + z.Bis(90000);
-        Rechts(a, n1, 8); a.Zeichen(' '); Rechts(a, 1 + z.Bis(4), 2);
+        Rechts(a, n1, 8);
+        a.Zeichen(' ');
+        Rechts(a, 1 + z.Bis(4), 2);
         a.Text("         ");
-        Rechts(a, n2, 8); a.Zeichen(' '); Rechts(a, 1 + z.Bis(4), 2); a.Text("\r\n");
+        Rechts(a, n2, 8);
+        a.Zeichen(' ');
+        Rechts(a, 1 + z.Bis(4), 2);
+        a.Text("\r\n");
     }
     Ende(a);
     for (int sektion = 8; sektion <= 16; ++sektion) {
         for (int k = 0; k <= 3; ++k) {
-            a.Text("  "); a.Zahl(static_cast<std::uint64_t>(k), 2); a.Zeichen(' ');
+            a.Text("  ");
+            a.Zahl(static_cast<std::uint64_t>(k), 2);
+            a.Zeichen(' ');
             std::snprintf(text, sizeof text, "Eintrag %d der Liste %d", k, sektion);
-            Feld(a, text, 32); a.Text("\r\n");
+            Feld(a, text, 32);
+            a.Text("\r\n");
         }
         Ende(a);
     }
@@ -359,19 +473,29 @@ int main(int argc, char** argv)
             }
             return Zahlwert(argv[++i]);
         };
-        if (a == "--bytes") p.Bytes = wert();
-        else if (a == "--strecken") p.Strecken = wert();
-        else if (a == "--beobachter") p.Beobachter = wert();
-        else if (a == "--instrumente") p.Instrumente = wert();
-        else if (a == "--lattenpaare") p.Lattenpaare = wert();
-        else if (a == "--arbeitsnummern") p.Arbeitsnummern = wert();
-        else if (a == "--blaetter") p.Blaetter = wert();
-        else if (a == "--seed") p.Seed = wert();
-        else if (a == "--feindlich") p.Feindlich = true;
+        if (a == "--bytes")
+            p.Bytes = wert();
+        else if (a == "--strecken")
+            p.Strecken = wert();
+        else if (a == "--beobachter")
+            p.Beobachter = wert();
+        else if (a == "--instrumente")
+            p.Instrumente = wert();
+        else if (a == "--lattenpaare")
+            p.Lattenpaare = wert();
+        else if (a == "--arbeitsnummern")
+            p.Arbeitsnummern = wert();
+        else if (a == "--blaetter")
+            p.Blaetter = wert();
+        else if (a == "--seed")
+            p.Seed = wert();
+        else if (a == "--feindlich")
+            p.Feindlich = true;
         else if (!a.empty() && a[0] == '-') {
             std::fprintf(stderr, "unknown option %s\n", argv[i]);
             return 64;
-        } else if (n < 2) dateien[n++] = argv[i];
+        } else if (n < 2)
+            dateien[n++] = argv[i];
         else {
             std::fprintf(stderr, "too many files\n");
             return 64;
@@ -389,7 +513,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the counts must be greater than 0\n");
         return 64;
     }
-    if (p.Blaetter > 9000) p.Blaetter = 9000;
+    if (p.Blaetter > 9000)
+        p.Blaetter = 9000;
     Arbeitsdatei(p, dateien[0]).Schreibe();
     Schluesseltabelle(p, dateien[1]);
     return 0;

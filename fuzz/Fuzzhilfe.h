@@ -49,10 +49,10 @@ inline std::string Zeige(std::string_view text)
 
 } // namespace fuzzhilfe
 
-#define PRUEFE(bedingung, info)                                                                              \
-    do {                                                                                                     \
-        if (!(bedingung))                                                                                    \
-            ::fuzzhilfe::Fehlschlag(__FILE__, __LINE__, #bedingung, (info));                                 \
+#define PRUEFE(bedingung, info)                                                                                        \
+    do {                                                                                                               \
+        if (!(bedingung))                                                                                              \
+            ::fuzzhilfe::Fehlschlag(__FILE__, __LINE__, #bedingung, (info));                                           \
     } while (0)
 
 namespace fuzzhilfe {

@@ -52,16 +52,16 @@ std::vector<std::string> Zeilen(std::string_view inhalt)
     return zeilen;
 }
 
-bool Blank(char c)
-{
-    return c != 0 && static_cast<unsigned char>(c) <= 32;
-}
+bool Blank(char c) { return c != 0 && static_cast<unsigned char>(c) <= 32; }
 
 std::vector<std::string> Tokens(const std::string& z)
 {
     std::vector<std::string> tokens;
     std::size_t i = 0, n = z.size();
-    auto ueberspringe = [&] { while (i < n && Blank(z[i])) ++i; };
+    auto ueberspringe = [&] {
+        while (i < n && Blank(z[i]))
+            ++i;
+    };
     ueberspringe();
     while (i < n) {
         std::string t;
@@ -101,20 +101,35 @@ std::string Gross(std::string s)
 }
 
 using Feld = std::string_view mirelund::TStrecke::*;
-struct Schluessel { const char* Name; Feld Ziel; };
+struct Schluessel {
+    const char* Name;
+    Feld Ziel;
+};
 const Schluessel schluessel[] = {
-    {"VERSION", &mirelund::TStrecke::Formatversion}, {"ARB_NR", &mirelund::TStrecke::ArbNr},
-    {"DATUM", &mirelund::TStrecke::Datum},           {"ZEIT(B)", &mirelund::TStrecke::ZeitB},
-    {"LINIE(S)", &mirelund::TStrecke::Linie},        {"INSTR", &mirelund::TStrecke::Instr},
-    {"LA_STAND", &mirelund::TStrecke::LaStand},      {"LA_TEIL", &mirelund::TStrecke::LaTeil},
-    {"LATTEN", &mirelund::TStrecke::Latten},         {"LA_UNTER", &mirelund::TStrecke::LaUnter},
-    {"BEOB", &mirelund::TStrecke::Beob},             {"GENAU", &mirelund::TStrecke::Genau},
-    {"ABLFOLGE", &mirelund::TStrecke::AblFolge},     {"H/R/ABBR", &mirelund::TStrecke::HRAbbr},
-    {"ART_MSG", &mirelund::TStrecke::ArtMsg},        {"LU_TEMP", &mirelund::TStrecke::LuTemp},
-    {"LU_FEUCHT", &mirelund::TStrecke::LuFeucht},    {"BEDECK", &mirelund::TStrecke::Bedeck},
-    {"WIND", &mirelund::TStrecke::Wind},             {"BESOND", &mirelund::TStrecke::Besond},
-    {"VERKEHR", &mirelund::TStrecke::Verkehr},       {"BODEN", &mirelund::TStrecke::Boden},
-    {"P_ANF", &mirelund::TStrecke::PAnf},            {"P_END", &mirelund::TStrecke::PEnd},
+    {"VERSION", &mirelund::TStrecke::Formatversion},
+    {"ARB_NR", &mirelund::TStrecke::ArbNr},
+    {"DATUM", &mirelund::TStrecke::Datum},
+    {"ZEIT(B)", &mirelund::TStrecke::ZeitB},
+    {"LINIE(S)", &mirelund::TStrecke::Linie},
+    {"INSTR", &mirelund::TStrecke::Instr},
+    {"LA_STAND", &mirelund::TStrecke::LaStand},
+    {"LA_TEIL", &mirelund::TStrecke::LaTeil},
+    {"LATTEN", &mirelund::TStrecke::Latten},
+    {"LA_UNTER", &mirelund::TStrecke::LaUnter},
+    {"BEOB", &mirelund::TStrecke::Beob},
+    {"GENAU", &mirelund::TStrecke::Genau},
+    {"ABLFOLGE", &mirelund::TStrecke::AblFolge},
+    {"H/R/ABBR", &mirelund::TStrecke::HRAbbr},
+    {"ART_MSG", &mirelund::TStrecke::ArtMsg},
+    {"LU_TEMP", &mirelund::TStrecke::LuTemp},
+    {"LU_FEUCHT", &mirelund::TStrecke::LuFeucht},
+    {"BEDECK", &mirelund::TStrecke::Bedeck},
+    {"WIND", &mirelund::TStrecke::Wind},
+    {"BESOND", &mirelund::TStrecke::Besond},
+    {"VERKEHR", &mirelund::TStrecke::Verkehr},
+    {"BODEN", &mirelund::TStrecke::Boden},
+    {"P_ANF", &mirelund::TStrecke::PAnf},
+    {"P_END", &mirelund::TStrecke::PEnd},
 };
 constexpr std::size_t anzahlSchluessel = sizeof schluessel / sizeof schluessel[0];
 using Werte = std::array<std::string, anzahlSchluessel>;

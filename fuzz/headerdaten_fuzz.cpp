@@ -7,9 +7,9 @@
 // folder holds no temporary file afterwards.
 #include "Fuzzhilfe.h"
 
-#include "mirelund.h"
-#include "lauf/Lauf.h"
 #include "basis/Text.h"
+#include "lauf/Lauf.h"
+#include "mirelund.h"
 
 #include <cerrno>
 #include <cstring>
@@ -72,18 +72,25 @@ void PruefeRahmen(const std::string& bericht, const std::string& info)
     }
     const std::string gleich(70, '='), strich(70, '-');
     PRUEFE(zeilen.size() >= 14, info + ": " + std::to_string(zeilen.size()) + " lines");
-    const std::pair<std::size_t, std::string> block[] = {
-        {0, gleich},          {1, "Fuzz"},           {2, gleich},
-        {3, "Arbeitsdatei:"}, {4, "  " + arbeit},    {6, "Schl\xFCsseltabelle:"},
-        {7, "  " + schluessel}, {9, "Ergebnisdatei:"}, {10, "  " + ergebnis},
-        {12, strich}};
+    const std::pair<std::size_t, std::string> block[] = {{0, gleich},
+                                                         {1, "Fuzz"},
+                                                         {2, gleich},
+                                                         {3, "Arbeitsdatei:"},
+                                                         {4, "  " + arbeit},
+                                                         {6, "Schl\xFCsseltabelle:"},
+                                                         {7, "  " + schluessel},
+                                                         {9, "Ergebnisdatei:"},
+                                                         {10, "  " + ergebnis},
+                                                         {12, strich}};
     for (const auto& [i, text] : block)
         PRUEFE(zeilen[i] == text, info + ": line " + std::to_string(i + 1) + " " + Zeige(zeilen[i]));
     PRUEFE(zeilen.back() == gleich, info + ": last line " + Zeige(zeilen.back()));
-    const char* const ueberschriften[] = {"Arbeitsnummer(n):", "Arbeitsbereich (TK25):", "Temperatur (Luft):",
-                                          "Linien- Schleifennummer(n):", "Vermessungsstelle(n):", "Beobachter:",
-                                          "Instrument(e):", "Lattenpaar(e):", "Ablesefolge(n):",
-                                          "Vorg. Messgenauigkeit(en):", "Messzeitraum:"};
+    const char* const ueberschriften[] = {"Arbeitsnummer(n):",     "Arbeitsbereich (TK25):",
+                                          "Temperatur (Luft):",    "Linien- Schleifennummer(n):",
+                                          "Vermessungsstelle(n):", "Beobachter:",
+                                          "Instrument(e):",        "Lattenpaar(e):",
+                                          "Ablesefolge(n):",       "Vorg. Messgenauigkeit(en):",
+                                          "Messzeitraum:"};
     std::size_t i = 13;
     for (const char* u : ueberschriften) {
         while (i < zeilen.size() && zeilen[i] != u)

@@ -6,9 +6,9 @@
 // overwrites the outputs and a join that finds nothing keeps the output.
 #include "Fuzzhilfe.h"
 
+#include "basis/Text.h"
 #include "schluesseltabelle/Nachschlagen.h"
 #include "schluesseltabelle/Schltab.h"
-#include "basis/Text.h"
 
 #include <array>
 #include <set>
@@ -114,21 +114,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten, std::size_t gro
         PRUEFE(ist[a] == anzahl[a], "section " + std::to_string(a) + ": " + std::to_string(ist[a]) +
                                         " records instead of " + std::to_string(anzahl[a]));
     // field widths of the column table
-    for (const auto& s : t.Stellen) PRUEFE(s.Bezeichnung.size() <= 32, Zeige(s.Bezeichnung));
-    for (const auto& b : t.Beobachter) PRUEFE(b.Name.size() <= 24, Zeige(b.Name));
+    for (const auto& s : t.Stellen)
+        PRUEFE(s.Bezeichnung.size() <= 32, Zeige(s.Bezeichnung));
+    for (const auto& b : t.Beobachter)
+        PRUEFE(b.Name.size() <= 24, Zeige(b.Name));
     for (const auto& a : t.Ablesefolgen)
         PRUEFE(a.Text1.size() <= 9 && a.Text2.size() <= 2 && a.Text3.size() <= 9, Zeige(a.Text1));
     for (const auto& l : t.Lattennummern)
         PRUEFE(l.Nummer1.size() <= 8 && l.Nummer2.size() <= 8, Zeige(l.Nummer1) + Zeige(l.Nummer2));
-    for (const auto& f : t.Fehlergrenzen) PRUEFE(f.Bezeichnung.size() <= 40, Zeige(f.Bezeichnung));
+    for (const auto& f : t.Fehlergrenzen)
+        PRUEFE(f.Bezeichnung.size() <= 40, Zeige(f.Bezeichnung));
 
     // every code that occurs, and a few that may not
     std::set<std::int32_t> codes = {0, -1, 1, -99, 2147483647, -2147483647 - 1};
-    for (const auto& b : t.Beobachter) codes.insert(b.Schluessel);
-    for (const auto& i : t.Instrumentnummern) codes.insert(i.Schluessel);
-    for (const auto& l : t.Lattennummern) codes.insert(l.Schluessel);
-    for (const auto& a : t.Ablesefolgen) codes.insert(a.Schluessel);
-    for (const auto& f : t.Fehlergrenzen) codes.insert(f.Schluessel);
+    for (const auto& b : t.Beobachter)
+        codes.insert(b.Schluessel);
+    for (const auto& i : t.Instrumentnummern)
+        codes.insert(i.Schluessel);
+    for (const auto& l : t.Lattennummern)
+        codes.insert(l.Schluessel);
+    for (const auto& a : t.Ablesefolgen)
+        codes.insert(a.Schluessel);
+    for (const auto& f : t.Fehlergrenzen)
+        codes.insert(f.Schluessel);
 
     mirelund::TNachschlagen n(t);
     const mirelund::TAblesefolgeText ablesefolgeVorgabe;

@@ -69,7 +69,8 @@ Lesung LiesNachRegel(std::string_view t)
             return signifikant <= 8;
         if (signifikant > 10)
             return false;
-        return wert(z.substr(fuehrend == std::string::npos ? 0 : fuehrend)) <= (negativ ? 2147483648ull : 2147483647ull);
+        return wert(z.substr(fuehrend == std::string::npos ? 0 : fuehrend)) <=
+               (negativ ? 2147483648ull : 2147483647ull);
     };
     for (; i < t.size(); ++i) {
         if (Ziffer(t[i], hex) < 0)
@@ -118,11 +119,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten, std::size_t gro
     }
     PRUEFE(geworfen == !soll.Gelungen, Zeige(text) + (soll.Gelungen ? " should be read" : " should fail"));
     if (soll.Gelungen)
-        PRUEFE(streng == soll.Wert, Zeige(text) + " gives " + std::to_string(streng) + ", rule " + std::to_string(soll.Wert));
+        PRUEFE(streng == soll.Wert,
+               Zeige(text) + " gives " + std::to_string(streng) + ", rule " + std::to_string(soll.Wert));
 
     std::int32_t lenient = mirelund::StrToIntLenient(text);
     std::int32_t erwartet = soll.Gelungen ? soll.Wert : static_cast<std::int32_t>(soll.Bisher);
-    PRUEFE(lenient == erwartet, Zeige(text) + " lenient " + std::to_string(lenient) + ", rule " + std::to_string(erwartet));
+    PRUEFE(lenient == erwartet,
+           Zeige(text) + " lenient " + std::to_string(lenient) + ", rule " + std::to_string(erwartet));
 
     std::int32_t gelesen = 12345;
     bool ok = mirelund::LiesZahl(text, gelesen);

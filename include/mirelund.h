@@ -26,43 +26,43 @@
  * returns: major and minor number.  The build, the Windows version resource
  * and the command line take the version from here.
  */
-#define MIRELUND_VERSION      "1.0"
-#define MIRELUND_VER_MAJOR    1
-#define MIRELUND_VER_MINOR    0
+#define MIRELUND_VERSION "1.0"
+#define MIRELUND_VER_MAJOR 1
+#define MIRELUND_VER_MINOR 0
 #define MIRELUND_VER_REVISION 0
 #define MIRELUND_RELEASE_DATE "21.06.2007" /* the text that Info() gives as date   */
-#define MIRELUND_ISSUER       "Brenholt"   /* the text that Info() gives as issuer */
+#define MIRELUND_ISSUER "Brenholt"         /* the text that Info() gives as issuer */
 
 #ifndef RC_INVOKED /* the resource compiler reads the version only */
 
 #if defined(_WIN32) && !defined(_WIN64)
-#  define MIRELUND_CALL __stdcall
+#define MIRELUND_CALL __stdcall
 #else
-#  define MIRELUND_CALL
+#define MIRELUND_CALL
 #endif
 
 #if defined(_WIN32)
-#  define MIRELUND_API
+#define MIRELUND_API
 #elif defined(__GNUC__)
-#  define MIRELUND_API __attribute__((visibility("default")))
+#define MIRELUND_API __attribute__((visibility("default")))
 #else
-#  define MIRELUND_API
+#define MIRELUND_API
 #endif
 
 /* Return codes of Headerdaten.  The German texts of the codes that the
  * command line, its manual page and the README show are kept beside the
  * library's messages, tied to these values by the build. */
-#define MIRELUND_OK                 0  /* the report was written                     */
+#define MIRELUND_OK 0                  /* the report was written                     */
 #define MIRELUND_KEINE_ARBEITSDATEI 11 /* the work file does not exist               */
-#define MIRELUND_KEINE_SCHLUESSEL   12 /* the key table does not exist               */
-#define MIRELUND_KEIN_ERGEBNISNAME  19 /* the result file name is empty              */
-#define MIRELUND_FEHLER_OEFFNEN     21 /* an input file cannot be opened or read     */
-#define MIRELUND_FEHLER_INTEGER     22 /* a code of the work file is no integer      */
-#define MIRELUND_FEHLER_DATUM       23 /* a file date can no longer be read          */
-#define MIRELUND_FEHLER_ERSTELLEN   24 /* the result file cannot be created          */
-#define MIRELUND_FEHLER_SCHREIBEN   25 /* writing the result file failed             */
-#define MIRELUND_FEHLER_SPEICHER    26 /* not enough memory                          */
-#define MIRELUND_FEHLER_INTERN      29 /* any other failure                          */
+#define MIRELUND_KEINE_SCHLUESSEL 12   /* the key table does not exist               */
+#define MIRELUND_KEIN_ERGEBNISNAME 19  /* the result file name is empty              */
+#define MIRELUND_FEHLER_OEFFNEN 21     /* an input file cannot be opened or read     */
+#define MIRELUND_FEHLER_INTEGER 22     /* a code of the work file is no integer      */
+#define MIRELUND_FEHLER_DATUM 23       /* a file date can no longer be read          */
+#define MIRELUND_FEHLER_ERSTELLEN 24   /* the result file cannot be created          */
+#define MIRELUND_FEHLER_SCHREIBEN 25   /* writing the result file failed             */
+#define MIRELUND_FEHLER_SPEICHER 26    /* not enough memory                          */
+#define MIRELUND_FEHLER_INTERN 29      /* any other failure                          */
 
 #ifdef __cplusplus
 extern "C" {
@@ -75,7 +75,7 @@ extern "C" {
  * call returns the same pointer; it stays valid while the library is
  * loaded.  The caller must neither change nor free it.
  */
-MIRELUND_API const char *MIRELUND_CALL Version(void);
+MIRELUND_API const char* MIRELUND_CALL Version(void);
 
 /*
  * Info -- version, release date and issuer.
@@ -87,7 +87,7 @@ MIRELUND_API const char *MIRELUND_CALL Version(void);
  * values.  No length is passed or checked: each buffer must hold its text
  * and the NUL.  A null pointer is skipped.
  */
-MIRELUND_API void MIRELUND_CALL Info(char *version, char *date, char *issuer);
+MIRELUND_API void MIRELUND_CALL Info(char* version, char* date, char* issuer);
 
 /*
  * Headerdaten -- write the header data summary of a work file.
@@ -109,10 +109,8 @@ MIRELUND_API void MIRELUND_CALL Info(char *version, char *date, char *issuer);
  *
  * Returns MIRELUND_OK (0) or one of the codes above.
  */
-MIRELUND_API int MIRELUND_CALL Headerdaten(const char *workFile,
-                                           const char *keyTable,
-                                           const char *resultFile,
-                                           const char *title);
+MIRELUND_API int MIRELUND_CALL Headerdaten(const char* workFile, const char* keyTable, const char* resultFile,
+                                           const char* title);
 
 #ifdef __cplusplus
 }

@@ -86,8 +86,8 @@ inline std::time_t DeutscheZeit(const std::string& zeile)
 {
     std::tm tm{};
     char rest = 0;
-    int n = std::sscanf(zeile.c_str(), "  %2d.%2d.%4d %2d:%2d:%2d%c", &tm.tm_mday, &tm.tm_mon, &tm.tm_year,
-                        &tm.tm_hour, &tm.tm_min, &tm.tm_sec, &rest);
+    int n = std::sscanf(zeile.c_str(), "  %2d.%2d.%4d %2d:%2d:%2d%c", &tm.tm_mday, &tm.tm_mon, &tm.tm_year, &tm.tm_hour,
+                        &tm.tm_min, &tm.tm_sec, &rest);
     bool nurDatum = n == 3 && zeile.size() == 12;
     if ((n != 6 || zeile.size() != 21) && !nurDatum)
         return -1;

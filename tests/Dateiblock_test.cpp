@@ -45,9 +45,7 @@ TEST_P(Namen, ErscheinenUnveraendert)
 {
     Beispielordner ordner;
     fs::create_directory(ordner.Pfad() / "sub");
-    auto absolut = [&](std::string name) {
-        return name[0] == '@' ? ordner.Pfad().string() + name.substr(1) : name;
-    };
+    auto absolut = [&](std::string name) { return name[0] == '@' ? ordner.Pfad().string() + name.substr(1) : name; };
     Dateiblock b;
     b.Arbeit = absolut(GetParam().arbeit);
     b.Schluessel = absolut(GetParam().schluessel);
@@ -105,7 +103,11 @@ const Titelfall titelfaelle[] = {
     {"Leer", "", ""},
     {"Einfach", "Nivellement 2007", "Nivellement 2007"},
     {"BlankeBleiben", "  Titel  ", "  Titel  "},
-    {"Windows1252", "Vermessungsamt S\xFC" "d \x80 \xE4\xF6\xDF", "Vermessungsamt S\xFC" "d \x80 \xE4\xF6\xDF"},
+    {"Windows1252",
+     "Vermessungsamt S\xFC"
+     "d \x80 \xE4\xF6\xDF",
+     "Vermessungsamt S\xFC"
+     "d \x80 \xE4\xF6\xDF"},
     {"Tabulator", "\tA\t", "\tA\t"},
     // a line break in the title makes it span more than one line of the file
     {"CrLf", "Zeile 1\r\nZeile 2", "Zeile 1\r\nZeile 2"},
@@ -158,17 +160,32 @@ TEST_P(Dateizeit, ImMsDosFormat)
 }
 
 const Zeitfall zeitfaelle[] = {
-    {"UngeradeSekundenAbgerundet", {2007, 6, 21, 14, 3, 9, 0}, {2007, 6, 21, 14, 3, 8, 0},
-     "  21.06.2007 14:03:08", "  21.06.2007 14:03:08"},
-    {"BruchteileZaehlenNicht", {2007, 6, 21, 14, 3, 9, 999999999}, {2007, 6, 21, 14, 3, 10, 500000000},
-     "  21.06.2007 14:03:08", "  21.06.2007 14:03:10"},
+    {"UngeradeSekundenAbgerundet",
+     {2007, 6, 21, 14, 3, 9, 0},
+     {2007, 6, 21, 14, 3, 8, 0},
+     "  21.06.2007 14:03:08",
+     "  21.06.2007 14:03:08"},
+    {"BruchteileZaehlenNicht",
+     {2007, 6, 21, 14, 3, 9, 999999999},
+     {2007, 6, 21, 14, 3, 10, 500000000},
+     "  21.06.2007 14:03:08",
+     "  21.06.2007 14:03:10"},
     {"MitternachtNurDatum", {2000, 2, 29, 0, 0, 0, 0}, {2000, 2, 29, 0, 0, 1, 0}, "  29.02.2000", "  29.02.2000"},
-    {"KurzNachMitternacht", {2000, 2, 29, 0, 0, 2, 0}, {2000, 3, 1, 0, 1, 0, 0},
-     "  29.02.2000 00:00:02", "  01.03.2000 00:01:00"},
-    {"Mittag", {2007, 6, 21, 12, 0, 0, 0}, {2007, 6, 21, 23, 59, 59, 0},
-     "  21.06.2007 12:00:00", "  21.06.2007 23:59:58"},
-    {"Bereichsgrenzen", {1980, 1, 1, 0, 0, 0, 0}, {2107, 12, 31, 23, 59, 59, 0},
-     "  01.01.1980", "  31.12.2107 23:59:58"},
+    {"KurzNachMitternacht",
+     {2000, 2, 29, 0, 0, 2, 0},
+     {2000, 3, 1, 0, 1, 0, 0},
+     "  29.02.2000 00:00:02",
+     "  01.03.2000 00:01:00"},
+    {"Mittag",
+     {2007, 6, 21, 12, 0, 0, 0},
+     {2007, 6, 21, 23, 59, 59, 0},
+     "  21.06.2007 12:00:00",
+     "  21.06.2007 23:59:58"},
+    {"Bereichsgrenzen",
+     {1980, 1, 1, 0, 0, 0, 0},
+     {2107, 12, 31, 23, 59, 59, 0},
+     "  01.01.1980",
+     "  31.12.2107 23:59:58"},
 };
 
 INSTANTIATE_TEST_SUITE_P(, Dateizeit, ::testing::ValuesIn(zeitfaelle),

@@ -76,8 +76,7 @@ TEST(Export, InfoBrauchtNurPufferInTextlaenge)
     char speicher[4 + 11 + 9 + 4];
     std::memset(speicher, '#', sizeof speicher);
     Info(speicher + 1, speicher + 6, speicher + 18);
-    EXPECT_EQ(std::string(speicher, sizeof speicher),
-              std::string("#1.0\0#21.06.2007\0#Brenholt\0#", 28));
+    EXPECT_EQ(std::string(speicher, sizeof speicher), std::string("#1.0\0#21.06.2007\0#Brenholt\0#", 28));
 }
 
 TEST(Export, DieLocaleDesHostsBleibtUnveraendert)
@@ -138,8 +137,7 @@ TEST(Export, GleichzeitigInDieselbeErgebnisdatei)
         for (std::size_t i = 0; i < threads; ++i)
             laeufe.emplace_back([&, i] {
                 for (int r = 0; r < runden; ++r)
-                    codes[i].push_back(Headerdaten((ordner / "arbeit.txt").c_str(),
-                                                   (ordner / "schluessel.txt").c_str(),
+                    codes[i].push_back(Headerdaten((ordner / "arbeit.txt").c_str(), (ordner / "schluessel.txt").c_str(),
                                                    (ordner / "ergebnis.txt").c_str(), std::to_string(i).c_str()));
             });
     }

@@ -79,12 +79,12 @@ TEST_P(Faelle, BerichtStimmtBytegenau)
     EXPECT_TRUE(ist.size() >= 2 && ist.compare(ist.size() - 2, 2, "\r\n") == 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(, Faelle, ::testing::ValuesIn(AlleFaelle()),
-                         [](const auto& fall) {
-                             std::string n = fall.param;
-                             for (auto& c : n)
-                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                             return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(, Faelle, ::testing::ValuesIn(AlleFaelle()), [](const auto& fall) {
+    std::string n = fall.param;
+    for (auto& c : n)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    return n;
+});
 
 } // namespace

@@ -111,7 +111,8 @@ Lauf Starte(const Aufruf& aufruf)
         std::string_view name = eintrag.substr(0, eintrag.find('='));
         bool geaendert = false;
         for (const auto& [n, w] : aufruf.Umgebung)
-            if (n == name) geaendert = true;
+            if (n == name)
+                geaendert = true;
         if (!geaendert)
             umgebung.emplace_back(eintrag);
     }
@@ -139,8 +140,7 @@ Lauf Starte(const Aufruf& aufruf)
         if (!aufruf.Ordner.empty() && ::chdir(aufruf.Ordner.c_str()) != 0)
             ::_exit(126);
         if (aufruf.Dateigroesse >= 0) {
-            struct rlimit grenze = {static_cast<rlim_t>(aufruf.Dateigroesse),
-                                    static_cast<rlim_t>(aufruf.Dateigroesse)};
+            struct rlimit grenze = {static_cast<rlim_t>(aufruf.Dateigroesse), static_cast<rlim_t>(aufruf.Dateigroesse)};
             if (::setrlimit(RLIMIT_FSIZE, &grenze) != 0)
                 ::_exit(126);
         }
@@ -180,9 +180,11 @@ Lauf Starte(const Aufruf& aufruf)
         }
     }
     for (auto& f : fds)
-        if (f.fd >= 0) ::close(f.fd);
+        if (f.fd >= 0)
+            ::close(f.fd);
     int status = 0;
-    while (::waitpid(kind, &status, 0) < 0 && errno == EINTR) {}
+    while (::waitpid(kind, &status, 0) < 0 && errno == EINTR) {
+    }
     if (WIFEXITED(status))
         lauf.Status = WEXITSTATUS(status);
     else if (WIFSIGNALED(status))

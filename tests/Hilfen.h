@@ -49,10 +49,10 @@ struct Aufruf {
 };
 
 struct Lauf {
-    int Status = -1; // exit status, -1 when ended by a signal
-    int Signal = 0;  // the ending signal, 0 when it exited
+    int Status = -1;          // exit status, -1 when ended by a signal
+    int Signal = 0;           // the ending signal, 0 when it exited
     bool Abgebrochen = false; // killed after Sekunden
-    std::string Aus, Fehler; // stdout and stderr
+    std::string Aus, Fehler;  // stdout and stderr
 };
 
 Lauf Starte(const Aufruf& aufruf);

@@ -15,8 +15,8 @@ TEST(Kommandozeile, BerichtWieVonDerBibliothek)
                           (ordner / "ergebnis.txt").c_str(), "Titel"),
               0);
     auto bibliothek = Zeilen(LiesDatei(ordner / "ergebnis.txt"));
-    Lauf lauf = Kommando(ordner.Pfad(), {ordner / "arbeit.txt", ordner / "schluessel.txt", ordner / "ergebnis.txt",
-                                         "Titel"});
+    Lauf lauf =
+        Kommando(ordner.Pfad(), {ordner / "arbeit.txt", ordner / "schluessel.txt", ordner / "ergebnis.txt", "Titel"});
     ASSERT_EQ(lauf.Status, 0);
     EXPECT_EQ(lauf.Aus, "");
     EXPECT_EQ(lauf.Fehler, "");
@@ -45,8 +45,7 @@ TEST_P(Erfolg, SchreibtDenBericht)
 {
     const Erfolgsfall& f = GetParam();
     Beispielordner ordner;
-    std::filesystem::copy_file(ordner / "arbeit.txt", ordner / "-a.txt",
-                               std::filesystem::copy_options::copy_symlinks);
+    std::filesystem::copy_file(ordner / "arbeit.txt", ordner / "-a.txt", std::filesystem::copy_options::copy_symlinks);
     SetzeZeit(ordner / "-a.txt", 2007, 6, 21, 9, 5, 4);
     Lauf lauf = Kommando(ordner.Pfad(), f.argumente);
     ASSERT_EQ(lauf.Status, 0) << lauf.Fehler;
@@ -60,7 +59,9 @@ TEST_P(Erfolg, SchreibtDenBericht)
 }
 
 const Erfolgsfall erfolgsfaelle[] = {
-    {"MitTitel", {"arbeit.txt", "schluessel.txt", "ergebnis.txt", "Nivellement 2007"}, "Nivellement 2007",
+    {"MitTitel",
+     {"arbeit.txt", "schluessel.txt", "ergebnis.txt", "Nivellement 2007"},
+     "Nivellement 2007",
      "arbeit.txt"},
     {"OhneTitel", {"arbeit.txt", "schluessel.txt", "ergebnis.txt"}, "", "arbeit.txt"},
     {"LeererTitel", {"arbeit.txt", "schluessel.txt", "ergebnis.txt", ""}, "", "arbeit.txt"},
@@ -105,12 +106,13 @@ TEST_P(Misserfolg, ExitStatusUndMeldung)
 
 const Misserfolgsfall misserfolgsfaelle[] = {
     {"ArbeitFehlt", {"fehlt.txt", "schluessel.txt", "ergebnis.txt"}, 11, {"fehlt.txt", "Arbeitsdatei"}},
-    {"ArbeitFehltNameWindows1252", {"Arbeit\xE4.txt", "schluessel.txt", "ergebnis.txt"}, 11,
-     {"Arbeit\xE4.txt"}},
+    {"ArbeitFehltNameWindows1252", {"Arbeit\xE4.txt", "schluessel.txt", "ergebnis.txt"}, 11, {"Arbeit\xE4.txt"}},
     {"SchluesselFehlt", {"arbeit.txt", "fehlt.txt", "ergebnis.txt"}, 12, {"fehlt.txt", "Schl\xC3\xBCsseltabelle"}},
     {"ErgebnisnameLeer", {"arbeit.txt", "schluessel.txt", ""}, 19, {"Ergebnisdatei"}},
     {"ArbeitIstOrdner", {".", "schluessel.txt", "ergebnis.txt"}, 11, {}},
-    {"ErgebnisordnerFehlt", {"arbeit.txt", "schluessel.txt", "fehlt/e.txt"}, 24,
+    {"ErgebnisordnerFehlt",
+     {"arbeit.txt", "schluessel.txt", "fehlt/e.txt"},
+     24,
      {"Datei fehlt/e.txt kann nicht erstellt werden"}},
 };
 
@@ -190,16 +192,14 @@ TEST_P(Aufrufform, FalscherAufruf)
     EXPECT_EQ(Inhalt(ordner), vorher);
 }
 
-INSTANTIATE_TEST_SUITE_P(, Aufrufform,
-                         ::testing::Values(std::vector<std::string>{}, std::vector<std::string>{"arbeit.txt"},
-                                           std::vector<std::string>{"arbeit.txt", "schluessel.txt"},
-                                           std::vector<std::string>{"arbeit.txt", "schluessel.txt", "e.txt", "T",
-                                                                    "zuviel"},
-                                           std::vector<std::string>{"--"},
-                                           std::vector<std::string>{"--", "arbeit.txt", "schluessel.txt"},
-                                           std::vector<std::string>{"-x", "arbeit.txt", "schluessel.txt", "e.txt"},
-                                           std::vector<std::string>{"--unbekannt"},
-                                           std::vector<std::string>{"-"}));
+INSTANTIATE_TEST_SUITE_P(
+    , Aufrufform,
+    ::testing::Values(std::vector<std::string>{}, std::vector<std::string>{"arbeit.txt"},
+                      std::vector<std::string>{"arbeit.txt", "schluessel.txt"},
+                      std::vector<std::string>{"arbeit.txt", "schluessel.txt", "e.txt", "T", "zuviel"},
+                      std::vector<std::string>{"--"}, std::vector<std::string>{"--", "arbeit.txt", "schluessel.txt"},
+                      std::vector<std::string>{"-x", "arbeit.txt", "schluessel.txt", "e.txt"},
+                      std::vector<std::string>{"--unbekannt"}, std::vector<std::string>{"-"}));
 
 // ---------------------------------------------------------------------------
 

@@ -75,8 +75,7 @@ TEST_P(Region, DatumUndZeitDerDateien)
     EXPECT_TRUE(std::regex_match(zeile12, *f.form12)) << zeile12;
 }
 
-constexpr Uhrzeit morgens{2007, 6, 21, 9, 5, 4}, nachmittags{2007, 6, 21, 14, 3, 9},
-    mitternacht{2007, 6, 21, 0, 0, 0};
+constexpr Uhrzeit morgens{2007, 6, 21, 9, 5, 4}, nachmittags{2007, 6, 21, 14, 3, 9}, mitternacht{2007, 6, 21, 0, 0, 0};
 const std::string de6 = "  21.06.2007 09:05:04", de9 = "  21.06.2007 14:03:08";
 const std::string us6 = "  06/21/2007 09:05:04 AM", us9 = "  06/21/2007 02:03:08 PM";
 
@@ -88,19 +87,39 @@ const Regionfall regionfaelle[] = {
     {"CUtf8", Mit({{"LC_ALL", "C.UTF-8"}}), morgens, nachmittags, de6, de9, &deutsch},
     {"CUtf8Klein", Mit({{"LANG", "C.utf8"}}), morgens, nachmittags, de6, de9, &deutsch},
     {"NichtInstalliert", Mit({{"LC_ALL", "xx_YY.UTF-8"}}), morgens, nachmittags, de6, de9, &deutsch},
-    {"NichtInstalliertVorLcTime", Mit({{"LC_ALL", "xx_YY.UTF-8"}, {"LC_TIME", "en_US.UTF-8"}}), morgens,
-     nachmittags, de6, de9, &deutsch},
+    {"NichtInstalliertVorLcTime", Mit({{"LC_ALL", "xx_YY.UTF-8"}, {"LC_TIME", "en_US.UTF-8"}}), morgens, nachmittags,
+     de6, de9, &deutsch},
     {"Deutsch", Mit({{"LC_ALL", "de_DE.UTF-8"}}), morgens, nachmittags, de6, de9, &deutsch},
-    {"DeutschMitternacht", Mit({{"LC_ALL", "de_DE.UTF-8"}}), mitternacht, {2007, 6, 21, 0, 0, 1}, "  21.06.2007",
-     "  21.06.2007", &deutsch},
+    {"DeutschMitternacht",
+     Mit({{"LC_ALL", "de_DE.UTF-8"}}),
+     mitternacht,
+     {2007, 6, 21, 0, 0, 1},
+     "  21.06.2007",
+     "  21.06.2007",
+     &deutsch},
     // US English: a 12-hour clock counting 12, 1, ..., 11 with AM and PM behind
     {"Amerikanisch", Mit({{"LC_ALL", "en_US.UTF-8"}}), morgens, nachmittags, us6, us9, &amerikanisch},
-    {"AmerikanischMitternacht", Mit({{"LC_ALL", "en_US.UTF-8"}}), mitternacht, {2007, 6, 21, 0, 0, 2},
-     "  06/21/2007", "  06/21/2007 12:00:02 AM", &amerikanisch},
-    {"AmerikanischMittag", Mit({{"LC_ALL", "en_US.UTF-8"}}), {2007, 6, 21, 12, 0, 0}, {2007, 12, 31, 23, 59, 59},
-     "  06/21/2007 12:00:00 PM", "  12/31/2007 11:59:58 PM", &amerikanisch},
-    {"AmerikanischKurzNachMitternacht", Mit({{"LC_ALL", "en_US.UTF-8"}}), {2007, 1, 2, 0, 30, 0},
-     {2007, 1, 2, 11, 59, 58}, "  01/02/2007 12:30:00 AM", "  01/02/2007 11:59:58 AM", &amerikanisch},
+    {"AmerikanischMitternacht",
+     Mit({{"LC_ALL", "en_US.UTF-8"}}),
+     mitternacht,
+     {2007, 6, 21, 0, 0, 2},
+     "  06/21/2007",
+     "  06/21/2007 12:00:02 AM",
+     &amerikanisch},
+    {"AmerikanischMittag",
+     Mit({{"LC_ALL", "en_US.UTF-8"}}),
+     {2007, 6, 21, 12, 0, 0},
+     {2007, 12, 31, 23, 59, 59},
+     "  06/21/2007 12:00:00 PM",
+     "  12/31/2007 11:59:58 PM",
+     &amerikanisch},
+    {"AmerikanischKurzNachMitternacht",
+     Mit({{"LC_ALL", "en_US.UTF-8"}}),
+     {2007, 1, 2, 0, 30, 0},
+     {2007, 1, 2, 11, 59, 58},
+     "  01/02/2007 12:30:00 AM",
+     "  01/02/2007 11:59:58 AM",
+     &amerikanisch},
     // which variable counts: LC_ALL, then LC_TIME, then LANG; empty ones are unset
     {"LeeresLcAllZaehltNicht", Mit({{"LC_ALL", ""}, {"LC_TIME", "en_US.UTF-8"}}), morgens, nachmittags, us6, us9,
      &amerikanisch},
@@ -109,12 +128,11 @@ const Regionfall regionfaelle[] = {
     {"NurLang", Mit({{"LANG", "en_US.UTF-8"}}), morgens, nachmittags, us6, us9, &amerikanisch},
     {"LeeresLcTimeZaehltNicht", Mit({{"LC_TIME", ""}, {"LANG", "en_US.UTF-8"}}), morgens, nachmittags, us6, us9,
      &amerikanisch},
-    {"LcAllVorLcTime", Mit({{"LC_ALL", "de_DE.UTF-8"}, {"LC_TIME", "en_US.UTF-8"}}), morgens, nachmittags, de6,
-     de9, &deutsch},
+    {"LcAllVorLcTime", Mit({{"LC_ALL", "de_DE.UTF-8"}, {"LC_TIME", "en_US.UTF-8"}}), morgens, nachmittags, de6, de9,
+     &deutsch},
     {"LcTimeVorLang", Mit({{"LC_TIME", "de_DE.UTF-8"}, {"LANG", "en_US.UTF-8"}}), morgens, nachmittags, de6, de9,
      &deutsch},
-    {"CInLcAllVorLcTime", Mit({{"LC_ALL", "C"}, {"LC_TIME", "en_US.UTF-8"}}), morgens, nachmittags, de6, de9,
-     &deutsch},
+    {"CInLcAllVorLcTime", Mit({{"LC_ALL", "C"}, {"LC_TIME", "en_US.UTF-8"}}), morgens, nachmittags, de6, de9, &deutsch},
 };
 
 INSTANTIATE_TEST_SUITE_P(, Region, ::testing::ValuesIn(regionfaelle),
@@ -232,10 +250,27 @@ TEST_P(EigeneLocale, DatumUndZeitDerDateien)
 const Eigenfall eigenfaelle[] = {
     // texts of the locale that are not ASCII come as Windows-1252 bytes
     {"TrennerNichtAscii", "UTF-8", "d_fmt \"%d<U00B7>%m<U00B7>%Y\"\nt_fmt \"%H<U00B7>%M<U00B7>%S\"\nam_pm \"\";\"\"",
-     "  21\xB7" "06\xB7" "2007 09\xB7" "05\xB7" "04", "  21\xB7" "06\xB7" "2007 14\xB7" "03\xB7" "08"},
-    {"TrennerLatin1", "ISO-8859-1",
-     "d_fmt \"%d<U00B7>%m<U00B7>%Y\"\nt_fmt \"%H<U00B7>%M<U00B7>%S\"\nam_pm \"\";\"\"",
-     "  21\xB7" "06\xB7" "2007 09\xB7" "05\xB7" "04", "  21\xB7" "06\xB7" "2007 14\xB7" "03\xB7" "08"},
+     "  21\xB7"
+     "06\xB7"
+     "2007 09\xB7"
+     "05\xB7"
+     "04",
+     "  21\xB7"
+     "06\xB7"
+     "2007 14\xB7"
+     "03\xB7"
+     "08"},
+    {"TrennerLatin1", "ISO-8859-1", "d_fmt \"%d<U00B7>%m<U00B7>%Y\"\nt_fmt \"%H<U00B7>%M<U00B7>%S\"\nam_pm \"\";\"\"",
+     "  21\xB7"
+     "06\xB7"
+     "2007 09\xB7"
+     "05\xB7"
+     "04",
+     "  21\xB7"
+     "06\xB7"
+     "2007 14\xB7"
+     "03\xB7"
+     "08"},
     {"DesignatorVornOhneNull", "UTF-8", "d_fmt \"%d.%m.%Y\"\nt_fmt \"%p %l.%M.%S\"\nam_pm \"v<U00F6>rm\";\"nachm\"",
      "  21.06.2007 v\xF6rm 9.05.04", "  21.06.2007 nachm 2.03.08"},
     {"LeereDesignatoren", "UTF-8", "d_fmt \"%d.%m.%Y\"\nt_fmt \"%I:%M:%S %p\"\nam_pm \"\";\"\"",

@@ -57,7 +57,7 @@ struct Fehlerfall {
     std::function<void(const TempOrdner&, Sperren&)> vorbereiten;
     std::string ergebnis;
     int code;
-    std::string meldung; // UTF-8, as the command line shows it in a UTF-8 locale
+    std::string meldung;      // UTF-8, as the command line shows it in a UTF-8 locale
     bool nurOhneRoot = false; // root may write anything
 };
 
@@ -129,7 +129,10 @@ const Fehlerfall fehlerfaelle[] = {
     {"ErgebnisIstOrdnerMitStrich", Ordner("ordner"), "ordner/", 24, "Datei ordner/ kann nicht erstellt werden"},
     {"ErgebnisIstAktuellerOrdner", {}, ".", 24, "Datei . kann nicht erstellt werden"},
     {"NeuerNameMitStrich", {}, "neu/", 24, "Datei neu/ kann nicht erstellt werden"},
-    {"OrdnerIstEineDatei", {}, "arbeit.txt/ergebnis.txt", 24,
+    {"OrdnerIstEineDatei",
+     {},
+     "arbeit.txt/ergebnis.txt",
+     24,
      "Datei arbeit.txt/ergebnis.txt kann nicht erstellt werden"},
     {"NameZuLang", {}, langerName, 24, "Datei " + langerName + " kann nicht erstellt werden"},
     {"NameMitFormatzeichen", {}, "fehlt/%s%n%d.txt", 24, "Datei fehlt/%s%n%d.txt kann nicht erstellt werden"},
@@ -147,11 +150,15 @@ const Fehlerfall fehlerfaelle[] = {
      "'X\xC3\xA4Z' ist kein g\xC3\xBCltiger Integerwert"},
     // an input that exists but cannot be opened
     {"ArbeitVonAnderemGesperrt", Gesperrt("arbeit.txt"), "ergebnis.txt", 21,
-     "Datei arbeit.txt kann nicht ge\xC3\xB6" "ffnet werden"},
+     "Datei arbeit.txt kann nicht ge\xC3\xB6"
+     "ffnet werden"},
     {"SchluesselVonAnderemGesperrt", Gesperrt("schluessel.txt"), "neu.txt", 21,
-     "Datei schluessel.txt kann nicht ge\xC3\xB6" "ffnet werden"},
+     "Datei schluessel.txt kann nicht ge\xC3\xB6"
+     "ffnet werden"},
     {"ArbeitNichtLesbar", Rechte("arbeit.txt", fs::perms::none), "ergebnis.txt", 21,
-     "Datei arbeit.txt kann nicht ge\xC3\xB6" "ffnet werden", true},
+     "Datei arbeit.txt kann nicht ge\xC3\xB6"
+     "ffnet werden",
+     true},
 };
 
 INSTANTIATE_TEST_SUITE_P(, Fehler, ::testing::ValuesIn(fehlerfaelle),
@@ -192,8 +199,9 @@ TEST(Lesen, BenanntePipeMitSchreiber)
         Beispielordner ordner;
         fs::rename(ordner / "arbeit.txt", ordner / "quelle.txt");
         ASSERT_EQ(::mkfifo((ordner / "arbeit.txt").c_str(), 0644), 0);
-        Lauf lauf = ImSh(ordner, "(" + std::string(vorher) + "cat quelle.txt > arbeit.txt) & \"$0\" arbeit.txt "
-                                 "schluessel.txt ergebnis.txt; s=$?; wait; exit $s");
+        Lauf lauf = ImSh(ordner, "(" + std::string(vorher) +
+                                     "cat quelle.txt > arbeit.txt) & \"$0\" arbeit.txt "
+                                     "schluessel.txt ergebnis.txt; s=$?; wait; exit $s");
         ASSERT_FALSE(lauf.Abgebrochen);
         ASSERT_EQ(lauf.Status, 0) << lauf.Fehler;
         auto zeilen = Zeilen(LiesDatei(ordner / "ergebnis.txt"));
@@ -307,12 +315,9 @@ TEST_P(Dateigroesse, Kommandozeile)
 }
 
 const Grenzfall grenzfaelle[] = {
-    {"AlteDateiBleibt", true, 4096, false, 25},
-    {"KeineDateiEntsteht", false, 4096, false, 25},
-    {"NichtsGeschriebenBleibt", true, 0, false, 25},
-    {"EinByteZuWenig", true, -1, true, 25},
-    {"GrenzeGenauErreicht", true, 0, true, 0},
-    {"GrenzeReicht", true, 1 << 20, false, 0},
+    {"AlteDateiBleibt", true, 4096, false, 25},      {"KeineDateiEntsteht", false, 4096, false, 25},
+    {"NichtsGeschriebenBleibt", true, 0, false, 25}, {"EinByteZuWenig", true, -1, true, 25},
+    {"GrenzeGenauErreicht", true, 0, true, 0},       {"GrenzeReicht", true, 1 << 20, false, 0},
 };
 
 INSTANTIATE_TEST_SUITE_P(, Dateigroesse, ::testing::ValuesIn(grenzfaelle),
@@ -370,7 +375,6 @@ TEST(Ersetzen, VerweisBleibtUndZielWirdErsetzt)
 // A result name that is no regular file (a pipe, a device, a link to one) is
 // written into and never replaced by a file.
 
-
 TEST(KeineDatei, VerweisAufDieStandardausgabe)
 {
     Beispielordner ordner;
@@ -393,8 +397,9 @@ TEST(KeineDatei, BenanntePipeMitLeser)
         SCOPED_TRACE(vorher);
         Beispielordner ordner;
         ASSERT_EQ(::mkfifo((ordner / "pipe").c_str(), 0644), 0);
-        Lauf lauf = ImSh(ordner, "(" + std::string(vorher) + "cat pipe > erhalten.txt) & \"$0\" arbeit.txt "
-                                 "schluessel.txt pipe T; s=$?; wait; exit $s");
+        Lauf lauf = ImSh(ordner, "(" + std::string(vorher) +
+                                     "cat pipe > erhalten.txt) & \"$0\" arbeit.txt "
+                                     "schluessel.txt pipe T; s=$?; wait; exit $s");
         ASSERT_FALSE(lauf.Abgebrochen);
         EXPECT_EQ(lauf.Status, 0) << lauf.Fehler;
         Dateiblock b;
@@ -430,8 +435,8 @@ TEST(KeineDatei, LeserHoertFruehAuf)
 
 struct Datumsfall {
     const char* name;
-    const char* eingabe;   // arbeit.txt or schluessel.txt
-    const char* danach;    // what the writer does after the content
+    const char* eingabe; // arbeit.txt or schluessel.txt
+    const char* danach;  // what the writer does after the content
 };
 
 void PrintTo(const Datumsfall& f, std::ostream* os) { *os << f.name; }

@@ -16,12 +16,12 @@
 #define MIRELUND_BEISPIEL "."
 #endif
 
-int main(int argc, char **argv)
+int main(int argc, char** argv)
 {
-    const char *arbeit = MIRELUND_BEISPIEL "/arbeit.txt";
-    const char *schluessel = MIRELUND_BEISPIEL "/schluessel.txt";
-    const char *ergebnis = "ergebnis.txt";
-    const char *titel = "Beispielauswertung";
+    const char* arbeit = MIRELUND_BEISPIEL "/arbeit.txt";
+    const char* schluessel = MIRELUND_BEISPIEL "/schluessel.txt";
+    const char* ergebnis = "ergebnis.txt";
+    const char* titel = "Beispielauswertung";
     char version[4], datum[11], herausgeber[9]; /* each text with its NUL */
     int rc;
 

@@ -11,24 +11,24 @@
 
 #include <stdio.h>
 
-static const char *Bedeutung(int rc)
+static const char* Bedeutung(int rc)
 {
     switch (rc) {
-    case MIRELUND_OK:                 return "report written";
+    case MIRELUND_OK: return "report written";
     case MIRELUND_KEINE_ARBEITSDATEI: return "the work file does not exist";
-    case MIRELUND_KEINE_SCHLUESSEL:   return "the key table does not exist";
-    case MIRELUND_KEIN_ERGEBNISNAME:  return "the result file name is empty";
-    case MIRELUND_FEHLER_OEFFNEN:     return "an input file cannot be opened or read";
-    case MIRELUND_FEHLER_INTEGER:     return "a code of the work file is no integer";
-    case MIRELUND_FEHLER_DATUM:       return "a file date can no longer be read";
-    case MIRELUND_FEHLER_ERSTELLEN:   return "the result file cannot be created";
-    case MIRELUND_FEHLER_SCHREIBEN:   return "writing the result file failed";
-    case MIRELUND_FEHLER_SPEICHER:    return "not enough memory";
-    default:                          return "other failure";
+    case MIRELUND_KEINE_SCHLUESSEL: return "the key table does not exist";
+    case MIRELUND_KEIN_ERGEBNISNAME: return "the result file name is empty";
+    case MIRELUND_FEHLER_OEFFNEN: return "an input file cannot be opened or read";
+    case MIRELUND_FEHLER_INTEGER: return "a code of the work file is no integer";
+    case MIRELUND_FEHLER_DATUM: return "a file date can no longer be read";
+    case MIRELUND_FEHLER_ERSTELLEN: return "the result file cannot be created";
+    case MIRELUND_FEHLER_SCHREIBEN: return "writing the result file failed";
+    case MIRELUND_FEHLER_SPEICHER: return "not enough memory";
+    default: return "other failure";
     }
 }
 
-int main(int argc, char **argv)
+int main(int argc, char** argv)
 {
     int rc;
 

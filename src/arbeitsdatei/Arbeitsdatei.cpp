@@ -45,11 +45,11 @@ void LadeArbeitsdatei(TStrecken& strecken, const std::string& dateiname, std::si
         const Scanfunktion scan = Pruefe(art);
         plattform::Lesedatei datei(dateiname);
         char anfang[3] = {};
-        strecken.Bom = datei.Groesse() >= 3 && datei.LiesAb(0, anfang, 3) == 3 && std::string_view(anfang, 3) == "\xEF\xBB\xBF";
+        strecken.Bom =
+            datei.Groesse() >= 3 && datei.LiesAb(0, anfang, 3) == 3 && std::string_view(anfang, 3) == "\xEF\xBB\xBF";
         if (teile == 0) {
             const std::uint64_t n = datei.Groesse() / kTeilMindestens;
-            teile = static_cast<std::size_t>(
-                std::min<std::uint64_t>({n, plattform::Rechenkerne(), kTeileHoechstens}));
+            teile = static_cast<std::size_t>(std::min<std::uint64_t>({n, plattform::Rechenkerne(), kTeileHoechstens}));
         }
         if (teile >= 2 && datei.Groesse() > 0) {
             LadeInTeilen(strecken, datei, teile, scan, buch);

@@ -30,14 +30,30 @@ struct Kopfschluessel {
     Feld feld;
 };
 const Kopfschluessel kopfschluessel[] = {
-    {"VERSION", &TStrecke::Formatversion}, {"ARB_NR", &TStrecke::ArbNr},     {"DATUM", &TStrecke::Datum},
-    {"ZEIT(B)", &TStrecke::ZeitB},         {"LINIE(S)", &TStrecke::Linie},   {"INSTR", &TStrecke::Instr},
-    {"LA_STAND", &TStrecke::LaStand},      {"LA_TEIL", &TStrecke::LaTeil},   {"LATTEN", &TStrecke::Latten},
-    {"LA_UNTER", &TStrecke::LaUnter},      {"BEOB", &TStrecke::Beob},        {"GENAU", &TStrecke::Genau},
-    {"ABLFOLGE", &TStrecke::AblFolge},     {"H/R/ABBR", &TStrecke::HRAbbr},  {"ART_MSG", &TStrecke::ArtMsg},
-    {"LU_TEMP", &TStrecke::LuTemp},        {"LU_FEUCHT", &TStrecke::LuFeucht}, {"BEDECK", &TStrecke::Bedeck},
-    {"WIND", &TStrecke::Wind},             {"BESOND", &TStrecke::Besond},    {"VERKEHR", &TStrecke::Verkehr},
-    {"BODEN", &TStrecke::Boden},           {"P_ANF", &TStrecke::PAnf},       {"P_END", &TStrecke::PEnd},
+    {"VERSION", &TStrecke::Formatversion},
+    {"ARB_NR", &TStrecke::ArbNr},
+    {"DATUM", &TStrecke::Datum},
+    {"ZEIT(B)", &TStrecke::ZeitB},
+    {"LINIE(S)", &TStrecke::Linie},
+    {"INSTR", &TStrecke::Instr},
+    {"LA_STAND", &TStrecke::LaStand},
+    {"LA_TEIL", &TStrecke::LaTeil},
+    {"LATTEN", &TStrecke::Latten},
+    {"LA_UNTER", &TStrecke::LaUnter},
+    {"BEOB", &TStrecke::Beob},
+    {"GENAU", &TStrecke::Genau},
+    {"ABLFOLGE", &TStrecke::AblFolge},
+    {"H/R/ABBR", &TStrecke::HRAbbr},
+    {"ART_MSG", &TStrecke::ArtMsg},
+    {"LU_TEMP", &TStrecke::LuTemp},
+    {"LU_FEUCHT", &TStrecke::LuFeucht},
+    {"BEDECK", &TStrecke::Bedeck},
+    {"WIND", &TStrecke::Wind},
+    {"BESOND", &TStrecke::Besond},
+    {"VERKEHR", &TStrecke::Verkehr},
+    {"BODEN", &TStrecke::Boden},
+    {"P_ANF", &TStrecke::PAnf},
+    {"P_END", &TStrecke::PEnd},
 };
 
 TEST(Arbeitsdatei, JederKopfschluesselSetztSeinFeld)
@@ -47,7 +63,8 @@ TEST(Arbeitsdatei, JederKopfschluesselSetztSeinFeld)
         // lower case in the file; the value is stored upper-cased
         std::string schluessel = f.schluessel;
         for (auto& c : schluessel)
-            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c + 32);
         Arbeitsdatei a("VERSION\r\nx," + schluessel + ",wert\xE4\r\n");
         ASSERT_EQ(a.Anzahl(), 1u);
         EXPECT_EQ(a[0].*f.feld, "WERT\xE4") << f.schluessel;
@@ -115,7 +132,11 @@ TEST(Arbeitsdatei, Schluesselregeln)
         {"ARB_NR,1\r\nARB_NR,\"\"", "", "", ""},
         {"LINIE(S),\"12 34\"", "", "", "12 34"},
         {"LINIE(S),\"ab,c\"", "", "", "AB,C"},
-        {"linie(s),12\xE4" "b", "", "", "12\xE4" "B"},
+        {"linie(s),12\xE4"
+         "b",
+         "", "",
+         "12\xE4"
+         "B"},
         {"STPKT,1,ZW,30,R1,0.5,BEOB,0101,V1,2.0", "", "0101", ""},
         {"ARB_NR\t5\tBEOB\t\t6", "5", "6", ""},
         {"Arb_Nr,x,bEoB,y", "X", "Y", ""},
@@ -161,33 +182,30 @@ TEST(Arbeitsdatei, SchluesselAnJederStelleEinesBlocks)
             scans.push_back(art);
     ASSERT_FALSE(scans.empty());
     for (Scanart scan : scans)
-    for (std::size_t k = 0; k < 140; ++k) {
-        SCOPED_TRACE("scan " + std::to_string(static_cast<int>(scan)));
-        const std::string vor(k, 'Q');
-        struct Fall {
-            std::string zeile;
-            std::string_view beob;
-        };
-        const Fall faelle[] = {
-            {vor + " BEOB,7", "7"},
-            {"Z" + vor + "BEOB,7", ""},          // the key is the end of a longer token
-            {"Z" + vor + "\"BEOB\",7", ""},      // text right after a token's quote
-            {vor + " BEOB , \"7 8\"", "7 8"},
-            {vor + " BEOB\t\t,\t8", "8"},
-            {vor + ",BEOB,", ""},
-            {vor + " \"X\" BEOB 9", "9"},
-            {vor + "BEOB BEOB 9", "9"},
-        };
-        for (const auto& f : faelle) {
-            Arbeitsdatei a("VERSION,14\n" + f.zeile + "\n", scan);
-            ASSERT_EQ(a.Anzahl(), 1u);
-            EXPECT_EQ(a[0].Beob, f.beob) << k << " " << f.zeile;
+        for (std::size_t k = 0; k < 140; ++k) {
+            SCOPED_TRACE("scan " + std::to_string(static_cast<int>(scan)));
+            const std::string vor(k, 'Q');
+            struct Fall {
+                std::string zeile;
+                std::string_view beob;
+            };
+            const Fall faelle[] = {
+                {vor + " BEOB,7", "7"},           {"Z" + vor + "BEOB,7", ""}, // the key is the end of a longer token
+                {"Z" + vor + "\"BEOB\",7", ""},                               // text right after a token's quote
+                {vor + " BEOB , \"7 8\"", "7 8"}, {vor + " BEOB\t\t,\t8", "8"}, {vor + ",BEOB,", ""},
+                {vor + " \"X\" BEOB 9", "9"},     {vor + "BEOB BEOB 9", "9"},
+            };
+            for (const auto& f : faelle) {
+                Arbeitsdatei a("VERSION,14\n" + f.zeile + "\n", scan);
+                ASSERT_EQ(a.Anzahl(), 1u);
+                EXPECT_EQ(a[0].Beob, f.beob) << k << " " << f.zeile;
+            }
+            Arbeitsdatei b(std::string(k, '\t') + "VERSION,1\r\n" + std::string(k, ' ') + "version 2\r" + vor +
+                               "X VERSION 3",
+                           scan);
+            ASSERT_EQ(b.Anzahl(), 2u) << k;
+            EXPECT_EQ(b[1].Formatversion, "3") << k; // set, but no section begun
         }
-        Arbeitsdatei b(std::string(k, '\t') + "VERSION,1\r\n" + std::string(k, ' ') + "version 2\r" + vor +
-                       "X VERSION 3", scan);
-        ASSERT_EQ(b.Anzahl(), 2u) << k;
-        EXPECT_EQ(b[1].Formatversion, "3") << k; // set, but no section begun
-    }
 }
 
 // The file is read in pieces; whatever falls on the borders between them,
@@ -239,8 +257,10 @@ TEST(Arbeitsdatei, InTeilenWieAmStueck)
         // values set before the first section are lost, those after a part's border are not
         "BEOB,0001\r\nARB_NR,1\r\nVERSION,1\r\nBEOB,0101\r\nINSTR,\"7 7\"\r\nSTPKT,1,R1,0.5\r\n"
         "datum,01022003\r\nVERSION,2\rLU_TEMP 5\nP_ANF,12345678\n\rX VERSION 9 BEOB,\"0,2\r\n"
-        "ARB_NR \"offen\r\nVERSION 3\r\nBEOB\r\nGENAU,\r\n" + lang + " ABLFOLGE 4 " + lang + "\r\n"
-        "STPKT,2\r\nP_END,\"\"\r\nBESOND,\"\"\"\"\r\n",
+        "ARB_NR \"offen\r\nVERSION 3\r\nBEOB\r\nGENAU,\r\n" +
+            lang + " ABLFOLGE 4 " + lang +
+            "\r\n"
+            "STPKT,2\r\nP_END,\"\"\r\nBESOND,\"\"\"\"\r\n",
         // no line end at all
         "VERSION,1 BEOB,2 " + lang + " INSTR,3",
         // a NUL ends the content wherever it stands

@@ -20,18 +20,30 @@ struct TKopfschluessel {
 };
 
 inline constexpr TKopfschluessel kopfschluessel[] = {
-    {"VERSION", &TStrecke::Formatversion}, {"ARB_NR", &TStrecke::ArbNr},
-    {"DATUM", &TStrecke::Datum},           {"ZEIT(B)", &TStrecke::ZeitB},
-    {"LINIE(S)", &TStrecke::Linie},        {"INSTR", &TStrecke::Instr},
-    {"LA_STAND", &TStrecke::LaStand},      {"LA_TEIL", &TStrecke::LaTeil},
-    {"LATTEN", &TStrecke::Latten},         {"LA_UNTER", &TStrecke::LaUnter},
-    {"BEOB", &TStrecke::Beob},             {"GENAU", &TStrecke::Genau},
-    {"ABLFOLGE", &TStrecke::AblFolge},     {"H/R/ABBR", &TStrecke::HRAbbr},
-    {"ART_MSG", &TStrecke::ArtMsg},        {"LU_TEMP", &TStrecke::LuTemp},
-    {"LU_FEUCHT", &TStrecke::LuFeucht},    {"BEDECK", &TStrecke::Bedeck},
-    {"WIND", &TStrecke::Wind},             {"BESOND", &TStrecke::Besond},
-    {"VERKEHR", &TStrecke::Verkehr},       {"BODEN", &TStrecke::Boden},
-    {"P_ANF", &TStrecke::PAnf},            {"P_END", &TStrecke::PEnd},
+    {"VERSION", &TStrecke::Formatversion},
+    {"ARB_NR", &TStrecke::ArbNr},
+    {"DATUM", &TStrecke::Datum},
+    {"ZEIT(B)", &TStrecke::ZeitB},
+    {"LINIE(S)", &TStrecke::Linie},
+    {"INSTR", &TStrecke::Instr},
+    {"LA_STAND", &TStrecke::LaStand},
+    {"LA_TEIL", &TStrecke::LaTeil},
+    {"LATTEN", &TStrecke::Latten},
+    {"LA_UNTER", &TStrecke::LaUnter},
+    {"BEOB", &TStrecke::Beob},
+    {"GENAU", &TStrecke::Genau},
+    {"ABLFOLGE", &TStrecke::AblFolge},
+    {"H/R/ABBR", &TStrecke::HRAbbr},
+    {"ART_MSG", &TStrecke::ArtMsg},
+    {"LU_TEMP", &TStrecke::LuTemp},
+    {"LU_FEUCHT", &TStrecke::LuFeucht},
+    {"BEDECK", &TStrecke::Bedeck},
+    {"WIND", &TStrecke::Wind},
+    {"BESOND", &TStrecke::Besond},
+    {"VERKEHR", &TStrecke::Verkehr},
+    {"BODEN", &TStrecke::Boden},
+    {"P_ANF", &TStrecke::PAnf},
+    {"P_END", &TStrecke::PEnd},
 };
 
 inline constexpr std::size_t kKuerzester = 4, kLaengster = 9;
@@ -121,7 +133,6 @@ private:
     signed char naechster_[std::size(kopfschluessel)] = {};
     std::uint64_t worte_[std::size(kopfschluessel)] = {}; // the first eight bytes of each key, as Gross8 gives them
 };
-
 
 // The one index, made by the compiler.
 inline constexpr TSchluesselindex schluesselindex;

@@ -82,10 +82,7 @@ void TLeser::BucheWert(Feld feld, const char* stelle)
     buch_->Gesetzt.push_back(eintrag);
 }
 
-void TLeser::BucheAbschnitt(const char* stelle)
-{
-    buch_->Abschnitte.push_back(Zeile(stelle));
-}
+void TLeser::BucheAbschnitt(const char* stelle) { buch_->Abschnitte.push_back(Zeile(stelle)); }
 
 // Whether only blanks stand between the start of the line and t.
 bool TLeser::ErstesInZeile(const char* t) const noexcept
@@ -135,8 +132,8 @@ const char* TLeser::Kandidat(const char* t, std::uint64_t rest)
     const auto abstand = static_cast<std::size_t>(v - t);
     const std::uint64_t danach = abstand < 64 ? rest >> abstand : 0;
     // the content goes on for 64 bytes at least
-    aktuell_->*feld = strecken_.BewahreGrossMitNachlauf(
-        v, danach ? static_cast<std::size_t>(std::countr_zero(danach)) : TokenLaenge(v));
+    aktuell_->*feld = strecken_.BewahreGrossMitNachlauf(v, danach ? static_cast<std::size_t>(std::countr_zero(danach))
+                                                                  : TokenLaenge(v));
     if (aktuell_ == vorspann_)
         ++strecken_.Vorspannwerte;
     if (buch_)

@@ -67,7 +67,7 @@ private:
     TStrecke* const vorspann_;
     Scanfunktion scan_;
     const char* anfang_ = nullptr; // the first line of the piece
-    std::string puffer_; // a quoted token without its quotes
+    std::string puffer_;           // a quoted token without its quotes
     TZeilenbuch* buch_ = nullptr;
     const char* gezaehlt_ = nullptr; // the line ends before it are counted
     bool crVorher_ = false;          // the byte before gezaehlt_ is a CR

@@ -15,8 +15,7 @@ Scanfunktion Scan(Scanart art) noexcept
         if (Scanfunktion sse2 = Scan(Scanart::Sse2))
             return sse2;
         return ScanEinfach;
-    case Scanart::Einfach:
-        return ScanEinfach;
+    case Scanart::Einfach: return ScanEinfach;
     case Scanart::Sse2:
 #ifdef MIRELUND_SCAN_SSE2
         return ScanSse2;

@@ -9,10 +9,7 @@ namespace mirelund {
 
 namespace {
 
-inline std::uint64_t Bits(__m256i x) noexcept
-{
-    return static_cast<std::uint32_t>(_mm256_movemask_epi8(x));
-}
+inline std::uint64_t Bits(__m256i x) noexcept { return static_cast<std::uint32_t>(_mm256_movemask_epi8(x)); }
 
 Masken Klassifiziere(const char* w) noexcept
 {
@@ -43,9 +40,6 @@ Masken Klassifiziere(const char* w) noexcept
 
 } // namespace
 
-bool ScanAvx2(TKandidaten& leser, const char* p, const char* grenze)
-{
-    return Zeilen<Klassifiziere>(leser, p, grenze);
-}
+bool ScanAvx2(TKandidaten& leser, const char* p, const char* grenze) { return Zeilen<Klassifiziere>(leser, p, grenze); }
 
 } // namespace mirelund

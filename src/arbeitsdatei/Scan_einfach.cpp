@@ -11,10 +11,14 @@ Masken Klassifiziere(const char* w) noexcept
     for (int i = 0; i < 64; ++i) {
         unsigned c = static_cast<unsigned char>(w[i]);
         std::uint64_t bit = std::uint64_t{1} << i;
-        if (c > 32 && c != ',') m.Gewoehnlich |= bit;
-        if ((c | 0x20u) - 'a' < 26u && (c | 0x20u) != 's') m.Schluessel |= bit;
-        if (c == '"') m.Anfuehrung |= bit;
-        if (c == 0) m.Nul |= bit;
+        if (c > 32 && c != ',')
+            m.Gewoehnlich |= bit;
+        if ((c | 0x20u) - 'a' < 26u && (c | 0x20u) != 's')
+            m.Schluessel |= bit;
+        if (c == '"')
+            m.Anfuehrung |= bit;
+        if (c == 0)
+            m.Nul |= bit;
     }
     return m;
 }

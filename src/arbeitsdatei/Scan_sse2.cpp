@@ -36,9 +36,6 @@ Masken Klassifiziere(const char* w) noexcept
 
 } // namespace
 
-bool ScanSse2(TKandidaten& leser, const char* p, const char* grenze)
-{
-    return Zeilen<Klassifiziere>(leser, p, grenze);
-}
+bool ScanSse2(TKandidaten& leser, const char* p, const char* grenze) { return Zeilen<Klassifiziere>(leser, p, grenze); }
 
 } // namespace mirelund

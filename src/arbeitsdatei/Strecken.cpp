@@ -18,7 +18,6 @@ void KopiereGross(char* ziel, const char* text, std::size_t laenge) noexcept
     }
 }
 
-
 constexpr std::size_t kErsterTextblock = 64 * 1024;
 
 } // namespace

@@ -135,10 +135,10 @@ private:
     static constexpr std::size_t kErsterBlock = 256;
     static constexpr std::size_t kBlock = 3 * kGrossblock / sizeof(TStrecke);
     std::vector<plattform::Grossspeicher> bloecke_;
-    std::size_t imBlock_ = 0;      // sections in the last block
-    std::size_t blockgroesse_ = 0; // sections the last block holds
-    std::vector<TStrecke*> strecken_; // in file order
-    std::vector<plattform::Grossspeicher> texte_; // the fields' texts
+    std::size_t imBlock_ = 0;                         // sections in the last block
+    std::size_t blockgroesse_ = 0;                    // sections the last block holds
+    std::vector<TStrecke*> strecken_;                 // in file order
+    std::vector<plattform::Grossspeicher> texte_;     // the fields' texts
     std::vector<std::unique_ptr<char[]>> langeTexte_; // each long text in a block of its own
     char* frei_ = nullptr;
     std::size_t rest_ = 0;

@@ -17,10 +17,10 @@ namespace {
 // begin in it.
 struct TTeil {
     TStrecken Strecken;
-    TStrecke Vorspann;    // what the lines before its first section set (fields not set stay null)
-    bool Nul = false;     // a NUL ended the content in this part
+    TStrecke Vorspann; // what the lines before its first section set (fields not set stay null)
+    bool Nul = false;  // a NUL ended the content in this part
     std::exception_ptr Fehler;
-    TZeilenbuch Buch;     // kept where the caller keeps one
+    TZeilenbuch Buch; // kept where the caller keeps one
 };
 
 // Where the first line begins that begins at or after the position: after
@@ -150,6 +150,5 @@ void LadeInTeilen(TStrecken& strecken, plattform::Lesedatei& datei, std::size_t 
         beendet = t.Nul;
     }
 }
-
 
 } // namespace mirelund

@@ -18,7 +18,7 @@ struct TBefund {
     std::string Datei;       // the name as given
     std::uint64_t Zeile = 0; // from 1 as an editor counts; 0: the file as a whole
     Schwere Art = Schwere::Warnung;
-    std::string Text;        // German, Windows-1252
+    std::string Text; // German, Windows-1252
     // Where a code is no integer: the key (or list) and the value as it stands.
     std::string Schluessel, Wert;
 };

@@ -5,13 +5,15 @@ namespace mirelund {
 std::string_view Meldungsvorlage(Fehlerart art)
 {
     switch (art) {
-    case Fehlerart::Oeffnen:   return "Datei %s kann nicht ge\xF6" "ffnet werden";
-    case Fehlerart::Integer:   return "'%s' ist kein g\xFCltiger Integerwert";
-    case Fehlerart::Datum:     return "Ung\xFCltiges Argument zum Codieren des Datums";
+    case Fehlerart::Oeffnen:
+        return "Datei %s kann nicht ge\xF6"
+               "ffnet werden";
+    case Fehlerart::Integer: return "'%s' ist kein g\xFCltiger Integerwert";
+    case Fehlerart::Datum: return "Ung\xFCltiges Argument zum Codieren des Datums";
     case Fehlerart::Erstellen: return "Datei %s kann nicht erstellt werden";
     case Fehlerart::Schreiben: return "Stream-Write-Fehler";
-    case Fehlerart::Speicher:  return "Zu wenig Arbeitsspeicher";
-    case Fehlerart::Intern:    break;
+    case Fehlerart::Speicher: return "Zu wenig Arbeitsspeicher";
+    case Fehlerart::Intern: break;
     }
     return "Interner Fehler";
 }
@@ -43,8 +45,7 @@ std::string FormatiereMeldung(std::string_view vorlage, std::string_view argumen
 }
 
 EFehler::EFehler(Fehlerart art, std::string argument)
-    : art_(art), argument_(std::move(argument)),
-      meldung_(FormatiereMeldung(Meldungsvorlage(art), argument_))
+    : art_(art), argument_(std::move(argument)), meldung_(FormatiereMeldung(Meldungsvorlage(art), argument_))
 {
 }
 

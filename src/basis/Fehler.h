@@ -71,7 +71,8 @@ inline constexpr TRueckgabecode rueckgabecodes[] = {
     {MIRELUND_KEINE_ARBEITSDATEI, "Arbeitsdatei nicht vorhanden"},
     {MIRELUND_KEINE_SCHLUESSEL, "Schl\xFCsseltabelle nicht vorhanden"},
     {MIRELUND_KEIN_ERGEBNISNAME, "Name der Ergebnisdatei leer"},
-    {MIRELUND_FEHLER_OEFFNEN, "Eingabedatei kann nicht ge\xF6" "ffnet oder gelesen werden"},
+    {MIRELUND_FEHLER_OEFFNEN, "Eingabedatei kann nicht ge\xF6"
+                              "ffnet oder gelesen werden"},
     {MIRELUND_FEHLER_INTEGER, "Code ist kein g\xFCltiger Integerwert"},
     {MIRELUND_FEHLER_DATUM, "Dateidatum nicht mehr lesbar"},
     {MIRELUND_FEHLER_ERSTELLEN, "Ergebnisdatei kann nicht erstellt werden"},

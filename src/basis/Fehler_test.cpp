@@ -40,7 +40,8 @@ TEST(Fehler, CodesDerFehlerarten)
 
 TEST(Fehler, MeldungMitArgument)
 {
-    EXPECT_EQ(EFehler(Fehlerart::Oeffnen, "a.txt").Meldung(), "Datei a.txt kann nicht ge\xF6" "ffnet werden");
+    EXPECT_EQ(EFehler(Fehlerart::Oeffnen, "a.txt").Meldung(), "Datei a.txt kann nicht ge\xF6"
+                                                              "ffnet werden");
     EXPECT_EQ(EFehler(Fehlerart::Integer, "0X1").Meldung(), "'0X1' ist kein g\xFCltiger Integerwert");
     EXPECT_EQ(EFehler(Fehlerart::Schreiben, "a.txt").Meldung(), "Stream-Write-Fehler");
     EXPECT_EQ(FormatiereMeldung("%s und %s", "x"), "x und %s"); // the first place only

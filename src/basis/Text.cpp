@@ -75,9 +75,12 @@ namespace {
 
 int Hexwert(unsigned char c) noexcept
 {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
     return -1;
 }
 
@@ -139,8 +142,8 @@ bool LiesZahl(std::string_view text, std::int32_t& wert) noexcept
         ziffer = true;
     }
     if (ziffer && i == n) {
-        wert = negativ ? static_cast<std::int32_t>(-static_cast<std::int64_t>(betrag))
-                       : static_cast<std::int32_t>(betrag);
+        wert =
+            negativ ? static_cast<std::int32_t>(-static_cast<std::int64_t>(betrag)) : static_cast<std::int32_t>(betrag);
         return true;
     }
     // Digits read so far, without the sign, as a 32-bit pattern (only 2^31,

@@ -58,9 +58,11 @@ TEST(Text, TrimmenGrossTeiltext)
     EXPECT_EQ(Trimme("\xA0x "), "\xA0x");
     EXPECT_EQ(Trimme("\x7F"), "\x7F");
     EXPECT_EQ(Trimme(" \x01\x1F "), "");
-    std::string gross = "\xE4" "b-z{a`";
+    std::string gross = "\xE4"
+                        "b-z{a`";
     GrossInPlace(gross.data(), gross.size());
-    EXPECT_EQ(gross, "\xE4" "B-Z{A`");
+    EXPECT_EQ(gross, "\xE4"
+                     "B-Z{A`");
 
     struct Fall {
         std::string_view text;
@@ -68,9 +70,8 @@ TEST(Text, TrimmenGrossTeiltext)
         std::string_view erwartet;
     };
     const Fall faelle[] = {
-        {"abcdef", 3, 2, "cd"}, {"abc", 2, 10, "bc"}, {"abc", 5, 1, ""},  {"abc", 4, 1, ""},
-        {"abc", 0, 2, "ab"},    {"abc", -7, 2, "ab"}, {"abc", 1, -1, ""}, {"", 1, 1, ""},
-        {"abc", 3, 1, "c"},     {"abc", 1, 0, ""},
+        {"abcdef", 3, 2, "cd"}, {"abc", 2, 10, "bc"}, {"abc", 5, 1, ""}, {"abc", 4, 1, ""},  {"abc", 0, 2, "ab"},
+        {"abc", -7, 2, "ab"},   {"abc", 1, -1, ""},   {"", 1, 1, ""},    {"abc", 3, 1, "c"}, {"abc", 1, 0, ""},
     };
     for (const auto& f : faelle)
         EXPECT_EQ(Teiltext(f.text, f.start, f.anzahl), f.erwartet) << f.text << " " << f.start << " " << f.anzahl;
@@ -100,18 +101,47 @@ TEST(Zahlen, StrengeUmwandlung)
         std::int32_t wert;
     };
     const Fall gut[] = {
-        {" 42", 42},           {"+7", 7},          {"-0", 0},       {"0012", 12},
-        {"$1F", 31},           {"0x1F", 31},       {"0X1f", 31},    {"x1F", 31},
-        {"X1F", 31},           {"$FFFFFFFF", -1},  {"$80000000", INT32_MIN},
-        {"$000000001", 1},     {"-2147483648", INT32_MIN}, {"2147483647", INT32_MAX},
-        {"-99", -99},          {"   -5", -5},     {"0", 0},
+        {" 42", 42},
+        {"+7", 7},
+        {"-0", 0},
+        {"0012", 12},
+        {"$1F", 31},
+        {"0x1F", 31},
+        {"0X1f", 31},
+        {"x1F", 31},
+        {"X1F", 31},
+        {"$FFFFFFFF", -1},
+        {"$80000000", INT32_MIN},
+        {"$000000001", 1},
+        {"-2147483648", INT32_MIN},
+        {"2147483647", INT32_MAX},
+        {"-99", -99},
+        {"   -5", -5},
+        {"0", 0},
     };
     for (const auto& f : gut)
         EXPECT_EQ(StrToInt(f.text), f.wert) << f.text;
 
     const std::string_view schlecht[] = {
-        "2147483648", "-2147483649", "42 ", "", "   ", "-", "+", "$", "0x", "x", "-$1", "+$1",
-        "$123456789", "1.5", "\t1", "1a", "--1", "0x-1", "99999999999999999999",
+        "2147483648",
+        "-2147483649",
+        "42 ",
+        "",
+        "   ",
+        "-",
+        "+",
+        "$",
+        "0x",
+        "x",
+        "-$1",
+        "+$1",
+        "$123456789",
+        "1.5",
+        "\t1",
+        "1a",
+        "--1",
+        "0x-1",
+        "99999999999999999999",
     };
     for (auto t : schlecht) {
         try {
@@ -131,10 +161,25 @@ TEST(Zahlen, NachsichtigeUmwandlung)
         std::int32_t wert;
     };
     const Fall faelle[] = {
-        {"12a", 12}, {"-12a", 12}, {"5  ", 5},   {"  5", 5},    {"", 0},     {"   ", 0},
-        {"-", 0},    {"ab", 0},    {"x1", 1},    {"-99", -99},  {"$1F ", 31}, {"x1G", 1},
-        {"0x", 0},   {"12 3", 12}, {"2147483648", 214748364},  {"$123456789", 0x12345678},
-        {"-2147483648", INT32_MIN}, {" -99", -99}, {"\t5", 0},
+        {"12a", 12},
+        {"-12a", 12},
+        {"5  ", 5},
+        {"  5", 5},
+        {"", 0},
+        {"   ", 0},
+        {"-", 0},
+        {"ab", 0},
+        {"x1", 1},
+        {"-99", -99},
+        {"$1F ", 31},
+        {"x1G", 1},
+        {"0x", 0},
+        {"12 3", 12},
+        {"2147483648", 214748364},
+        {"$123456789", 0x12345678},
+        {"-2147483648", INT32_MIN},
+        {" -99", -99},
+        {"\t5", 0},
     };
     for (const auto& f : faelle)
         EXPECT_EQ(StrToIntLenient(f.text), f.wert) << f.text;

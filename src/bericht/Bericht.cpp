@@ -19,9 +19,8 @@ std::string Dateidatumtext(const std::string& name)
 
 } // namespace
 
-void SchreibeDateiblock(TTextliste& bericht, const std::string& arbeitsdatei,
-                        const std::string& schluesseltabelle, const std::string& ergebnisdatei,
-                        const std::string& titel)
+void SchreibeDateiblock(TTextliste& bericht, const std::string& arbeitsdatei, const std::string& schluesseltabelle,
+                        const std::string& ergebnisdatei, const std::string& titel)
 {
     bericht.push_back(trennlinie);
     bericht.push_back(titel);

@@ -16,9 +16,8 @@ void ErzeugeBericht(const TStrecken& strecken, const TSchltab& schltab, TTextlis
 
 // Title and the three files with their dates and times (twelve lines).
 // Throws EFehler(Datum) when an input file has no file date any more.
-void SchreibeDateiblock(TTextliste& bericht, const std::string& arbeitsdatei,
-                        const std::string& schluesseltabelle, const std::string& ergebnisdatei,
-                        const std::string& titel);
+void SchreibeDateiblock(TTextliste& bericht, const std::string& arbeitsdatei, const std::string& schluesseltabelle,
+                        const std::string& ergebnisdatei, const std::string& titel);
 
 // The summary of the sections' header data.  Throws EFehler(Integer) when a
 // code is no integer.
@@ -27,7 +26,6 @@ void SchreibeUebersicht(const TStrecken& strecken, const TSchltab& schltab, TTex
 
 // The same, the parts made at the same time or one after the other; the
 // outcome is the same.
-void SchreibeUebersicht(const TStrecken& strecken, const TSchltab& schltab, TTextliste& bericht,
-                        bool gleichzeitig);
+void SchreibeUebersicht(const TStrecken& strecken, const TSchltab& schltab, TTextliste& bericht, bool gleichzeitig);
 
 } // namespace mirelund

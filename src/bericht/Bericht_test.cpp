@@ -15,11 +15,10 @@
 namespace mirelund {
 namespace {
 
-const char* const tabelle =
-    "1010 Amt\r\n -99\r\n"
-    "0101 Anna                      1010\r\n -99\r\n"
-    "   1 Digital\r\n -99\r\n   1 Invar\r\n -99\r\n   1        RVVR\r\n -99\r\n"
-    "0011   345678  1\r\n -99\r\n0501    24810  1            24809  1\r\n -99\r\n";
+const char* const tabelle = "1010 Amt\r\n -99\r\n"
+                            "0101 Anna                      1010\r\n -99\r\n"
+                            "   1 Digital\r\n -99\r\n   1 Invar\r\n -99\r\n   1        RVVR\r\n -99\r\n"
+                            "0011   345678  1\r\n -99\r\n0501    24810  1            24809  1\r\n -99\r\n";
 
 TTextliste Uebersicht(std::string arbeit)
 {
@@ -44,7 +43,9 @@ std::string Abschnitt(std::string_view beob, std::string_view datum)
 // sections whose code is the listed one byte for byte.
 TEST(Uebersicht, CodeMitSteuerzeichenIstDasFruehereEintrag)
 {
-    TTextliste b = Uebersicht(Abschnitt("0101", "01062007") + Abschnitt("\"\x01" "0101\"", "05062007"));
+    TTextliste b = Uebersicht(Abschnitt("0101", "01062007") + Abschnitt("\"\x01"
+                                                                        "0101\"",
+                                                                        "05062007"));
     auto zeitraum = std::find(b.begin(), b.end(), "Messzeitraum:");
     ASSERT_NE(zeitraum, b.end());
     ASSERT_NE(zeitraum + 1, b.end());
@@ -52,7 +53,11 @@ TEST(Uebersicht, CodeMitSteuerzeichenIstDasFruehereEintrag)
     EXPECT_EQ(std::count(b.begin(), b.end(), "  Amt"), 1);
 
     // the other way round, the code with the control character is listed and fails
-    EXPECT_THROW(Uebersicht(Abschnitt("\"\x01" "0101\"", "05062007") + Abschnitt("0101", "01062007")), EFehler);
+    EXPECT_THROW(Uebersicht(Abschnitt("\"\x01"
+                                      "0101\"",
+                                      "05062007") +
+                            Abschnitt("0101", "01062007")),
+                 EFehler);
 }
 
 // The parts of the overview made at the same time give the lines of making
@@ -71,9 +76,9 @@ TEST(Uebersicht, GleichzeitigWieNacheinander)
         std::snprintf(zeile, sizeof zeile,
                       "VERSION,14\r\nARB_NR,%u,LINIE(S),1%03u%02u,P_ANF,%04u1,P_END,%04u2,LU_TEMP,%d\r\n"
                       "BEOB,%04u,INSTR,%u,LATTEN,%u,LA_STAND,%u,GENAU,%u,ABLFOLGE,%u,DATUM,%02u%02u20%02u\r\n",
-                      zufall(20000), zufall(40), zufall(30), zufall(90), zufall(90),
-                      static_cast<int>(zufall(60)) - 30, 1 + zufall(8998), zufall(60), zufall(60), zufall(3),
-                      zufall(5), zufall(4), 1 + zufall(28), 1 + zufall(12), zufall(30));
+                      zufall(20000), zufall(40), zufall(30), zufall(90), zufall(90), static_cast<int>(zufall(60)) - 30,
+                      1 + zufall(8998), zufall(60), zufall(60), zufall(3), zufall(5), zufall(4), 1 + zufall(28),
+                      1 + zufall(12), zufall(30));
         arbeit += zeile;
     }
     TSchltab schltab;

@@ -95,7 +95,10 @@ std::string Verbunden(std::initializer_list<std::string_view> teile)
 
 std::int32_t Beobachtercode(std::string_view eintrag) { return StrToInt(Teiltext(eintrag, 1, 4)); }
 
-std::string_view AbFuenf(std::string_view eintrag) { return Teiltext(eintrag, 5, static_cast<std::int64_t>(eintrag.size())); }
+std::string_view AbFuenf(std::string_view eintrag)
+{
+    return Teiltext(eintrag, 5, static_cast<std::int64_t>(eintrag.size()));
+}
 
 // The date key YYYYMMDD of a date DDMMYYYY: at most eight characters, so it
 // needs no allocation.
@@ -124,8 +127,7 @@ std::string GedrucktesDatum(std::string_view schluessel)
 class TAbschnitt {
 public:
     // gleichzeitig: long lists may be worked through in pieces at the same time.
-    TAbschnitt(const TStrecken& strecken, const TNachschlagen& nachschlagen, TTextliste& bericht,
-               bool gleichzeitig)
+    TAbschnitt(const TStrecken& strecken, const TNachschlagen& nachschlagen, TTextliste& bericht, bool gleichzeitig)
         : strecken_(strecken), nachschlagen_(nachschlagen), bericht_(bericht), werte_(sortierung_),
           gleichzeitig_(gleichzeitig)
     {
@@ -197,8 +199,8 @@ public:
             auto b = nachschlagen_.SucheBeobachter(Beobachtercode(eintrag));
             std::string_view code = AbFuenf(eintrag);
             auto i = nachschlagen_.SucheInstrument(StrToInt(code));
-            zeilen.push_back(Verbunden({einzug, Trimme(b.Name), " : ", Trimme(code), " = ", Trimme(i.Typ),
-                                        ", Nr.", Trimme(i.Nummer)}));
+            zeilen.push_back(Verbunden(
+                {einzug, Trimme(b.Name), " : ", Trimme(code), " = ", Trimme(i.Typ), ", Nr.", Trimme(i.Nummer)}));
         });
     }
 
@@ -285,8 +287,8 @@ public:
         JeEintrag([&](std::string_view eintrag, std::size_t nummer, TTextliste& zeilen) {
             const Zeitraum& z = zeitraeume[nummer];
             auto b = nachschlagen_.SucheBeobachter(StrToInt(eintrag));
-            zeilen.push_back(Verbunden({einzug, Trimme(b.Name), " = ", GedrucktesDatum(z.Erster.Text()),
-                                        " bis ", GedrucktesDatum(z.Letzter.Text())}));
+            zeilen.push_back(Verbunden({einzug, Trimme(b.Name), " = ", GedrucktesDatum(z.Erster.Text()), " bis ",
+                                        GedrucktesDatum(z.Letzter.Text())}));
         });
     }
 
@@ -382,15 +384,20 @@ void SchreibeUebersicht(const TStrecken& strecken, const TSchltab& schltab, TTex
                        strecken.Anzahl() >= kGleichzeitigAb && plattform::Rechenkerne() > 1);
 }
 
-void SchreibeUebersicht(const TStrecken& strecken, const TSchltab& schltab, TTextliste& bericht,
-                        bool gleichzeitig)
+void SchreibeUebersicht(const TStrecken& strecken, const TSchltab& schltab, TTextliste& bericht, bool gleichzeitig)
 {
     using Teil = void (TAbschnitt::*)();
     static constexpr Teil teile[] = {
-        &TAbschnitt::Arbeitsnummern, &TAbschnitt::Arbeitsbereich,  &TAbschnitt::Temperatur,
-        &TAbschnitt::Liniennummern,  &TAbschnitt::VermessungsstellenUndBeobachter,
-        &TAbschnitt::Instrumente,    &TAbschnitt::Lattenpaare,     &TAbschnitt::Ablesefolgen,
-        &TAbschnitt::Messgenauigkeiten, &TAbschnitt::Messzeitraum,
+        &TAbschnitt::Arbeitsnummern,
+        &TAbschnitt::Arbeitsbereich,
+        &TAbschnitt::Temperatur,
+        &TAbschnitt::Liniennummern,
+        &TAbschnitt::VermessungsstellenUndBeobachter,
+        &TAbschnitt::Instrumente,
+        &TAbschnitt::Lattenpaare,
+        &TAbschnitt::Ablesefolgen,
+        &TAbschnitt::Messgenauigkeiten,
+        &TAbschnitt::Messzeitraum,
     };
     constexpr std::size_t n = std::size(teile);
     const TNachschlagen nachschlagen(schltab);

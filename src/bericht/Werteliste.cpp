@@ -149,8 +149,7 @@ void TWerteliste::Ordne() const
 #endif
         if (i == 0 || vergleiche(liste[i - 1], liste[i]) != 0) {
             const Eintrag& e = eintraege_[liste[i].Index];
-            reihenfolge_.push_back(
-                {texte_.data() + e.Text, static_cast<std::uint32_t>(e.TextLaenge), liste[i].Index});
+            reihenfolge_.push_back({texte_.data() + e.Text, static_cast<std::uint32_t>(e.TextLaenge), liste[i].Index});
         }
     }
     geordnet_ = true;

@@ -58,10 +58,7 @@ public:
     // The i-th entry in order and the number that Hinzufuegen gave for it,
     // once Anzahl() has ordered the list; until the next Hinzufuegen of a
     // new text, several threads may ask at the same time.
-    std::string_view AnStelle(std::size_t i) const noexcept
-    {
-        return {reihenfolge_[i].Text, reihenfolge_[i].Laenge};
-    }
+    std::string_view AnStelle(std::size_t i) const noexcept { return {reihenfolge_[i].Text, reihenfolge_[i].Laenge}; }
     std::size_t NummerAnStelle(std::size_t i) const noexcept { return reihenfolge_[i].Index; }
 
     // Calls f(entry) for each entry, in order.
@@ -78,7 +75,7 @@ private:
 
     struct Eintrag {
         std::size_t Hash;
-        std::size_t Text, TextLaenge;           // in texte_
+        std::size_t Text, TextLaenge;                             // in texte_
         mutable std::size_t Schluessel = 0, SchluesselLaenge = 0; // in schluessel_, once ordered
     };
 
@@ -91,7 +88,7 @@ private:
     void Ordne() const;
 
     plattform::Sortierung& sortierung_;
-    std::vector<Eintrag> eintraege_;     // every distinct text, in the order added
+    std::vector<Eintrag> eintraege_; // every distinct text, in the order added
     // Open addressing: per place the index + 1 into eintraege_ (0: free) and
     // the upper half of the hash, which spares most looks into the entries.
     struct Platz {
@@ -101,10 +98,10 @@ private:
     std::vector<Platz> tabelle_;
     std::string texte_;
     mutable std::string schluessel_, puffer_;
-    bool MitRang(std::size_t von) const; // whether the texts of the entries from von on have ranks
+    bool MitRang(std::size_t von) const;            // whether the texts of the entries from von on have ranks
     mutable const unsigned char* raenge_ = nullptr; // of the bytes, or null; asked for once needed
-    mutable bool rangschluessel_ = false; // the keys made so far are ranks
-    mutable std::size_t mitSchluessel_ = 0; // the first entries that have their key
+    mutable bool rangschluessel_ = false;           // the keys made so far are ranks
+    mutable std::size_t mitSchluessel_ = 0;         // the first entries that have their key
     // The entries in order, one per key, with their texts at hand (in
     // texte_, which grows only with a new entry, after which they are
     // ordered again).

@@ -14,20 +14,22 @@ namespace {
 
 constexpr int exitAufruf = 64; // wrong usage; no return code of Headerdaten
 
-const char* const aufruf =
-    "Aufruf: mirelund [--] ARBEITSDATEI SCHLUESSELTABELLE ERGEBNISDATEI [TITEL]\n"
-    "       mirelund --help | --version\n";
+const char* const aufruf = "Aufruf: mirelund [--] ARBEITSDATEI SCHLUESSELTABELLE ERGEBNISDATEI [TITEL]\n"
+                           "       mirelund --help | --version\n";
 
 // The help, Windows-1252: what the command does, then the exit statuses.
 std::string Hilfe()
 {
-    std::string text =
-        "\n"
-        "Schreibt eine \xDC" "bersicht der Kopfdaten aller Strecken der ARBEITSDATEI in\n"
-        "die ERGEBNISDATEI; die Codes werden \xFC" "ber die SCHL\xDC" "SSELTABELLE aufgel\xF6st.\n"
-        "TITEL ist die Titelzeile des Berichts (fehlt er, bleibt sie leer).\n"
-        "\n"
-        "Exit-Status (der R\xFC" "ckgabewert der Bibliotheksfunktion Headerdaten):\n";
+    std::string text = "\n"
+                       "Schreibt eine \xDC"
+                       "bersicht der Kopfdaten aller Strecken der ARBEITSDATEI in\n"
+                       "die ERGEBNISDATEI; die Codes werden \xFC"
+                       "ber die SCHL\xDC"
+                       "SSELTABELLE aufgel\xF6st.\n"
+                       "TITEL ist die Titelzeile des Berichts (fehlt er, bleibt sie leer).\n"
+                       "\n"
+                       "Exit-Status (der R\xFC"
+                       "ckgabewert der Bibliotheksfunktion Headerdaten):\n";
     auto zeile = [&](int code, std::string_view bedeutung) {
         char nummer[8];
         std::snprintf(nummer, sizeof nummer, "%4d  ", code);

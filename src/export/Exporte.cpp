@@ -22,10 +22,7 @@ static_assert(std::string_view(versionstext) ==
 
 extern "C" {
 
-MIRELUND_API const char* MIRELUND_CALL Version(void)
-{
-    return versionstext;
-}
+MIRELUND_API const char* MIRELUND_CALL Version(void) { return versionstext; }
 
 MIRELUND_API void MIRELUND_CALL Info(char* version, char* date, char* issuer)
 {

@@ -27,11 +27,21 @@ namespace {
 class Deskriptor {
 public:
     explicit Deskriptor(int fd = -1) : fd_(fd) {}
-    ~Deskriptor() { if (fd_ >= 0) ::close(fd_); }
+    ~Deskriptor()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
     Deskriptor(const Deskriptor&) = delete;
     Deskriptor& operator=(const Deskriptor&) = delete;
     int get() const { return fd_; }
-    void reset(int fd) { if (fd_ >= 0) ::close(fd_); fd_ = fd; }
+    void reset(int fd)
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = fd;
+    }
+
 private:
     int fd_;
 };
@@ -80,7 +90,8 @@ bool SchreibeAlles(int fd, std::string_view inhalt)
         sigemptyset(&eins);
         sigaddset(&eins, signal);
         timespec null{};
-        while (sigtimedwait(&eins, nullptr, &null) < 0 && errno == EINTR) {}
+        while (sigtimedwait(&eins, nullptr, &null) < 0 && errno == EINTR) {
+        }
     }
     pthread_sigmask(SIG_SETMASK, &alt, nullptr);
     errno = fehler;
@@ -114,10 +125,9 @@ std::string Zwischenname(const std::string& ziel)
     static std::atomic<unsigned> zaehler{0};
     auto strich = ziel.rfind('/');
     std::size_t kopf = strich == std::string::npos ? 0 : strich + 1;
-    unsigned long x = static_cast<unsigned long>(::getpid()) * 2654435761u
-                      ^ static_cast<unsigned long>(std::time(nullptr))
-                      ^ (static_cast<unsigned long>(zaehler.fetch_add(1)) << 16)
-                      ^ reinterpret_cast<std::uintptr_t>(&x);
+    unsigned long x = static_cast<unsigned long>(::getpid()) * 2654435761u ^
+                      static_cast<unsigned long>(std::time(nullptr)) ^
+                      (static_cast<unsigned long>(zaehler.fetch_add(1)) << 16) ^ reinterpret_cast<std::uintptr_t>(&x);
     std::string_view z(ziel);
     return plattform::Zwischenname(z.substr(0, kopf), z.substr(kopf), 200, x);
 }
@@ -136,7 +146,6 @@ bool Dateidatum(const std::string& name, Zeitpunkt& datum)
     datum = z;
     return true;
 }
-
 
 namespace {
 

@@ -39,7 +39,9 @@ TEST(Dateien, LesefehlerLaesstInhaltUnveraendert)
         FAIL() << "no error";
     } catch (const EFehler& f) {
         EXPECT_EQ(f.Art(), Fehlerart::Oeffnen);
-        EXPECT_EQ(f.Meldung(), "Datei " + name + " kann nicht ge\xF6" "ffnet werden");
+        EXPECT_EQ(f.Meldung(), "Datei " + name +
+                                   " kann nicht ge\xF6"
+                                   "ffnet werden");
     }
     EXPECT_EQ(inhalt, "bleibt");
     EXPECT_THROW(plattform::LeseDatei(ordner.Pfad().string(), inhalt), EFehler); // a folder

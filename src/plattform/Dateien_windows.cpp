@@ -20,7 +20,11 @@ public:
     Griff(const Griff&) = delete;
     Griff& operator=(const Griff&) = delete;
     HANDLE get() const { return h_; }
-    void reset(HANDLE neu) { Schliessen(); h_ = neu; }
+    void reset(HANDLE neu)
+    {
+        Schliessen();
+        h_ = neu;
+    }
     bool gueltig() const { return h_ != INVALID_HANDLE_VALUE; }
     bool Schliessen()
     {
@@ -30,6 +34,7 @@ public:
         h_ = INVALID_HANDLE_VALUE;
         return ok;
     }
+
 private:
     HANDLE h_;
 };
@@ -50,10 +55,10 @@ std::string Zwischenname(const std::string& ziel)
 {
     static volatile LONG zaehler = 0;
     std::string kopf = Ordnerteil(ziel);
-    std::uint32_t x = static_cast<std::uint32_t>(::GetCurrentProcessId()) * 2654435761u
-                      ^ static_cast<std::uint32_t>(::GetTickCount())
-                      ^ (static_cast<std::uint32_t>(::InterlockedIncrement(&zaehler)) << 16)
-                      ^ static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(&x));
+    std::uint32_t x = static_cast<std::uint32_t>(::GetCurrentProcessId()) * 2654435761u ^
+                      static_cast<std::uint32_t>(::GetTickCount()) ^
+                      (static_cast<std::uint32_t>(::InterlockedIncrement(&zaehler)) << 16) ^
+                      static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(&x));
     LARGE_INTEGER takt;
     if (::QueryPerformanceCounter(&takt))
         x ^= static_cast<std::uint32_t>(takt.QuadPart) * 40503u;
@@ -80,14 +85,14 @@ bool SchreibeAlles(HANDLE h, std::string_view inhalt)
 bool Dateidatum(const std::string& name, Zeitpunkt& datum)
 {
     WIN32_FILE_ATTRIBUTE_DATA attr;
-    if (name.empty() || !::GetFileAttributesExA(name.c_str(), GetFileExInfoStandard, &attr)
-        || (attr.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+    if (name.empty() || !::GetFileAttributesExA(name.c_str(), GetFileExInfoStandard, &attr) ||
+        (attr.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
         return false;
     FILETIME lokal;
     SYSTEMTIME st;
     WORD tag = 0, zeit = 0;
-    if (!::FileTimeToLocalFileTime(&attr.ftLastWriteTime, &lokal) || !::FileTimeToSystemTime(&lokal, &st)
-        || st.wYear < 1980 || st.wYear > 2107 || !::FileTimeToDosDateTime(&lokal, &tag, &zeit))
+    if (!::FileTimeToLocalFileTime(&attr.ftLastWriteTime, &lokal) || !::FileTimeToSystemTime(&lokal, &st) ||
+        st.wYear < 1980 || st.wYear > 2107 || !::FileTimeToDosDateTime(&lokal, &tag, &zeit))
         return false;
     datum.Jahr = (tag >> 9) + 1980;
     datum.Monat = (tag >> 5) & 15;
@@ -109,8 +114,8 @@ void LeseDatei(const std::string& name, std::string& inhalt)
     std::string daten;
     LARGE_INTEGER groesse;
     std::size_t erwartet = 0;
-    if (::GetFileSizeEx(h.get(), &groesse) && groesse.QuadPart > 0
-        && static_cast<unsigned long long>(groesse.QuadPart) < (static_cast<unsigned long long>(1) << 31))
+    if (::GetFileSizeEx(h.get(), &groesse) && groesse.QuadPart > 0 &&
+        static_cast<unsigned long long>(groesse.QuadPart) < (static_cast<unsigned long long>(1) << 31))
         erwartet = static_cast<std::size_t>(groesse.QuadPart);
     daten.resize(erwartet > 0 ? erwartet : 65536);
     std::size_t gelesen = 0;
@@ -145,8 +150,8 @@ void SpeichereDatei(const std::string& name, std::string_view inhalt)
     // the new file takes the place of the old one with its attributes
     DWORD merkmale = FILE_ATTRIBUTE_NORMAL;
     if (vorhanden) {
-        DWORD behalten = attr & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE
-                                 | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
+        DWORD behalten = attr & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                                 FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
         if (behalten)
             merkmale = behalten;
     }
@@ -194,10 +199,7 @@ struct Lesedatei::Impl {
     std::size_t Position = 0;
 };
 
-Lesedatei::Lesedatei(const std::string& name) : impl_(std::make_unique<Impl>())
-{
-    LeseDatei(name, impl_->Inhalt);
-}
+Lesedatei::Lesedatei(const std::string& name) : impl_(std::make_unique<Impl>()) { LeseDatei(name, impl_->Inhalt); }
 
 Lesedatei::~Lesedatei() = default;
 

@@ -23,15 +23,16 @@ using linux_::IstCLocale;
 struct Regionaleinstellungen {
     std::string Datumsformat = "%d.%m.%Y"; // strftime picture of the short date
     Uhrformat Uhr;
-    locale_t Locale = nullptr;        // for strftime_l of the date; null: C
-    std::string Zeichensatz;          // codeset of the locale's texts
+    locale_t Locale = nullptr; // for strftime_l of the date; null: C
+    std::string Zeichensatz;   // codeset of the locale's texts
 };
 
 std::string NachCp1252(const std::string& text, const std::string& zeichensatz)
 {
     bool ascii = true;
     for (char c : text)
-        if (static_cast<unsigned char>(c) >= 0x80) ascii = false;
+        if (static_cast<unsigned char>(c) >= 0x80)
+            ascii = false;
     if (ascii || zeichensatz.empty() || zeichensatz == "CP1252" || zeichensatz == "ANSI_X3.4-1968")
         return text;
     if (zeichensatz == "UTF-8")
@@ -47,7 +48,8 @@ std::string NachCp1252(const std::string& text, const std::string& zeichensatz)
     while (einRest > 0) {
         if (iconv(cd, &ein, &einRest, &ziel, &zielRest) == static_cast<std::size_t>(-1)) {
             if (errno == EILSEQ || errno == EINVAL) {
-                if (zielRest == 0) break;
+                if (zielRest == 0)
+                    break;
                 *ziel++ = '?';
                 --zielRest;
                 ++ein;
@@ -75,8 +77,16 @@ std::string ErweitereZeitformat(const std::string& format, locale_t loc)
                 ++i;
                 continue;
             }
-            if (d == 'T') { aus += "%H:%M:%S"; ++i; continue; }
-            if (d == 'R') { aus += "%H:%M"; ++i; continue; }
+            if (d == 'T') {
+                aus += "%H:%M:%S";
+                ++i;
+                continue;
+            }
+            if (d == 'R') {
+                aus += "%H:%M";
+                ++i;
+                continue;
+            }
             aus += format[i];
             aus += d;
             ++i;

@@ -23,7 +23,7 @@ std::string Gebietsschemawert(LCTYPE art, const char* vorgabe)
 }
 
 struct Regionaleinstellungen {
-    std::string Datumsformat;  // short date picture: d, M, y, g, quoted text
+    std::string Datumsformat; // short date picture: d, M, y, g, quoted text
     Uhrformat Uhr;
     std::string Monate[12], Monatskurz[12];
     std::string Tage[7], Tagekurz[7]; // Monday first, as the settings count
@@ -139,9 +139,7 @@ std::string FormatiereDatum(const std::string& bild, const Zeitpunkt& z)
             else
                 Zahl(aus, z.Jahr, 4);
             break;
-        default:
-            aus += region.Aera;
-            break;
+        default: aus += region.Aera; break;
         }
     }
     return aus;

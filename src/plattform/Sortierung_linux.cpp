@@ -254,7 +254,8 @@ void Sortierung::Schluessel(std::string_view text, std::string& schluessel)
         // no collator at all: case-insensitive byte order
         schluessel.assign(text);
         for (auto& c : schluessel)
-            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+            if (c >= 'a' && c <= 'z')
+                c = static_cast<char>(c - 32);
         return;
     }
     auto& u = impl_->Unicode;
@@ -264,9 +265,9 @@ void Sortierung::Schluessel(std::string_view text, std::string& schluessel)
     if (schluessel.size() < 64)
         schluessel.resize(64);
     for (;;) {
-        int32_t n = ucol_getSortKey(impl_->Coll, u.data(), static_cast<int32_t>(u.size()),
-                                    reinterpret_cast<uint8_t*>(schluessel.data()),
-                                    static_cast<int32_t>(schluessel.size()));
+        int32_t n =
+            ucol_getSortKey(impl_->Coll, u.data(), static_cast<int32_t>(u.size()),
+                            reinterpret_cast<uint8_t*>(schluessel.data()), static_cast<int32_t>(schluessel.size()));
         if (n <= 0) {
             schluessel.clear();
             return;

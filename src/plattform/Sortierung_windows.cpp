@@ -46,7 +46,8 @@ void Sortierung::Schluessel(std::string_view text, std::string& schluessel)
     // no key from the system: case-insensitive byte order
     schluessel.assign(text);
     for (auto& c : schluessel)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 32);
 }
 
 } // namespace mirelund::plattform

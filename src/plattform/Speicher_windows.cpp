@@ -13,9 +13,6 @@ Grossspeicher::Grossspeicher(std::size_t groesse)
         throw std::bad_alloc();
 }
 
-Grossspeicher::~Grossspeicher()
-{
-    std::free(daten_);
-}
+Grossspeicher::~Grossspeicher() { std::free(daten_); }
 
 } // namespace mirelund::plattform

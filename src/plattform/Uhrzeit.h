@@ -11,8 +11,8 @@ namespace mirelund::plattform {
 
 struct Uhrformat {
     std::string Zeittrenner = ":";
-    bool FuehrendeNull = true;   // hours with two digits
-    bool Zwoelfstunden = false;  // 12, 1, ..., 11 with a designator
+    bool FuehrendeNull = true;  // hours with two digits
+    bool Zwoelfstunden = false; // 12, 1, ..., 11 with a designator
     bool DesignatorVorne = false;
     std::string Vormittag, Nachmittag; // Windows-1252
 };

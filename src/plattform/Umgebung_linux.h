@@ -21,10 +21,7 @@ inline std::string Umgebungslocale(const char* kategorie)
     return "C";
 }
 
-inline bool IstCLocale(const std::string& name)
-{
-    return name == "C" || name == "POSIX" || name.rfind("C.", 0) == 0;
-}
+inline bool IstCLocale(const std::string& name) { return name == "C" || name == "POSIX" || name.rfind("C.", 0) == 0; }
 
 // A time of the system clock in local time; false if it has none.
 inline bool Lokal(std::time_t t, Zeitpunkt& z)

@@ -2,8 +2,7 @@
 
 namespace mirelund::plattform {
 
-std::string Zwischenname(std::string_view kopf, std::string_view basis, std::size_t hoechstens,
-                         std::uint64_t x)
+std::string Zwischenname(std::string_view kopf, std::string_view basis, std::size_t hoechstens, std::uint64_t x)
 {
     static const char ziffern[] = "0123456789abcdefghijklmnopqrstuvwxyz";
     std::string name(kopf);

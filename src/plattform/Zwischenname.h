@@ -11,7 +11,6 @@ namespace mirelund::plattform {
 
 // kopf (the folder part, with its separator) + "." + basis cut to hoechstens
 // bytes + "." + eight characters drawn from zufall + ".tmp".
-std::string Zwischenname(std::string_view kopf, std::string_view basis, std::size_t hoechstens,
-                         std::uint64_t zufall);
+std::string Zwischenname(std::string_view kopf, std::string_view basis, std::size_t hoechstens, std::uint64_t zufall);
 
 } // namespace mirelund::plattform

@@ -10,11 +10,21 @@
 namespace mirelund {
 
 // Outputs of the look-ups, untrimmed, pointing into the key table.
-struct TBeobachterText { std::string_view Name = "0", Stelle = "0"; };
-struct TInstrumentText { std::string_view Nummer = "0", Typ = "0"; };
-struct TLattenpaarText { std::string_view Nummer1 = "0", Typ1 = "0", Nummer2 = "0", Typ2 = "0"; };
-struct TAblesefolgeText { std::string_view Text1 = "0", Text2 = "0", Text3 = "0"; };
-struct TFehlergrenzeText { std::string_view Bezeichnung; };
+struct TBeobachterText {
+    std::string_view Name = "0", Stelle = "0";
+};
+struct TInstrumentText {
+    std::string_view Nummer = "0", Typ = "0";
+};
+struct TLattenpaarText {
+    std::string_view Nummer1 = "0", Typ1 = "0", Nummer2 = "0", Typ2 = "0";
+};
+struct TAblesefolgeText {
+    std::string_view Text1 = "0", Text2 = "0", Text3 = "0";
+};
+struct TFehlergrenzeText {
+    std::string_view Bezeichnung;
+};
 
 // The look-ups on one loaded key table.  For every code the answer is that
 // of a scan over the list in file order in which each matching record

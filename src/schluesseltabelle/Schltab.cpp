@@ -68,9 +68,7 @@ std::int32_t LiesDatenzeile(TSchltab& t, int abschnitt, std::string_view z, std:
     case 2: t.Beobachter.push_back({Zahl(z, sp[0]), Text(z, sp[1]), Zahl(z, sp[2]), zeile}); break;
     case 3: Bezeichnungssatz(t.Instrumenttypen, z, sp, zeile); break;
     case 4: Bezeichnungssatz(t.Lattentypen, z, sp, zeile); break;
-    case 5:
-        t.Ablesefolgen.push_back({Zahl(z, sp[0]), Text(z, sp[1]), Text(z, sp[2]), Text(z, sp[3]), zeile});
-        break;
+    case 5: t.Ablesefolgen.push_back({Zahl(z, sp[0]), Text(z, sp[1]), Text(z, sp[2]), Text(z, sp[3]), zeile}); break;
     case 6: t.Instrumentnummern.push_back({Zahl(z, sp[0]), Text(z, sp[1]), Zahl(z, sp[2]), zeile}); break;
     case 7:
         t.Lattennummern.push_back(
@@ -148,8 +146,8 @@ public:
         }
         if (utf8Zeile_ == 0)
             for (std::size_t i = 0; i < z.size(); ++i)
-                if (static_cast<unsigned char>(z[i]) >= 0xC2 && Utf8Folge(z, i) && !(nr == 1 && i == 0 && z.size() >= 3 &&
-                                                                                    z.substr(0, 3) == "\xEF\xBB\xBF")) {
+                if (static_cast<unsigned char>(z[i]) >= 0xC2 && Utf8Folge(z, i) &&
+                    !(nr == 1 && i == 0 && z.size() >= 3 && z.substr(0, 3) == "\xEF\xBB\xBF")) {
                     utf8Zeile_ = nr;
                     break;
                 }
@@ -179,8 +177,9 @@ public:
             if (!LiesZahl(Trimme(text), wert))
                 Melde(nr, Schwere::Warnung,
                       std::string(s.Name) + " in Spalte " + std::to_string(s.Von) + "-" + std::to_string(s.Bis) +
-                          " (Liste " + std::to_string(liste) + ", " + std::string(form.Name) + ") ist keine saubere Zahl: " +
-                          Zitat(text) + "; gelesen wird " + std::to_string(StrToIntLenient(text)));
+                          " (Liste " + std::to_string(liste) + ", " + std::string(form.Name) +
+                          ") ist keine saubere Zahl: " + Zitat(text) + "; gelesen wird " +
+                          std::to_string(StrToIntLenient(text)));
         }
         auto [it, neu] = codes_[liste - 1].try_emplace(code, nr);
         if (!neu) {

@@ -62,36 +62,36 @@ struct TLattennr {
 
 struct TSchltab {
     std::string Dateiname;
-    std::vector<TStelle> Stellen;                     // 1
-    std::vector<TBeobachter> Beobachter;              // 2
-    std::vector<TInstrumenttyp> Instrumenttypen;      // 3
-    std::vector<TLattentyp> Lattentypen;              // 4
-    std::vector<TAblesefolge> Ablesefolgen;           // 5
-    std::vector<TInstrumentnr> Instrumentnummern;     // 6
-    std::vector<TLattennr> Lattennummern;             // 7
-    std::vector<TMessart> Messarten;                  // 8
-    std::vector<TBesonderheit> Besonderheiten;        // 9
-    std::vector<TPunktart> Punktarten;                // 10
-    std::vector<TWind> Winde;                         // 11
-    std::vector<TLuftfeuchte> Luftfeuchten;           // 12
-    std::vector<TVerkehr> Verkehre;                   // 13
-    std::vector<TBoden> Boeden;                       // 14
-    std::vector<TLattenuntersatz> Lattenuntersaetze;  // 15
-    std::vector<TOrdnung> Ordnungen;                  // 16
-    std::vector<TFehlergrenze> Fehlergrenzen;         // 17
+    std::vector<TStelle> Stellen;                    // 1
+    std::vector<TBeobachter> Beobachter;             // 2
+    std::vector<TInstrumenttyp> Instrumenttypen;     // 3
+    std::vector<TLattentyp> Lattentypen;             // 4
+    std::vector<TAblesefolge> Ablesefolgen;          // 5
+    std::vector<TInstrumentnr> Instrumentnummern;    // 6
+    std::vector<TLattennr> Lattennummern;            // 7
+    std::vector<TMessart> Messarten;                 // 8
+    std::vector<TBesonderheit> Besonderheiten;       // 9
+    std::vector<TPunktart> Punktarten;               // 10
+    std::vector<TWind> Winde;                        // 11
+    std::vector<TLuftfeuchte> Luftfeuchten;          // 12
+    std::vector<TVerkehr> Verkehre;                  // 13
+    std::vector<TBoden> Boeden;                      // 14
+    std::vector<TLattenuntersatz> Lattenuntersaetze; // 15
+    std::vector<TOrdnung> Ordnungen;                 // 16
+    std::vector<TFehlergrenze> Fehlergrenzen;        // 17
 };
 
 // The columns of the lists' records, from 1 to the last column of each.
 struct TSpalte {
     std::string_view Name; // German, as the findings name it
     int Von, Bis;
-    bool Zahl;             // read as a code (leniently), else as text
+    bool Zahl; // read as a code (leniently), else as text
 };
 
 struct TListenform {
     std::string_view Name; // German
     TSpalte Spalten[5];
-    int Anzahl;            // of the columns
+    int Anzahl; // of the columns
 };
 
 // The seventeen lists in the order of the file.

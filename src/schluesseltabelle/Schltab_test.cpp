@@ -47,12 +47,12 @@ std::string Latten(std::string code, std::string n1, std::string t1, std::string
 
 std::array<std::size_t, 17> Anzahlen(const TSchltab& t)
 {
-    return {t.Stellen.size(),        t.Beobachter.size(),        t.Instrumenttypen.size(),
-            t.Lattentypen.size(),    t.Ablesefolgen.size(),      t.Instrumentnummern.size(),
-            t.Lattennummern.size(),  t.Messarten.size(),         t.Besonderheiten.size(),
-            t.Punktarten.size(),     t.Winde.size(),             t.Luftfeuchten.size(),
-            t.Verkehre.size(),       t.Boeden.size(),            t.Lattenuntersaetze.size(),
-            t.Ordnungen.size(),      t.Fehlergrenzen.size()};
+    return {t.Stellen.size(),       t.Beobachter.size(),   t.Instrumenttypen.size(),
+            t.Lattentypen.size(),   t.Ablesefolgen.size(), t.Instrumentnummern.size(),
+            t.Lattennummern.size(), t.Messarten.size(),    t.Besonderheiten.size(),
+            t.Punktarten.size(),    t.Winde.size(),        t.Luftfeuchten.size(),
+            t.Verkehre.size(),      t.Boeden.size(),       t.Lattenuntersaetze.size(),
+            t.Ordnungen.size(),     t.Fehlergrenzen.size()};
 }
 
 TEST(Schluesseltabelle, ZeilenartenUndAbschnitte)
@@ -94,8 +94,8 @@ TEST(Schluesseltabelle, ZeilenartenUndAbschnitte)
 TEST(Schluesseltabelle, SonderzeilenAlsDatensaetze)
 {
     TSchltab t;
-    LiesSchluesseltabelle(t, "-99\r\n \r\n      \r\n" + std::string(40, ' ') + "\r\n -99\r\n" +
-                                 std::string(20, ' ') + "\r\n");
+    LiesSchluesseltabelle(t, "-99\r\n \r\n      \r\n" + std::string(40, ' ') + "\r\n -99\r\n" + std::string(20, ' ') +
+                                 "\r\n");
     ASSERT_EQ(t.Stellen.size(), 4u);
     EXPECT_EQ(t.Stellen[0].Schluessel, -99);
     EXPECT_EQ(t.Stellen[0].Bezeichnung, "");
@@ -159,9 +159,9 @@ TEST(Schluesseltabelle, Spalten)
     EXPECT_EQ(t.Lattennummern[0].TypNr2, 34);
     EXPECT_EQ(t.Messarten[0].Schluessel, 47);
     EXPECT_EQ(t.Messarten[0].Bezeichnung, lineal.substr(5, 40));
-    const std::vector<const TBezeichnungssatz*> mitte = {
-        &t.Besonderheiten[0], &t.Punktarten[0], &t.Winde[0],     &t.Luftfeuchten[0],
-        &t.Verkehre[0],       &t.Boeden[0],     &t.Lattenuntersaetze[0], &t.Ordnungen[0]};
+    const std::vector<const TBezeichnungssatz*> mitte = {&t.Besonderheiten[0],    &t.Punktarten[0], &t.Winde[0],
+                                                         &t.Luftfeuchten[0],      &t.Verkehre[0],   &t.Boeden[0],
+                                                         &t.Lattenuntersaetze[0], &t.Ordnungen[0]};
     for (std::size_t i = 0; i < mitte.size(); ++i) {
         EXPECT_EQ(mitte[i]->Schluessel, static_cast<std::int32_t>(48 + i)) << "section " << 9 + i;
         EXPECT_EQ(mitte[i]->Bezeichnung, lineal.substr(5, 32)) << "section " << 9 + i;
@@ -177,7 +177,8 @@ TEST(Schluesseltabelle, KurzeZeilenUndUngetrimmteTexte)
     abschnitte[1] = {"0101 Fuenfzehn Zeich", Spalten({{1, "0102"}, {6, "Name"}, {30, "10"}}),
                      Spalten({{1, "0103"}, {6, "Name"}, {30, "1020"}})};
     abschnitte[4] = {Spalten({{4, "1"}, {13, "RV"}}), Spalten({{4, "2"}, {13, "RVVR12345"}, {28, "R1"}, {37, "R1V1"}})};
-    abschnitte[6] = {Latten("0501", "   24810", " 1", "2480", ""), Spalten({{1, "0502"}, {6, "   24810"}, {15, " 1"}, {17, "    "}})};
+    abschnitte[6] = {Latten("0501", "   24810", " 1", "2480", ""),
+                     Spalten({{1, "0502"}, {6, "   24810"}, {15, " 1"}, {17, "    "}})};
     TSchltab t;
     LiesSchluesseltabelle(t, Tabelle(abschnitte));
 
@@ -217,9 +218,9 @@ TEST(Schluesseltabelle, NachsichtigeCodes)
         std::int32_t schluessel;
     };
     const Fall faelle[] = {
-        {"0012", 12}, {"  12", 12}, {"12  ", 12}, {"12AB", 12}, {"$1F ", 31}, {"0x1A", 26}, {"x12 ", 18},
-        {"X7FG", 127}, {"-5ab", 5}, {"  -5", -5}, {"+003", 3}, {"abc ", 0}, {"    ", 0}, {"1 2 ", 1},
-        {"\t123", 0}, {"0x  ", 0}, {"$   ", 0}, {"-   ", 0}, {"9999", 9999}, {"-999", -999}, {"0X10", 16},
+        {"0012", 12},  {"  12", 12}, {"12  ", 12}, {"12AB", 12}, {"$1F ", 31},   {"0x1A", 26},   {"x12 ", 18},
+        {"X7FG", 127}, {"-5ab", 5},  {"  -5", -5}, {"+003", 3},  {"abc ", 0},    {"    ", 0},    {"1 2 ", 1},
+        {"\t123", 0},  {"0x  ", 0},  {"$   ", 0},  {"-   ", 0},  {"9999", 9999}, {"-999", -999}, {"0X10", 16},
     };
     for (const auto& f : faelle) {
         TSchltab t;
@@ -280,26 +281,23 @@ TEST(Nachschlagen, VorgabenAufLeererTabelle)
 
 TEST(Nachschlagen, BeobachterMitStelle)
 {
-    Nachschlagen n({{"1010 Amt Nord   ", "1020 Amt Sued", "1010 Amt Nord neu", "   0 Ohne Code"},
-                    {Spalten({{1, "0101"}, {6, "Erster"}, {32, "1010"}}),
-                     Spalten({{1, "0102"}, {6, "Ohne Stelle"}, {32, "7777"}}),
-                     Spalten({{1, "0103"}, {6, "Zuerst"}, {32, "1020"}}),
-                     Spalten({{1, "0103"}, {6, "Dann"}, {32, "7777"}}),
-                     Spalten({{1, "0104"}, {6, "Alt"}, {32, "1020"}}),
-                     Spalten({{1, "0104"}, {6, "Neu"}, {29, "x"}, {32, "1010"}}),
-                     "     Leer",
-                     Spalten({{1, "0106"}, {6, "Stelle Null"}, {32, "    "}})}});
+    Nachschlagen n(
+        {{"1010 Amt Nord   ", "1020 Amt Sued", "1010 Amt Nord neu", "   0 Ohne Code"},
+         {Spalten({{1, "0101"}, {6, "Erster"}, {32, "1010"}}), Spalten({{1, "0102"}, {6, "Ohne Stelle"}, {32, "7777"}}),
+          Spalten({{1, "0103"}, {6, "Zuerst"}, {32, "1020"}}), Spalten({{1, "0103"}, {6, "Dann"}, {32, "7777"}}),
+          Spalten({{1, "0104"}, {6, "Alt"}, {32, "1020"}}), Spalten({{1, "0104"}, {6, "Neu"}, {29, "x"}, {32, "1010"}}),
+          "     Leer", Spalten({{1, "0106"}, {6, "Stelle Null"}, {32, "    "}})}});
     struct Fall {
         std::int32_t code;
         std::string name, stelle;
     };
     const Fall faelle[] = {
-        {101, "Erster" + std::string(18, ' '), "Amt Nord neu"},   // the last office record of the code wins
-        {102, "Ohne Stelle" + std::string(13, ' '), "0"},              // office code unknown: default
-        {103, "Dann" + std::string(20, ' '), "Amt Sued"},       // join finds nothing: earlier value stays
-        {104, "Neu" + std::string(20, ' ') + "x", "Amt Nord neu"},   // last record wins
-        {0, "Leer", "Ohne Code"},                          // blank code and office columns are 0
-        {106, "Stelle Null" + std::string(13, ' '), "Ohne Code"},      // blank office columns are office 0
+        {101, "Erster" + std::string(18, ' '), "Amt Nord neu"},    // the last office record of the code wins
+        {102, "Ohne Stelle" + std::string(13, ' '), "0"},          // office code unknown: default
+        {103, "Dann" + std::string(20, ' '), "Amt Sued"},          // join finds nothing: earlier value stays
+        {104, "Neu" + std::string(20, ' ') + "x", "Amt Nord neu"}, // last record wins
+        {0, "Leer", "Ohne Code"},                                  // blank code and office columns are 0
+        {106, "Stelle Null" + std::string(13, ' '), "Ohne Code"},  // blank office columns are office 0
         {105, "0", "0"},
     };
     for (const auto& f : faelle) {
@@ -313,7 +311,8 @@ TEST(Nachschlagen, InstrumentAblesefolgeFehlergrenze)
 {
     std::vector<std::vector<std::string>> a(17);
     a[2] = {"   1 Typ eins", "   2 Typ zwei", "   2 Typ zwei neu"};
-    a[4] = {Spalten({{4, "1"}, {13, "RVVR"}, {28, "1"}, {37, "R1V1V2R2"}}), Spalten({{4, "1"}, {13, "RRVV"}}), "   3  "};
+    a[4] = {Spalten({{4, "1"}, {13, "RVVR"}, {28, "1"}, {37, "R1V1V2R2"}}), Spalten({{4, "1"}, {13, "RRVV"}}),
+            "   3  "};
     a[5] = {Spalten({{1, "0011"}, {6, "  345678"}, {15, " 1"}}), Spalten({{1, "0012"}, {6, "  345912"}, {15, " 9"}}),
             Spalten({{1, "0013"}, {6, "  111111"}, {15, " 2"}}), Spalten({{1, "0013"}, {6, "  222222"}, {15, "99"}})};
     a[16] = {"   1 Grenze eins", "   1 Grenze eins neu", "   2"};
@@ -359,7 +358,7 @@ TEST(Nachschlagen, LattenpaarInOrdinalerOrdnung)
         Latten("0011", "     300", "77", "     400", " 3"),
         Latten("0012", "     200", " 1", "     100", " 2"),
         Latten("0012", "     500", "77", "     400", "77"),
-        Latten("0013", "   24810", " 1", "", ""),         // only the first staff
+        Latten("0013", "   24810", " 1", "", ""), // only the first staff
     };
     Nachschlagen n(a);
     struct Fall {

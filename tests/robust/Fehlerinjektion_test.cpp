@@ -24,28 +24,36 @@ struct Fehlerfall {
     const char* Pfad;   // the file it concerns
     int Nr;             // from the n-th such call on
     int Errno;
-    int Teil;           // bytes written before a write fails; 0: none
+    int Teil; // bytes written before a write fails; 0: none
     int Code;
     const char* Meldung; // UTF-8, as the terminal shows it
 };
 
 const Fehlerfall faelle[] = {
     {"ArbeitsdateiOeffnen", "oeffnen", "arbeit.txt", 1, EACCES, 0, MIRELUND_FEHLER_OEFFNEN,
-     "Datei arbeit.txt kann nicht ge\xC3\xB6" "ffnet werden"},
+     "Datei arbeit.txt kann nicht ge\xC3\xB6"
+     "ffnet werden"},
     {"SchluesseltabelleOeffnen", "oeffnen", "schluessel.txt", 1, ENOENT, 0, MIRELUND_FEHLER_OEFFNEN,
-     "Datei schluessel.txt kann nicht ge\xC3\xB6" "ffnet werden"},
+     "Datei schluessel.txt kann nicht ge\xC3\xB6"
+     "ffnet werden"},
     {"ArbeitsdateiFstat", "fstat", "arbeit.txt", 1, EIO, 0, MIRELUND_FEHLER_OEFFNEN,
-     "Datei arbeit.txt kann nicht ge\xC3\xB6" "ffnet werden"},
+     "Datei arbeit.txt kann nicht ge\xC3\xB6"
+     "ffnet werden"},
     {"ArbeitsdateiGesperrt", "flock", "arbeit.txt", 1, EWOULDBLOCK, 0, MIRELUND_FEHLER_OEFFNEN,
-     "Datei arbeit.txt kann nicht ge\xC3\xB6" "ffnet werden"},
+     "Datei arbeit.txt kann nicht ge\xC3\xB6"
+     "ffnet werden"},
     {"ArbeitsdateiLesen", "lesen", "arbeit.txt", 1, EIO, 0, MIRELUND_FEHLER_OEFFNEN,
-     "Datei arbeit.txt kann nicht ge\xC3\xB6" "ffnet werden"},
+     "Datei arbeit.txt kann nicht ge\xC3\xB6"
+     "ffnet werden"},
     {"ArbeitsdateiLesenNachDemAnfang", "lesen", "arbeit.txt", 2, EIO, 0, MIRELUND_FEHLER_OEFFNEN,
-     "Datei arbeit.txt kann nicht ge\xC3\xB6" "ffnet werden"},
+     "Datei arbeit.txt kann nicht ge\xC3\xB6"
+     "ffnet werden"},
     {"SchluesseltabelleLesen", "lesen", "schluessel.txt", 1, EIO, 0, MIRELUND_FEHLER_OEFFNEN,
-     "Datei schluessel.txt kann nicht ge\xC3\xB6" "ffnet werden"},
+     "Datei schluessel.txt kann nicht ge\xC3\xB6"
+     "ffnet werden"},
     {"SchluesseltabelleLesenNachDemAnfang", "lesen", "schluessel.txt", 2, EISDIR, 0, MIRELUND_FEHLER_OEFFNEN,
-     "Datei schluessel.txt kann nicht ge\xC3\xB6" "ffnet werden"},
+     "Datei schluessel.txt kann nicht ge\xC3\xB6"
+     "ffnet werden"},
     // the first reading of a date is the existence test; the file block's fails
     {"DateidatumArbeitsdatei", "stat", "arbeit.txt", 2, EIO, 0, MIRELUND_FEHLER_DATUM,
      "Ung\xC3\xBCltiges Argument zum Codieren des Datums"},
@@ -173,8 +181,15 @@ TEST(Fehlerinjektion, LesefehlerBeimLesenInTeilen)
     while (arbeit.size() < 20u * 1024 * 1024)
         arbeit += beispiel;
     for (int nr : {1, 4, 9, 40}) {
-        const Fehlerfall fall{"LesenInTeilen", "lesen", "arbeit.txt", nr, EIO, 0, MIRELUND_FEHLER_OEFFNEN,
-                              "Datei arbeit.txt kann nicht ge\xC3\xB6" "ffnet werden"};
+        const Fehlerfall fall{"LesenInTeilen",
+                              "lesen",
+                              "arbeit.txt",
+                              nr,
+                              EIO,
+                              0,
+                              MIRELUND_FEHLER_OEFFNEN,
+                              "Datei arbeit.txt kann nicht ge\xC3\xB6"
+                              "ffnet werden"};
         TempOrdner ordner;
         Ausgang aus = Starte(&fall, true, ordner, &arbeit);
         EXPECT_EQ(aus.L.Signal, 0) << nr;

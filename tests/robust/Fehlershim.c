@@ -29,28 +29,28 @@
 
 #define MAX_FD 1024
 
-static char *pfade[MAX_FD];
+static char* pfade[MAX_FD];
 static int zaehler;
 static int teilGeschrieben;
 
-static const char *wert(const char *name)
+static const char* wert(const char* name)
 {
-    const char *w = getenv(name);
+    const char* w = getenv(name);
     return w ? w : "";
 }
 
-static int passt(const char *aufruf, const char *pfad)
+static int passt(const char* aufruf, const char* pfad)
 {
     if (strcmp(wert("MIRELUND_FEHLER_AUFRUF"), aufruf) != 0)
         return 0;
-    const char *muster = wert("MIRELUND_FEHLER_PFAD");
+    const char* muster = wert("MIRELUND_FEHLER_PFAD");
     if (*muster && (!pfad || !strstr(pfad, muster)))
         return 0;
     return 1;
 }
 
 /* Counts the matching call; true when it is to fail (errno then set). */
-static int scheitert(const char *aufruf, const char *pfad)
+static int scheitert(const char* aufruf, const char* pfad)
 {
     if (!passt(aufruf, pfad))
         return 0;
@@ -61,12 +61,9 @@ static int scheitert(const char *aufruf, const char *pfad)
     return 1;
 }
 
-static const char *pfadVon(int fd)
-{
-    return fd >= 0 && fd < MAX_FD ? pfade[fd] : NULL;
-}
+static const char* pfadVon(int fd) { return fd >= 0 && fd < MAX_FD ? pfade[fd] : NULL; }
 
-static void merke(int fd, const char *pfad)
+static void merke(int fd, const char* pfad)
 {
     if (fd >= 0 && fd < MAX_FD) {
         free(pfade[fd]);
@@ -76,16 +73,16 @@ static void merke(int fd, const char *pfad)
 
 #define NAECHSTE(typ, name) ((typ)dlsym(RTLD_NEXT, name))
 
-static int oeffne(const char *symbol, const char *pfad, int flags, mode_t modus)
+static int oeffne(const char* symbol, const char* pfad, int flags, mode_t modus)
 {
     if (scheitert((flags & O_CREAT) ? "erzeugen" : "oeffnen", pfad))
         return -1;
-    int fd = NAECHSTE(int (*)(const char *, int, ...), symbol)(pfad, flags, modus);
+    int fd = NAECHSTE(int (*)(const char*, int, ...), symbol)(pfad, flags, modus);
     merke(fd, pfad);
     return fd;
 }
 
-int open(const char *pfad, int flags, ...)
+int open(const char* pfad, int flags, ...)
 {
     mode_t modus = 0;
     if (flags & (O_CREAT | O_TMPFILE)) {
@@ -97,7 +94,7 @@ int open(const char *pfad, int flags, ...)
     return oeffne("open", pfad, flags, modus);
 }
 
-int open64(const char *pfad, int flags, ...)
+int open64(const char* pfad, int flags, ...)
 {
     mode_t modus = 0;
     if (flags & (O_CREAT | O_TMPFILE)) {
@@ -118,41 +115,41 @@ int close(int fd)
     return NAECHSTE(int (*)(int), "close")(fd);
 }
 
-ssize_t read(int fd, void *puffer, size_t anzahl)
+ssize_t read(int fd, void* puffer, size_t anzahl)
 {
     if (scheitert("lesen", pfadVon(fd)))
         return -1;
-    return NAECHSTE(ssize_t (*)(int, void *, size_t), "read")(fd, puffer, anzahl);
+    return NAECHSTE(ssize_t(*)(int, void*, size_t), "read")(fd, puffer, anzahl);
 }
 
-ssize_t pread(int fd, void *puffer, size_t anzahl, off_t position)
+ssize_t pread(int fd, void* puffer, size_t anzahl, off_t position)
 {
     if (scheitert("lesen", pfadVon(fd)))
         return -1;
-    return NAECHSTE(ssize_t (*)(int, void *, size_t, off_t), "pread")(fd, puffer, anzahl, position);
+    return NAECHSTE(ssize_t(*)(int, void*, size_t, off_t), "pread")(fd, puffer, anzahl, position);
 }
 
-ssize_t pread64(int fd, void *puffer, size_t anzahl, off64_t position)
+ssize_t pread64(int fd, void* puffer, size_t anzahl, off64_t position)
 {
     if (scheitert("lesen", pfadVon(fd)))
         return -1;
-    return NAECHSTE(ssize_t (*)(int, void *, size_t, off64_t), "pread64")(fd, puffer, anzahl, position);
+    return NAECHSTE(ssize_t(*)(int, void*, size_t, off64_t), "pread64")(fd, puffer, anzahl, position);
 }
 
-ssize_t write(int fd, const void *puffer, size_t anzahl)
+ssize_t write(int fd, const void* puffer, size_t anzahl)
 {
-    const char *teil = wert("MIRELUND_FEHLER_TEIL");
+    const char* teil = wert("MIRELUND_FEHLER_TEIL");
     if (*teil && !teilGeschrieben && passt("schreiben", pfadVon(fd))) {
         int nr = *wert("MIRELUND_FEHLER_NR") ? atoi(wert("MIRELUND_FEHLER_NR")) : 1;
         if (zaehler + 1 >= nr) {
             size_t n = (size_t)atoi(teil);
             teilGeschrieben = 1;
-            return NAECHSTE(ssize_t (*)(int, const void *, size_t), "write")(fd, puffer, n < anzahl ? n : anzahl);
+            return NAECHSTE(ssize_t(*)(int, const void*, size_t), "write")(fd, puffer, n < anzahl ? n : anzahl);
         }
     }
     if (scheitert("schreiben", pfadVon(fd)))
         return -1;
-    return NAECHSTE(ssize_t (*)(int, const void *, size_t), "write")(fd, puffer, anzahl);
+    return NAECHSTE(ssize_t(*)(int, const void*, size_t), "write")(fd, puffer, anzahl);
 }
 
 int fsync(int fd)
@@ -169,37 +166,37 @@ int flock(int fd, int art)
     return NAECHSTE(int (*)(int, int), "flock")(fd, art);
 }
 
-int fstat(int fd, struct stat *st)
+int fstat(int fd, struct stat* st)
 {
     if (scheitert("fstat", pfadVon(fd)))
         return -1;
-    return NAECHSTE(int (*)(int, struct stat *), "fstat")(fd, st);
+    return NAECHSTE(int (*)(int, struct stat*), "fstat")(fd, st);
 }
 
-int fstat64(int fd, struct stat64 *st)
+int fstat64(int fd, struct stat64* st)
 {
     if (scheitert("fstat", pfadVon(fd)))
         return -1;
-    return NAECHSTE(int (*)(int, struct stat64 *), "fstat64")(fd, st);
+    return NAECHSTE(int (*)(int, struct stat64*), "fstat64")(fd, st);
 }
 
-int stat(const char *pfad, struct stat *st)
+int stat(const char* pfad, struct stat* st)
 {
     if (scheitert("stat", pfad))
         return -1;
-    return NAECHSTE(int (*)(const char *, struct stat *), "stat")(pfad, st);
+    return NAECHSTE(int (*)(const char*, struct stat*), "stat")(pfad, st);
 }
 
-int stat64(const char *pfad, struct stat64 *st)
+int stat64(const char* pfad, struct stat64* st)
 {
     if (scheitert("stat", pfad))
         return -1;
-    return NAECHSTE(int (*)(const char *, struct stat64 *), "stat64")(pfad, st);
+    return NAECHSTE(int (*)(const char*, struct stat64*), "stat64")(pfad, st);
 }
 
-int rename(const char *alt, const char *neu)
+int rename(const char* alt, const char* neu)
 {
     if (scheitert("umbenennen", neu))
         return -1;
-    return NAECHSTE(int (*)(const char *, const char *), "rename")(alt, neu);
+    return NAECHSTE(int (*)(const char*, const char*), "rename")(alt, neu);
 }

@@ -8,8 +8,8 @@
 // MIRELUND_VOLLE_GROESSE=1 they have their full sizes: a 100 MB line, ten
 // million lines, a key table of one million lines.
 #include "Hilfen.h"
-#include "mirelund.h"
 #include "lauf/Lauf.h"
+#include "mirelund.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +37,8 @@ std::string Beispiel(const char* name) { return LiesDatei(std::string(MIRELUND_B
 std::string Strecke(const std::string& genau = "1")
 {
     return "VERSION,14,ARB_NR,2007-014,BEOB,0101,INSTR,0011,LATTEN,0501,LA_STAND,1,ABLFOLGE,1,DATUM,15032007,"
-           "LINIE(S),123401,P_ANF,38250014,P_END,38250031,LU_TEMP,8,GENAU," + genau + "\n";
+           "LINIE(S),123401,P_ANF,38250014,P_END,38250031,LU_TEMP,8,GENAU," +
+           genau + "\n";
 }
 
 struct Job {
@@ -56,8 +57,8 @@ Job Laufe(const std::string& arbeit, const std::string& schluessel)
     SetzeZeit(ordner / "arbeit.txt", 2007, 6, 21, 9, 5, 4);
     SetzeZeit(ordner / "schluessel.txt", 2007, 6, 21, 14, 3, 9);
     std::string erg = ordner / "ergebnis.txt";
-    mirelund::TErgebnis e = mirelund::Headerdaten((ordner / "arbeit.txt").c_str(),
-                                                  (ordner / "schluessel.txt").c_str(), erg.c_str(), "Titel");
+    mirelund::TErgebnis e = mirelund::Headerdaten((ordner / "arbeit.txt").c_str(), (ordner / "schluessel.txt").c_str(),
+                                                  erg.c_str(), "Titel");
     Job j;
     j.Code = e.Code;
     j.Argument = e.Argument;
@@ -287,7 +288,8 @@ TEST(Feindlich, AlleBytesInDenWerten)
         if (c >= 'a' && c <= 'z')
             c = static_cast<char>(c - 32);
 
-    Job j = Laufe(Strecke() + "ARB_NR," + token + "\n" + Strecke() + "ARB_NR," + zitiert + "\n", Beispiel("schluessel.txt"));
+    Job j = Laufe(Strecke() + "ARB_NR," + token + "\n" + Strecke() + "ARB_NR," + zitiert + "\n",
+                  Beispiel("schluessel.txt"));
     ErwarteBericht(j);
     std::string nummern = NachUeberschrift(j, "Arbeitsnummer(n):");
     EXPECT_NE(nummern.find("  " + gross), std::string::npos);

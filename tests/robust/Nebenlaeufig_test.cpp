@@ -7,9 +7,9 @@
 #include "Hilfen.h"
 #include "mirelund.h"
 
+#include "arbeitsdatei/Arbeitsdatei.h"
 #include "bericht/Bericht.h"
 #include "schluesseltabelle/Schltab.h"
-#include "arbeitsdatei/Arbeitsdatei.h"
 
 #include <gtest/gtest.h>
 
@@ -30,10 +30,7 @@ struct Eingabe {
     std::vector<std::string> Bericht; // lines of the report of a call made alone
 };
 
-std::string Beispiel(const char* name)
-{
-    return LiesDatei(std::string(MIRELUND_BEISPIELE) + "/" + name);
-}
+std::string Beispiel(const char* name) { return LiesDatei(std::string(MIRELUND_BEISPIELE) + "/" + name); }
 
 // The work file up to (not including) its n-th section.
 std::string ErsteStrecken(const std::string& arbeit, int n)
@@ -129,8 +126,8 @@ TEST(Nebenlaeufig, ZweiunddreissigThreadsGebenDieBerichteDesEinzellaufs)
             while (bereit.load() < anzahlThreads)
                 std::this_thread::yield();
             for (int k = 0; k < aufrufeJeThread; ++k) {
-                const Eingabe& e = k % 5 == 4 ? eigen[static_cast<std::size_t>(t)]
-                                              : gemeinsam[static_cast<std::size_t>((t + k) % 4)];
+                const Eingabe& e =
+                    k % 5 == 4 ? eigen[static_cast<std::size_t>(t)] : gemeinsam[static_cast<std::size_t>((t + k) % 4)];
                 std::string ergebnis = ordner / ("ergebnis-" + std::to_string(t) + "-" + std::to_string(k) + ".txt");
                 int code = -1;
                 std::vector<std::string> bericht = Lauf(e, ergebnis, code);

@@ -30,9 +30,9 @@
 #include <stdlib.h>
 #include <string.h>
 
-typedef const char *(__stdcall *VersionFn)(void);
-typedef void(__stdcall *InfoFn)(char *, char *, char *);
-typedef int(__stdcall *HeaderdatenFn)(const char *, const char *, const char *, const char *);
+typedef const char*(__stdcall* VersionFn)(void);
+typedef void(__stdcall* InfoFn)(char*, char*, char*);
+typedef int(__stdcall* HeaderdatenFn)(const char*, const char*, const char*, const char*);
 
 static HMODULE dll;
 static VersionFn pVersion;
@@ -40,9 +40,9 @@ static InfoFn pInfo;
 static HeaderdatenFn pHeaderdaten;
 
 static int fehlerGesamt, fehlerImTest, tests, testsFehlgeschlagen;
-static const char *testname = "";
+static const char* testname = "";
 
-static void Fehler(int zeile, const char *format, ...)
+static void Fehler(int zeile, const char* format, ...)
 {
     va_list ap;
     va_start(ap, format);
@@ -54,13 +54,13 @@ static void Fehler(int zeile, const char *format, ...)
     ++fehlerGesamt;
 }
 
-#define PRUEFE(bedingung, ...)                                                                     \
-    do {                                                                                           \
-        if (!(bedingung))                                                                          \
-            Fehler(__LINE__, __VA_ARGS__);                                                         \
+#define PRUEFE(bedingung, ...)                                                                                         \
+    do {                                                                                                               \
+        if (!(bedingung))                                                                                              \
+            Fehler(__LINE__, __VA_ARGS__);                                                                             \
     } while (0)
 
-static void Beginne(const char *name)
+static void Beginne(const char* name)
 {
     testname = name;
     fehlerImTest = 0;
@@ -79,13 +79,13 @@ static void Ende(void)
  * Files and folders */
 
 typedef struct {
-    char *daten;
+    char* daten;
     size_t laenge;
 } Inhalt;
 
-static int Lies(const char *name, Inhalt *inhalt)
+static int Lies(const char* name, Inhalt* inhalt)
 {
-    FILE *f = fopen(name, "rb");
+    FILE* f = fopen(name, "rb");
     size_t platz = 65536, n;
     inhalt->daten = NULL;
     inhalt->laenge = 0;
@@ -104,16 +104,16 @@ static int Lies(const char *name, Inhalt *inhalt)
     return 1;
 }
 
-static void Frei(Inhalt *inhalt)
+static void Frei(Inhalt* inhalt)
 {
     free(inhalt->daten);
     inhalt->daten = NULL;
     inhalt->laenge = 0;
 }
 
-static int Schreibe(const char *name, const char *daten, size_t laenge)
+static int Schreibe(const char* name, const char* daten, size_t laenge)
 {
-    FILE *f = fopen(name, "wb");
+    FILE* f = fopen(name, "wb");
     int ok;
     if (!f)
         return 0;
@@ -121,18 +121,12 @@ static int Schreibe(const char *name, const char *daten, size_t laenge)
     return fclose(f) == 0 && ok;
 }
 
-static int SchreibeText(const char *name, const char *text)
-{
-    return Schreibe(name, text, strlen(text));
-}
+static int SchreibeText(const char* name, const char* text) { return Schreibe(name, text, strlen(text)); }
 
-static int Vorhanden(const char *name)
-{
-    return GetFileAttributesA(name) != INVALID_FILE_ATTRIBUTES;
-}
+static int Vorhanden(const char* name) { return GetFileAttributesA(name) != INVALID_FILE_ATTRIBUTES; }
 
 /* Sets the last-write time from a local time. */
-static int SetzeZeit(const char *name, int jahr, int monat, int tag, int stunde, int minute, int sekunde)
+static int SetzeZeit(const char* name, int jahr, int monat, int tag, int stunde, int minute, int sekunde)
 {
     SYSTEMTIME st;
     FILETIME lokal, utc;
@@ -160,7 +154,7 @@ static int SetzeZeit(const char *name, int jahr, int monat, int tag, int stunde,
  * -1 when the folder cannot be read. */
 typedef char Name[MAX_PATH];
 
-static int Ordnerliste(const char *ordner, int nurOrdner, Name *namen, int platz)
+static int Ordnerliste(const char* ordner, int nurOrdner, Name* namen, int platz)
 {
     char muster[MAX_PATH];
     int n = 0, i, j;
@@ -187,7 +181,7 @@ static int Ordnerliste(const char *ordner, int nurOrdner, Name *namen, int platz
 }
 
 /* The names in a folder, sorted, separated by "|". */
-static void Eintraege(const char *ordner, char *aus, size_t platz)
+static void Eintraege(const char* ordner, char* aus, size_t platz)
 {
     Name namen[64];
     int n = Ordnerliste(ordner, 0, namen, 64), i;
@@ -197,7 +191,7 @@ static void Eintraege(const char *ordner, char *aus, size_t platz)
         l += (size_t)snprintf(aus + l, platz - l, "%s%s", i ? "|" : "", namen[i]);
 }
 
-static void Entferne(const char *pfad)
+static void Entferne(const char* pfad)
 {
     char muster[MAX_PATH], kind[MAX_PATH];
     WIN32_FIND_DATAA fd;
@@ -225,7 +219,7 @@ static void Entferne(const char *pfad)
 }
 
 /* A fresh, empty folder under the temporary folder. */
-static void NeuerOrdner(char *pfad)
+static void NeuerOrdner(char* pfad)
 {
     static int zaehler;
     char temp[MAX_PATH];
@@ -238,9 +232,9 @@ static void NeuerOrdner(char *pfad)
 }
 
 /* A folder with the bundled sample's inputs at the times of the cases. */
-static const char *beispiele;
+static const char* beispiele;
 
-static void Beispielordner(char *pfad)
+static void Beispielordner(char* pfad)
 {
     char quelle[MAX_PATH], ziel[MAX_PATH];
     NeuerOrdner(pfad);
@@ -255,13 +249,13 @@ static void Beispielordner(char *pfad)
 }
 
 /* Line n (from 1) of a report, without its CR LF; empty beyond the end. */
-static void Zeile(const Inhalt *bericht, int n, char *aus, size_t platz)
+static void Zeile(const Inhalt* bericht, int n, char* aus, size_t platz)
 {
     const char *p = bericht->daten, *ende = bericht->daten + bericht->laenge;
     int i;
     aus[0] = 0;
     for (i = 1; i < n && p < ende; ++i) {
-        const char *crlf = strstr(p, "\r\n");
+        const char* crlf = strstr(p, "\r\n");
         if (!crlf)
             return;
         p = crlf + 2;
@@ -269,7 +263,7 @@ static void Zeile(const Inhalt *bericht, int n, char *aus, size_t platz)
     if (p >= ende)
         return;
     {
-        const char *crlf = strstr(p, "\r\n");
+        const char* crlf = strstr(p, "\r\n");
         size_t l = crlf ? (size_t)(crlf - p) : (size_t)(ende - p);
         if (l >= platz)
             l = platz - 1;
@@ -279,12 +273,12 @@ static void Zeile(const Inhalt *bericht, int n, char *aus, size_t platz)
 }
 
 /* Offset of the start of line n (from 1), or -1. */
-static long Zeilenanfang(const Inhalt *bericht, int n)
+static long Zeilenanfang(const Inhalt* bericht, int n)
 {
     long pos = 0;
     int i;
     for (i = 1; i < n; ++i) {
-        const char *crlf = strstr(bericht->daten + pos, "\r\n");
+        const char* crlf = strstr(bericht->daten + pos, "\r\n");
         if (!crlf)
             return -1;
         pos = (long)(crlf - bericht->daten) + 2;
@@ -293,18 +287,18 @@ static long Zeilenanfang(const Inhalt *bericht, int n)
 }
 
 /* Every byte the same except those of line 12 (the current time). */
-static int GleichAusserZeile12(const Inhalt *a, const Inhalt *b)
+static int GleichAusserZeile12(const Inhalt* a, const Inhalt* b)
 {
     long a1 = Zeilenanfang(a, 12), a2 = Zeilenanfang(a, 13), b1 = Zeilenanfang(b, 12), b2 = Zeilenanfang(b, 13);
-    return a2 > 0 && b2 > 0 && a1 == b1 && memcmp(a->daten, b->daten, (size_t)a1) == 0
-           && a->laenge - (size_t)a2 == b->laenge - (size_t)b2
-           && memcmp(a->daten + a2, b->daten + b2, b->laenge - (size_t)b2) == 0;
+    return a2 > 0 && b2 > 0 && a1 == b1 && memcmp(a->daten, b->daten, (size_t)a1) == 0 &&
+           a->laenge - (size_t)a2 == b->laenge - (size_t)b2 &&
+           memcmp(a->daten + a2, b->daten + b2, b->laenge - (size_t)b2) == 0;
 }
 
 /* "  dd.dd.dddd" with an optional " dd:dd:dd" */
-static int IstDatumszeile(const char *z)
+static int IstDatumszeile(const char* z)
 {
-    const char *muster = "  99.99.9999";
+    const char* muster = "  99.99.9999";
     size_t i, n = strlen(z);
     if (n != 12 && n != 21)
         return 0;
@@ -333,7 +327,7 @@ static void Hinaus(void)
 }
 
 /* Line n of a file of the current folder. */
-static const char *ZeileVon(const char *datei, int n)
+static const char* ZeileVon(const char* datei, int n)
 {
     static char z[512];
     Inhalt inhalt;
@@ -345,7 +339,7 @@ static const char *ZeileVon(const char *datei, int n)
     return z;
 }
 
-static int DateiIst(const char *datei, const char *soll)
+static int DateiIst(const char* datei, const char* soll)
 {
     Inhalt inhalt;
     int gleich;
@@ -356,11 +350,11 @@ static int DateiIst(const char *datei, const char *soll)
     return gleich;
 }
 
-#define PRUEFE_ORDNER(soll)                                                                        \
-    do {                                                                                           \
-        char eintraege_[1024];                                                                     \
-        Eintraege(".", eintraege_, sizeof eintraege_);                                             \
-        PRUEFE(strcmp(eintraege_, soll) == 0, "folder %s", eintraege_);                            \
+#define PRUEFE_ORDNER(soll)                                                                                            \
+    do {                                                                                                               \
+        char eintraege_[1024];                                                                                         \
+        Eintraege(".", eintraege_, sizeof eintraege_);                                                                 \
+        PRUEFE(strcmp(eintraege_, soll) == 0, "folder %s", eintraege_);                                                \
     } while (0)
 
 /* ------------------------------------------------------------------------
@@ -369,10 +363,10 @@ static int DateiIst(const char *datei, const char *soll)
 /* Calls f with n arguments (0 to 4) the way a host does and gives the change
  * of the stack pointer over the call without any cleanup by the caller: 0
  * for __stdcall, 4 * n for a function that leaves its arguments. */
-static int StapelNachAufruf(void *f, int n, const void *const *argumente, int *ergebnis)
+static int StapelNachAufruf(void* f, int n, const void* const* argumente, int* ergebnis)
 {
     int rc, diff;
-    const void *a[4] = {0, 0, 0, 0};
+    const void* a[4] = {0, 0, 0, 0};
     int i;
     for (i = 0; i < n && i < 4; ++i)
         a[i] = argumente[i];
@@ -405,7 +399,7 @@ static int StapelNachAufruf(void *f, int n, const void *const *argumente, int *e
 
 static void PruefeExporte(void)
 {
-    static const char *const namen[3] = {"Headerdaten", "Info", "Version"};
+    static const char* const namen[3] = {"Headerdaten", "Info", "Version"};
     int i;
     Beginne("Exports: by name and by ordinal, undecorated");
     for (i = 0; i < 3; ++i) {
@@ -425,19 +419,18 @@ static void PruefeExporte(void)
 /* The version resource as a host reads it from the module's file. */
 static void PruefeVersionsressource(void)
 {
-    static const char *const werte[][2] = {
-        {"FileDescription", "Nivellementfunktionen"}, {"FileVersion", "1.0.0.0"},
-        {"InternalName", "mirelund"},                 {"OriginalFilename", "mirelund.dll"},
-        {"ProductVersion", "1.0.0.0"},
+    static const char* const werte[][2] = {
+        {"FileDescription", "Nivellementfunktionen"}, {"FileVersion", "1.0.0.0"},    {"InternalName", "mirelund"},
+        {"OriginalFilename", "mirelund.dll"},         {"ProductVersion", "1.0.0.0"},
     };
     char datei[MAX_PATH], abfrage[128];
     DWORD griff = 0, groesse;
     void *daten = NULL, *wert;
     UINT laenge;
-    VS_FIXEDFILEINFO *fest;
+    VS_FIXEDFILEINFO* fest;
     struct {
         WORD Sprache, Codepage;
-    } *uebersetzung;
+    } * uebersetzung;
     size_t i;
     Beginne("Version resource: 1.0.0.0, Nivellementfunktionen, mirelund.dll");
     GetModuleFileNameA(dll, datei, sizeof datei);
@@ -446,20 +439,20 @@ static void PruefeVersionsressource(void)
     if (groesse > 0) {
         daten = malloc(groesse);
         PRUEFE(GetFileVersionInfoA(datei, 0, groesse, daten), "not readable");
-        PRUEFE(VerQueryValueA(daten, "\\", (void **)&fest, &laenge) && laenge >= sizeof *fest, "fixed part missing");
+        PRUEFE(VerQueryValueA(daten, "\\", (void**)&fest, &laenge) && laenge >= sizeof *fest, "fixed part missing");
         if (fest) {
             PRUEFE(fest->dwFileVersionMS == 0x00010000 && fest->dwFileVersionLS == 0, "file version %08lx.%08lx",
                    (unsigned long)fest->dwFileVersionMS, (unsigned long)fest->dwFileVersionLS);
             PRUEFE(fest->dwProductVersionMS == 0x00010000 && fest->dwProductVersionLS == 0, "product version");
             PRUEFE(fest->dwFileType == VFT_DLL, "file type not DLL");
         }
-        PRUEFE(VerQueryValueA(daten, "\\VarFileInfo\\Translation", (void **)&uebersetzung, &laenge) && laenge >= 4,
+        PRUEFE(VerQueryValueA(daten, "\\VarFileInfo\\Translation", (void**)&uebersetzung, &laenge) && laenge >= 4,
                "no translation");
         for (i = 0; i < sizeof werte / sizeof werte[0] && laenge >= 4; ++i) {
             snprintf(abfrage, sizeof abfrage, "\\StringFileInfo\\%04x%04x\\%s", uebersetzung->Sprache,
                      uebersetzung->Codepage, werte[i][0]);
-            PRUEFE(VerQueryValueA(daten, abfrage, &wert, &laenge) && strcmp((const char *)wert, werte[i][1]) == 0,
-                   "%s", abfrage);
+            PRUEFE(VerQueryValueA(daten, abfrage, &wert, &laenge) && strcmp((const char*)wert, werte[i][1]) == 0, "%s",
+                   abfrage);
         }
         free(daten);
     }
@@ -469,13 +462,13 @@ static void PruefeVersionsressource(void)
 static void PruefeVersionInfo(void)
 {
     char puffer[3][32];
-    static const char *const soll[3] = {"1.0", "21.06.2007", "Brenholt"};
+    static const char* const soll[3] = {"1.0", "21.06.2007", "Brenholt"};
     const char *v1, *v2;
     int i, k;
     Beginne("Version: the same pointer, \"1.0\"");
     v1 = pVersion();
     v2 = pVersion();
-    PRUEFE(v1 != NULL && v1 == v2, "two pointers: %p %p", (const void *)v1, (const void *)v2);
+    PRUEFE(v1 != NULL && v1 == v2, "two pointers: %p %p", (const void*)v1, (const void*)v2);
     PRUEFE(v1 && strcmp(v1, "1.0") == 0, "text %s", v1 ? v1 : "(null)");
     Ende();
 
@@ -495,28 +488,28 @@ static void PruefeVersionInfo(void)
 
     Beginne("Calling convention: the function removes its arguments");
     {
-        const void *args[4];
+        const void* args[4];
         int rc, diff;
-        diff = StapelNachAufruf((void *)pVersion, 0, args, &rc);
-        PRUEFE(diff == 0 && (const char *)rc == v1, "Version: stack %d", diff);
+        diff = StapelNachAufruf((void*)pVersion, 0, args, &rc);
+        PRUEFE(diff == 0 && (const char*)rc == v1, "Version: stack %d", diff);
         memset(puffer, 0, sizeof puffer);
         args[0] = puffer[0];
         args[1] = puffer[1];
         args[2] = puffer[2];
-        diff = StapelNachAufruf((void *)pInfo, 3, args, &rc);
+        diff = StapelNachAufruf((void*)pInfo, 3, args, &rc);
         PRUEFE(diff == 0, "Info: stack %d", diff);
-        PRUEFE(strcmp(puffer[0], "1.0") == 0 && strcmp(puffer[1], "21.06.2007") == 0
-                   && strcmp(puffer[2], "Brenholt") == 0,
+        PRUEFE(strcmp(puffer[0], "1.0") == 0 && strcmp(puffer[1], "21.06.2007") == 0 &&
+                   strcmp(puffer[2], "Brenholt") == 0,
                "Info: order of the arguments");
         Hinein();
         args[0] = "arbeit.txt";
         args[1] = "schluessel.txt";
         args[2] = "ergebnis.txt";
         args[3] = "Titel";
-        diff = StapelNachAufruf((void *)pHeaderdaten, 4, args, &rc);
+        diff = StapelNachAufruf((void*)pHeaderdaten, 4, args, &rc);
         PRUEFE(diff == 0 && rc == 0, "Headerdaten: stack %d, code %d", diff, rc);
         args[0] = "fehlt.txt";
-        diff = StapelNachAufruf((void *)pHeaderdaten, 4, args, &rc);
+        diff = StapelNachAufruf((void*)pHeaderdaten, 4, args, &rc);
         PRUEFE(diff == 0 && rc == 11, "Headerdaten (missing): stack %d, code %d", diff, rc);
         Hinaus();
     }
@@ -527,7 +520,7 @@ static void PruefeVersionInfo(void)
 typedef struct {
     const char *arbeit, *schluessel, *ergebnis, *titel;
     int code;
-    const char *danach; /* the folder's entries afterwards, "|"-separated */
+    const char* danach; /* the folder's entries afterwards, "|"-separated */
 } Argumentfall;
 
 static void PruefeArgumente(void)
@@ -553,7 +546,7 @@ static void PruefeArgumente(void)
     char eintraege[1024];
     Beginne("Arguments: codes 11, 12, 19 in this order, null pointers, folders");
     for (i = 0; i < sizeof faelle / sizeof faelle[0]; ++i) {
-        const Argumentfall *f = &faelle[i];
+        const Argumentfall* f = &faelle[i];
         int rc;
         Hinein();
         if (strstr(f->danach, "ordner"))
@@ -563,7 +556,7 @@ static void PruefeArgumente(void)
         Eintraege(".", eintraege, sizeof eintraege);
         PRUEFE(strcmp(eintraege, f->danach) == 0, "case %u: folder %s", (unsigned)i + 1, eintraege);
         if (rc == 0) {
-            const char *z = ZeileVon("ergebnis.txt", 2);
+            const char* z = ZeileVon("ergebnis.txt", 2);
             PRUEFE(strcmp(z, f->titel ? f->titel : "") == 0, "case %u: title line %s", (unsigned)i + 1, z);
             z = ZeileVon("ergebnis.txt", 5);
             PRUEFE(strcmp(z + 2, f->arbeit) == 0, "case %u: name %s", (unsigned)i + 1, z);
@@ -669,9 +662,9 @@ typedef struct {
     int abweichungen;
 } Faden;
 
-static DWORD WINAPI FadenLauf(void *p)
+static DWORD WINAPI FadenLauf(void* p)
 {
-    Faden *f = p;
+    Faden* f = p;
     int i;
     for (i = 0; i < 25; ++i) {
         Inhalt ist;
@@ -689,14 +682,16 @@ static DWORD WINAPI FadenLauf(void *p)
 
 static void PruefeFaeden(void)
 {
-    enum { N = 8 };
+    enum {
+        N = 8
+    };
     static Faden faeden[N];
     HANDLE griffe[N];
     char ordner[N][MAX_PATH];
     int i;
     Beginne("Threads: eight calls at once each give their report");
     for (i = 0; i < N; ++i) {
-        Faden *f = &faeden[i];
+        Faden* f = &faeden[i];
         Beispielordner(ordner[i]);
         snprintf(f->arbeit, sizeof f->arbeit, "%s\\arbeit.txt", ordner[i]);
         snprintf(f->schluessel, sizeof f->schluessel, "%s\\schluessel.txt", ordner[i]);
@@ -726,33 +721,139 @@ static void PruefeFaeden(void)
 
 /* Texts whose order the regional collation decides: punctuation that the
  * Windows comparison weighs differently, letters with diacritics, case. */
-static const char *const vergleichstexte[] = {
-    "2007-014", "2007014", "2007.014", "2007_014", "2007/014", "2007 014", "2007'014", "2007,014",
-    "A-B", "AB", "A'B", "A.B", "A B", "A_B", "A+B", "A#B", "A~B", "A(B", "A\x96" "B", "A\xAD" "B",
-    "CO-OP", "COOP", "CO'OP", "CO OP",
-    "\xC4" "B", "\xE4" "B", "AE", "AEB", "ADB", "AFB", "\xDF", "SS", "S", "ST", "\xC6", "\xE6" "B",
-    "\xD6" "L", "OL", "OEL", "\xDC", "U", "UE", "\xC9", "E", "\xC8", "\xCA", "\xE9", "EF",
-    "\x8A", "\x9A", "S\xAD", "\x8C", "OE", "\x9F", "Y", "\xFF",
-    "10", "9", "09", "-9", "+9", "$9", "#9", "(9)", "[9]", "{9}", "9-", "-", "--", "_", ".", "'", "~",
-    "\x80", "\xA3", "\xB2", "2", "\xBC", "1/4", "\xA0", "!", "?", "\xBF", "@", "*", "&", "%", "=", "<", ">",
-    "|", "\\", "^", "`", "\xB4", "\xA8", "\xB0", "\xA7", "\xB5", "M", "\xD0", "D", "\xDE", "TH", "\xF0",
-    "\x01", "\x7F", "\x81", "a\x01", "A\x7F",
+static const char* const vergleichstexte[] = {
+    "2007-014",
+    "2007014",
+    "2007.014",
+    "2007_014",
+    "2007/014",
+    "2007 014",
+    "2007'014",
+    "2007,014",
+    "A-B",
+    "AB",
+    "A'B",
+    "A.B",
+    "A B",
+    "A_B",
+    "A+B",
+    "A#B",
+    "A~B",
+    "A(B",
+    "A\x96"
+    "B",
+    "A\xAD"
+    "B",
+    "CO-OP",
+    "COOP",
+    "CO'OP",
+    "CO OP",
+    "\xC4"
+    "B",
+    "\xE4"
+    "B",
+    "AE",
+    "AEB",
+    "ADB",
+    "AFB",
+    "\xDF",
+    "SS",
+    "S",
+    "ST",
+    "\xC6",
+    "\xE6"
+    "B",
+    "\xD6"
+    "L",
+    "OL",
+    "OEL",
+    "\xDC",
+    "U",
+    "UE",
+    "\xC9",
+    "E",
+    "\xC8",
+    "\xCA",
+    "\xE9",
+    "EF",
+    "\x8A",
+    "\x9A",
+    "S\xAD",
+    "\x8C",
+    "OE",
+    "\x9F",
+    "Y",
+    "\xFF",
+    "10",
+    "9",
+    "09",
+    "-9",
+    "+9",
+    "$9",
+    "#9",
+    "(9)",
+    "[9]",
+    "{9}",
+    "9-",
+    "-",
+    "--",
+    "_",
+    ".",
+    "'",
+    "~",
+    "\x80",
+    "\xA3",
+    "\xB2",
+    "2",
+    "\xBC",
+    "1/4",
+    "\xA0",
+    "!",
+    "?",
+    "\xBF",
+    "@",
+    "*",
+    "&",
+    "%",
+    "=",
+    "<",
+    ">",
+    "|",
+    "\\",
+    "^",
+    "`",
+    "\xB4",
+    "\xA8",
+    "\xB0",
+    "\xA7",
+    "\xB5",
+    "M",
+    "\xD0",
+    "D",
+    "\xDE",
+    "TH",
+    "\xF0",
+    "\x01",
+    "\x7F",
+    "\x81",
+    "a\x01",
+    "A\x7F",
 };
 
-static int VergleichWindows(const char *a, const char *b)
+static int VergleichWindows(const char* a, const char* b)
 {
     return CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, a, -1, b, -1) - CSTR_EQUAL;
 }
 
 /* A work file with one section per text, the text as its work number. */
-static int SchreibeVergleichsarbeit(const char *name)
+static int SchreibeVergleichsarbeit(const char* name)
 {
-    FILE *f = fopen(name, "wb");
+    FILE* f = fopen(name, "wb");
     size_t i;
     if (!f)
         return 0;
     for (i = 0; i < sizeof vergleichstexte / sizeof vergleichstexte[0]; ++i) {
-        const char *p;
+        const char* p;
         fputs("VERSION,14\r\nBEOB,0101,INSTR,0011,LATTEN,0501,GENAU,1,ABLFOLGE,1\r\nARB_NR,\"", f);
         for (p = vergleichstexte[i]; *p; ++p) {
             if (*p == '"')
@@ -766,11 +867,13 @@ static int SchreibeVergleichsarbeit(const char *name)
 
 static void PruefeSortierung(void)
 {
-    enum { N = sizeof vergleichstexte / sizeof vergleichstexte[0] };
-    const char *liste[N];
+    enum {
+        N = sizeof vergleichstexte / sizeof vergleichstexte[0]
+    };
+    const char* liste[N];
     int n = 0, i, j;
     char zeile[512];
-    char *erwartet;
+    char* erwartet;
     size_t platz = 16384;
     Inhalt bericht;
     Beginne("Comparison in the report: order and equality as with CompareStringA");
@@ -778,7 +881,7 @@ static void PruefeSortierung(void)
     /* the reader upper-cases a to z; then the distinct list as CompareStringA
      * builds it: the text added first stays */
     for (i = 0; i < N; ++i) {
-        char *p;
+        char* p;
         strcpy(gross[i], vergleichstexte[i]);
         for (p = gross[i]; *p; ++p)
             if (*p >= 'a' && *p <= 'z')
@@ -819,8 +922,8 @@ static void PruefeSortierung(void)
     PRUEFE(i == 0, "code %d", i);
     Lies("ergebnis.txt", &bericht);
     {
-        char *anfang = strstr(bericht.daten ? bericht.daten : "", "Arbeitsnummer(n):\r\n");
-        char *ende = anfang ? strstr(anfang, "Arbeitsbereich (TK25):\r\n") : NULL;
+        char* anfang = strstr(bericht.daten ? bericht.daten : "", "Arbeitsnummer(n):\r\n");
+        char* ende = anfang ? strstr(anfang, "Arbeitsbereich (TK25):\r\n") : NULL;
         size_t laenge = strlen(erwartet);
         PRUEFE(anfang && ende && (size_t)(ende - anfang) + 24 == laenge && memcmp(anfang, erwartet, laenge) == 0,
                "list differs");
@@ -847,15 +950,15 @@ static void PruefeSortierung(void)
 /* Where the shared expected report of a case sorts texts that the Windows
  * comparison orders differently, this folder holds the Windows report as
  * NAME.txt (tests/wine/run.sh shows and checks the difference). */
-static const char *windowsErwartung;
+static const char* windowsErwartung;
 
-static void Fall(const char *faelle, const char *name)
+static void Fall(const char* faelle, const char* name)
 {
     char quelle[MAX_PATH], pfad[MAX_PATH], ziel[MAX_PATH], ordner[MAX_PATH], alt[MAX_PATH];
     char titelname[64], eintraege[1024], z[256];
     Inhalt titel, codetext, ist, soll;
     int code = 0, rc;
-    static const char *const eingaben[2] = {"arbeit.txt", "schluessel.txt"};
+    static const char* const eingaben[2] = {"arbeit.txt", "schluessel.txt"};
     int i;
     snprintf(titelname, sizeof titelname, "Case %s", name);
     Beginne(titelname);
@@ -930,7 +1033,7 @@ static void Fall(const char *faelle, const char *name)
     Ende();
 }
 
-static void AlleFaelle(const char *faelle)
+static void AlleFaelle(const char* faelle)
 {
     static Name namen[512];
     int n = Ordnerliste(faelle, 1, namen, 512), i;
@@ -948,7 +1051,7 @@ static void AlleFaelle(const char *faelle)
 /* ------------------------------------------------------------------------
  * Date and time texts under the regional settings of this run */
 
-static int Datum(const char *soll6, const char *soll9, const char *mitternacht)
+static int Datum(const char* soll6, const char* soll9, const char* mitternacht)
 {
     char z[256];
     Inhalt bericht;
@@ -1000,10 +1103,7 @@ static unsigned Zufall(unsigned n)
     return (unsigned)((zufallszustand >> 8) % n);
 }
 
-static const char *Wahl(const char *const *liste, unsigned n)
-{
-    return liste[Zufall(n)];
-}
+static const char* Wahl(const char* const* liste, unsigned n) { return liste[Zufall(n)]; }
 
 #define WAHL(liste) Wahl(liste, sizeof liste / sizeof liste[0])
 
@@ -1011,36 +1111,76 @@ static const char *Wahl(const char *const *liste, unsigned n)
  * the hyphen at the same place.  Where they disagree (a hyphen against other
  * punctuation, signs, ligatures, control characters) shows the case
  * "sortierung" of the texts above. */
-static const char *const arbeitsnummern[] = {
-    "2007-014", "2007-015", "2007-016", "2007-114", "2006-001", "10", "9", "09", "A1", "a1", "B7", "\xC4" "1",
-    "\xE4" "2", "\xD6" "3", "\xDC" "4", "Z9", "K\xDC" "STE", "KUSTE", "KASTE", "K\xC4" "SE", "KAESE", "k\xE4" "se",
-    "2007 014", "",
+static const char* const arbeitsnummern[] = {
+    "2007-014",
+    "2007-015",
+    "2007-016",
+    "2007-114",
+    "2006-001",
+    "10",
+    "9",
+    "09",
+    "A1",
+    "a1",
+    "B7",
+    "\xC4"
+    "1",
+    "\xE4"
+    "2",
+    "\xD6"
+    "3",
+    "\xDC"
+    "4",
+    "Z9",
+    "K\xDC"
+    "STE",
+    "KUSTE",
+    "KASTE",
+    "K\xC4"
+    "SE",
+    "KAESE",
+    "k\xE4"
+    "se",
+    "2007 014",
+    "",
 };
-static const char *const punkte[] = {"3825", "3826", "3925", "3926", "4025", "38", "39", "P123", "p124", "\xC4" "001",
+static const char* const punkte[] = {"3825",
+                                     "3826",
+                                     "3925",
+                                     "3926",
+                                     "4025",
+                                     "38",
+                                     "39",
+                                     "P123",
+                                     "p124",
+                                     "\xC4"
+                                     "001",
                                      "7"};
-static const char *const codes4[] = {"0101", "0102", "0103", "0104", "0101", "0102"};
-static const char *const instrumente[] = {"0011", "0012", "0021", "0099", "11", "0011"};
-static const char *const latten[] = {"0501", "0502", "0503", "0599"};
-static const char *const stand[] = {"1", "2", "3", "", "1", "2"};
-static const char *const kleine[] = {"1", "2", "3", "9", "01"};
-static const char *const namen[] = {"J\xFCrgen K\xF6hler", "Anna Brandt", "Peter Lindqvist", "\xC4nne \xD6st",
-                                    "Bernd Gro\xDF", "  Carla   ", "Dieter-Ernst Maa\xDF"};
-static const char *const stellen[] = {"Vermessungsamt Nord", "Vermessungsamt S\xFC" "d", "Landesamt, Dezernat 33",
-                                      "\xC4mter", "   "};
+static const char* const codes4[] = {"0101", "0102", "0103", "0104", "0101", "0102"};
+static const char* const instrumente[] = {"0011", "0012", "0021", "0099", "11", "0011"};
+static const char* const latten[] = {"0501", "0502", "0503", "0599"};
+static const char* const stand[] = {"1", "2", "3", "", "1", "2"};
+static const char* const kleine[] = {"1", "2", "3", "9", "01"};
+static const char* const namen[] = {"J\xFCrgen K\xF6hler", "Anna Brandt", "Peter Lindqvist",     "\xC4nne \xD6st",
+                                    "Bernd Gro\xDF",       "  Carla   ",  "Dieter-Ernst Maa\xDF"};
+static const char* const stellen[] = {"Vermessungsamt Nord",
+                                      "Vermessungsamt S\xFC"
+                                      "d",
+                                      "Landesamt, Dezernat 33", "\xC4mter", "   "};
 
-static void Zahltext(char *aus, int stellen, int von, int bis)
+static void Zahltext(char* aus, int stellen, int von, int bis)
 {
     sprintf(aus, "%0*d", stellen, von + (int)Zufall((unsigned)(bis - von + 1)));
 }
 
-static void ErzeugeArbeitsdatei(FILE *f)
+static void ErzeugeArbeitsdatei(FILE* f)
 {
     int abschnitte = (int)Zufall(12), i;
     if (Zufall(4) == 0)
         fputs("* Kopf ohne Abschnitt\r\nARB_NR,VOR\r\n", f);
     for (i = 0; i < abschnitte; ++i) {
         char z[64], linie[16];
-        const char *beob = WAHL(codes4);
+        const char* beob = WAHL(codes4);
         if (Zufall(40) == 0)
             beob = "01X1"; /* no integer: the job fails alike */
         fprintf(f, "VERSION,14\r\n");
@@ -1079,7 +1219,7 @@ static void ErzeugeArbeitsdatei(FILE *f)
     }
 }
 
-static void ErzeugeSchluesseltabelle(FILE *f)
+static void ErzeugeSchluesseltabelle(FILE* f)
 {
     int i;
     fputs("* Zufallstabelle\r\n", f);
@@ -1094,24 +1234,26 @@ static void ErzeugeSchluesseltabelle(FILE *f)
     fputs("   1        RVVR           1        R1V1V2R2\r\n   2        RVRV           2        R1V1R2V2\r\n"
           "   3        RRVV           3        R1R2V1V2\r\n -99\r\n",
           f);
-    fprintf(f, "0011   %06u  1\r\n0012   %06u  %u\r\n0021   710044  2\r\n -99\r\n", Zufall(1000000),
-            Zufall(1000000), Zufall(3));
+    fprintf(f, "0011   %06u  1\r\n0012   %06u  %u\r\n0021   710044  2\r\n -99\r\n", Zufall(1000000), Zufall(1000000),
+            Zufall(3));
     fprintf(f, "0501 %8u  1 %10s%8u  1\r\n", Zufall(100000), "", Zufall(100000));
     fprintf(f, "0502 %8u  2 %10s%8u  2\r\n", Zufall(100000), "", Zufall(100000));
     fprintf(f, "0503 %-8u  3 %10s%-8u  1\r\n -99\r\n", Zufall(100), "", Zufall(100));
     for (i = 8; i <= 16; ++i)
         fputs("   1 eins\r\n -99\r\n", f);
-    fputs("   1 0,3 mm * Wurzel(L) (I. Ordnung)\r\n   2 1,0 mm\r\n   9 \xE4u\xDF" "erst\r\n", f);
+    fputs("   1 0,3 mm * Wurzel(L) (I. Ordnung)\r\n   2 1,0 mm\r\n   9 \xE4u\xDF"
+          "erst\r\n",
+          f);
 }
 
-static int Erzeuge(const char *ordner, unsigned long saat, int anzahl)
+static int Erzeuge(const char* ordner, unsigned long saat, int anzahl)
 {
     int i;
     zufallszustand = saat;
     CreateDirectoryA(ordner, NULL);
     for (i = 0; i < anzahl; ++i) {
         char fall[MAX_PATH], datei[MAX_PATH];
-        FILE *f;
+        FILE* f;
         snprintf(fall, sizeof fall, "%s\\%04d", ordner, i);
         CreateDirectoryA(fall, NULL);
         snprintf(datei, sizeof datei, "%s\\arbeit.txt", fall);
@@ -1129,7 +1271,7 @@ static int Erzeuge(const char *ordner, unsigned long saat, int anzahl)
         /* file times: mostly in the MS-DOS range, odd seconds, midnight,
          * now and then outside the range (no file date: 11 or 12 alike) */
         {
-            static const char *const namen2[2] = {"arbeit.txt", "schluessel.txt"};
+            static const char* const namen2[2] = {"arbeit.txt", "schluessel.txt"};
             int k;
             for (k = 0; k < 2; ++k) {
                 int jahr = 1980 + (int)Zufall(128), stunde = (int)Zufall(24), minute = (int)Zufall(60),
@@ -1148,7 +1290,10 @@ static int Erzeuge(const char *ordner, unsigned long saat, int anzahl)
         snprintf(datei, sizeof datei, "%s\\titel.txt", fall);
         {
             char titel[64];
-            snprintf(titel, sizeof titel, "Zufall %d \xDC" "bersicht", i);
+            snprintf(titel, sizeof titel,
+                     "Zufall %d \xDC"
+                     "bersicht",
+                     i);
             SchreibeText(datei, titel);
         }
     }
@@ -1166,7 +1311,7 @@ static int Erzeuge(const char *ordner, unsigned long saat, int anzahl)
     return 0;
 }
 
-static int Korpus(const char *ordner)
+static int Korpus(const char* ordner)
 {
     char muster[MAX_PATH], fall[MAX_PATH], alt[MAX_PATH], pfad[MAX_PATH], code[16];
     WIN32_FIND_DATAA fd;
@@ -1210,9 +1355,9 @@ static int Lade(void)
         printf("mirelund.dll not loaded (error %lu)\n", (unsigned long)GetLastError());
         return 0;
     }
-    pVersion = (VersionFn)(void *)GetProcAddress(dll, "Version");
-    pInfo = (InfoFn)(void *)GetProcAddress(dll, "Info");
-    pHeaderdaten = (HeaderdatenFn)(void *)GetProcAddress(dll, "Headerdaten");
+    pVersion = (VersionFn)(void*)GetProcAddress(dll, "Version");
+    pInfo = (InfoFn)(void*)GetProcAddress(dll, "Info");
+    pHeaderdaten = (HeaderdatenFn)(void*)GetProcAddress(dll, "Headerdaten");
     if (!pVersion || !pInfo || !pHeaderdaten) {
         printf("exports missing\n");
         return 0;
@@ -1220,7 +1365,7 @@ static int Lade(void)
     return 1;
 }
 
-int main(int argc, char **argv)
+int main(int argc, char** argv)
 {
     int rc;
     setvbuf(stdout, NULL, _IONBF, 0);

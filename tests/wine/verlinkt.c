@@ -12,7 +12,7 @@ int main(void)
 {
     char version[8], datum[16], herausgeber[16];
     int fehler = 0, rc;
-    const char *v = Version();
+    const char* v = Version();
     if (strcmp(v, "1.0") != 0 || Version() != v) {
         printf("FAILED Version: %s\n", v);
         fehler = 1;
