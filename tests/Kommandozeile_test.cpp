@@ -146,8 +146,8 @@ TEST_P(Meldungszeichensatz, WieDasTerminal)
     SchreibeDatei(ordner / "arbeit.txt", text);
     lauf = Kommando(ordner.Pfad(), {"arbeit.txt", "schluessel.txt", "ergebnis.txt"}, GetParam().umgebung);
     EXPECT_EQ(lauf.Status, 22);
-    EXPECT_EQ(lauf.Fehler, utf8 ? "mirelund: '\xC3\xA4' ist kein g\xC3\xBCltiger Integerwert\n"
-                                : "mirelund: '\xE4' ist kein g\xFCltiger Integerwert\n");
+    EXPECT_EQ(lauf.Fehler, utf8 ? "mirelund: arbeit.txt:7: '\xC3\xA4' ist kein g\xC3\xBCltiger Integerwert (BEOB)\n"
+                                : "mirelund: arbeit.txt:7: '\xE4' ist kein g\xFCltiger Integerwert (BEOB)\n");
     EXPECT_FALSE(Existiert(ordner / "ergebnis.txt"));
 }
 

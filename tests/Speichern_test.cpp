@@ -22,7 +22,8 @@ namespace {
 using namespace aussen;
 namespace fs = std::filesystem;
 
-const std::string alterBericht = "alter Bericht\r\n";
+// An earlier report, which the command line may replace.
+const std::string alterBericht = std::string(70, '=') + "\r\nalter Bericht\r\n";
 
 // Another holder of a file: an open descriptor with an flock on it.
 class Sperre {
@@ -145,9 +146,11 @@ const Fehlerfall fehlerfaelle[] = {
     {"ErgebnisSchreibgeschuetzt", Rechte("ergebnis.txt", fs::perms(0444)), "ergebnis.txt", 24,
      "Datei ergebnis.txt kann nicht erstellt werden", true},
     // the report cannot be built: the result file is not touched
-    {"CodeKeinInteger", Arbeitsdatei("X1Z"), "ergebnis.txt", 22, "'X1Z' ist kein g\xC3\xBCltiger Integerwert"},
+    // (the command line names the place of the code)
+    {"CodeKeinInteger", Arbeitsdatei("X1Z"), "ergebnis.txt", 22,
+     "arbeit.txt:7: 'X1Z' ist kein g\xC3\xBCltiger Integerwert (BEOB)"},
     {"CodeKeinIntegerNeueDatei", Arbeitsdatei("x\xE4z"), "neu.txt", 22,
-     "'X\xC3\xA4Z' ist kein g\xC3\xBCltiger Integerwert"},
+     "arbeit.txt:7: 'X\xC3\xA4Z' ist kein g\xC3\xBCltiger Integerwert (BEOB)"},
     // an input that exists but cannot be opened
     {"ArbeitVonAnderemGesperrt", Gesperrt("arbeit.txt"), "ergebnis.txt", 21,
      "Datei arbeit.txt kann nicht ge\xC3\xB6"

@@ -1,4 +1,5 @@
 #include "arbeitsdatei/Arbeitsdatei.h"
+#include "arbeitsdatei/Kopfschluessel.h"
 
 #include "Hilfen.h"
 
@@ -250,6 +251,23 @@ TEST(Arbeitsdatei, DateiInStueckenWieInhaltAmStueck)
 // end, between CR and LF, in a quoted token, before the first section, in a
 // long line that spans several parts, on a NUL), the sections are those of
 // reading front to back.
+// The entries of a line book as "LINE KEY" (with the section's number where it has one).
+std::vector<std::string> Gebucht(const std::vector<TZeilenbuch::TGesetzt>& eintraege)
+{
+    std::vector<std::string> texte;
+    for (const auto& e : eintraege) {
+        std::string text = std::to_string(e.Zeile);
+        text += ' ';
+        text += mirelund::kopfschluessel[e.Feld].Name;
+        if (e.Strecke != TZeilenbuch::kVorspann) {
+            text += ' ';
+            text += std::to_string(e.Strecke);
+        }
+        texte.push_back(std::move(text));
+    }
+    return texte;
+}
+
 TEST(Arbeitsdatei, InTeilenWieAmStueck)
 {
     const std::string lang(700, 'L');
@@ -277,10 +295,21 @@ TEST(Arbeitsdatei, InTeilenWieAmStueck)
             const std::string inhalt = std::string(vorlauf, '\n') + grund;
             testhilfen::SchreibeDatei(name, inhalt);
             Arbeitsdatei soll(inhalt);
+            TZeilenbuch sollBuch;
+            {
+                TStrecken s;
+                LiesArbeitsdatei(s, inhalt, Scanart::Beste, &sollBuch);
+            }
             for (std::size_t teile : {1u, 2u, 3u, 4u, 7u, 16u, 64u}) {
                 TStrecken gelesen;
-                LadeArbeitsdatei(gelesen, name, teile);
+                TZeilenbuch buch;
+                LadeArbeitsdatei(gelesen, name, teile, Scanart::Beste, &buch);
                 ASSERT_EQ(gelesen.Anzahl(), soll.Anzahl()) << vorlauf << " " << teile;
+                // the lines of the sections and values, and the keys before the first section
+                EXPECT_EQ(gelesen.VorDemErsten, soll.strecken.VorDemErsten) << vorlauf << " " << teile;
+                EXPECT_EQ(buch.Abschnitte, sollBuch.Abschnitte) << vorlauf << " " << teile;
+                EXPECT_EQ(Gebucht(buch.Gesetzt), Gebucht(sollBuch.Gesetzt)) << vorlauf << " " << teile;
+                EXPECT_EQ(Gebucht(buch.VorDemErsten), Gebucht(sollBuch.VorDemErsten)) << vorlauf << " " << teile;
                 for (std::size_t i = 0; i < soll.Anzahl(); ++i)
                     for (const auto& k : kopfschluessel)
                         ASSERT_EQ(gelesen[i].*k.feld, soll[i].*k.feld)
@@ -291,6 +320,20 @@ TEST(Arbeitsdatei, InTeilenWieAmStueck)
     // the first of the sets: what the parts must find
     Arbeitsdatei a(inhalte[0]);
     ASSERT_EQ(a.Anzahl(), 3u);
+    // and where: CR LF, LF and CR each end one line, as an editor counts
+    TZeilenbuch buch;
+    {
+        TStrecken s;
+        LiesArbeitsdatei(s, inhalte[0], Scanart::Beste, &buch);
+    }
+    EXPECT_EQ(buch.Abschnitte, (std::vector<std::uint64_t>{3, 8, 14}));
+    EXPECT_EQ(Gebucht(buch.VorDemErsten), (std::vector<std::string>{"1 BEOB", "2 ARB_NR"}));
+    EXPECT_EQ(buch.ZeileVon(0, 10), 4u);  // BEOB of the first section
+    EXPECT_EQ(buch.ZeileVon(0, 2), 7u);   // DATUM
+    EXPECT_EQ(buch.ZeileVon(1, 1), 13u);  // ARB_NR "offen, after the empty line of LF CR
+    EXPECT_EQ(buch.ZeileVon(1, 15), 9u);  // LU_TEMP after a CR
+    EXPECT_EQ(buch.ZeileVon(2, 12), 17u); // ABLFOLGE in the long line
+    EXPECT_EQ(buch.ZeileVon(2, 3), 0u);   // ZEIT(B): never set
     EXPECT_EQ(a[0].ArbNr, "");
     EXPECT_EQ(a[0].Beob, "0101");
     EXPECT_EQ(a[0].Datum, "01022003");

@@ -30,9 +30,13 @@ char16_t Cp1252NachUnicode(unsigned char c) noexcept
     return c;
 }
 
-std::string Utf8NachCp1252(std::string_view utf8)
+namespace {
+
+// UTF-8 to Windows-1252; a byte that begins no character, or a character
+// that Windows-1252 lacks, becomes '?', unless genau is set: then the
+// conversion stops there and gives the place of the byte.
+std::size_t NachCp1252(std::string_view utf8, std::string& aus, bool genau)
 {
-    std::string aus;
     aus.reserve(utf8.size());
     std::size_t i = 0;
     while (i < utf8.size()) {
@@ -52,11 +56,15 @@ std::string Utf8NachCp1252(std::string_view utf8)
             u = c & 0x07;
             laenge = 4;
         } else {
+            if (genau)
+                return i;
             aus += '?';
             ++i;
             continue;
         }
         if (i + laenge > utf8.size()) {
+            if (genau)
+                return i;
             aus += '?';
             break;
         }
@@ -70,15 +78,58 @@ std::string Utf8NachCp1252(std::string_view utf8)
             u = (u << 6) | (f & 0x3F);
         }
         if (!gut) {
+            if (genau)
+                return i;
             aus += '?';
             ++i;
             continue;
         }
         int b = NachCp1252Byte(u);
+        if (b < 0 && genau)
+            return i;
         aus += b < 0 ? '?' : static_cast<char>(b);
         i += laenge;
     }
+    return utf8.size();
+}
+
+} // namespace
+
+bool IstUtf8(std::string_view text) noexcept
+{
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const std::size_t n = c < 0x80                 ? 1
+                              : c >= 0xC2 && c <= 0xDF ? 2
+                              : c >= 0xE0 && c <= 0xEF ? 3
+                              : c >= 0xF0 && c <= 0xF4 ? 4
+                                                       : 0;
+        if (n == 0 || i + n > text.size())
+            return false;
+        for (std::size_t k = 1; k < n; ++k)
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
+                return false;
+        i += n;
+    }
+    return true;
+}
+
+std::string Utf8NachCp1252(std::string_view utf8)
+{
+    std::string aus;
+    NachCp1252(utf8, aus, false);
     return aus;
+}
+
+bool Utf8NachCp1252Genau(std::string_view utf8, std::string& aus, std::size_t& stelle)
+{
+    std::string text;
+    stelle = NachCp1252(utf8, text, true);
+    if (stelle < utf8.size())
+        return false;
+    aus.swap(text);
+    return true;
 }
 
 std::string Cp1252NachUtf8(std::string_view text)

@@ -16,6 +16,14 @@ char16_t Cp1252NachUnicode(unsigned char c) noexcept;
 // UTF-8 to Windows-1252; characters that it lacks become '?'.
 std::string Utf8NachCp1252(std::string_view utf8);
 
+// Whether the text is UTF-8 throughout.
+bool IstUtf8(std::string_view text) noexcept;
+
+// UTF-8 to Windows-1252 where every character has its byte; false (and aus
+// unchanged) for a text that is no UTF-8 or has a character Windows-1252
+// lacks, whose place (from 0) then is in stelle.
+bool Utf8NachCp1252Genau(std::string_view utf8, std::string& aus, std::size_t& stelle);
+
 // Windows-1252 to UTF-8.
 std::string Cp1252NachUtf8(std::string_view text);
 

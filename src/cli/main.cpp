@@ -1,10 +1,13 @@
 // mirelund: the header data summary from the command line.
 #include "mirelund.h"
 
+#include "basis/Befund.h"
 #include "basis/Fehler.h"
 #include "basis/Zeichensatz.h"
 #include "lauf/Lauf.h"
+#include "plattform/Dateien.h"
 #include "plattform/Region.h"
+#include "pruefung/Pruefung.h"
 
 #include <cstdio>
 #include <string>
@@ -12,10 +15,15 @@
 
 namespace {
 
-constexpr int exitAufruf = 64; // wrong usage; no return code of Headerdaten
+// The command's own exit statuses, beside the return codes of Headerdaten.
+constexpr int exitAufruf = 64;      // wrong usage
+constexpr int exitTitel = 65;       // the title has a character that Windows-1252 lacks
+constexpr int exitKeinBericht = 66; // the result file is no report and stays
 
-const char* const aufruf = "Aufruf: mirelund [--] ARBEITSDATEI SCHLUESSELTABELLE ERGEBNISDATEI [TITEL]\n"
-                           "       mirelund --help | --version\n";
+const char* const aufruf =
+    "Aufruf: mirelund [--still] [--ueberschreiben] [--] ARBEITSDATEI SCHLUESSELTABELLE ERGEBNISDATEI [TITEL]\n"
+    "       mirelund --pruefen ARBEITSDATEI SCHLUESSELTABELLE\n"
+    "       mirelund --help | --version\n";
 
 // The help, Windows-1252: what the command does, then the exit statuses.
 std::string Hilfe()
@@ -27,6 +35,14 @@ std::string Hilfe()
                        "ber die SCHL\xDC"
                        "SSELTABELLE aufgel\xF6st.\n"
                        "TITEL ist die Titelzeile des Berichts (fehlt er, bleibt sie leer).\n"
+                       "Eine vorhandene ERGEBNISDATEI, die kein Bericht ist, wird nur mit\n"
+                       "--ueberschreiben ersetzt.  Nach dem Bericht nennt eine Zeile die Zahl der\n"
+                       "Befunde der Pr\xFC"
+                       "fung; --still l\xE4sst sie weg.\n"
+                       "\n"
+                       "--pruefen pr\xFC"
+                       "ft beide Dateien und nennt jeden Befund mit Datei und Zeile;\n"
+                       "Exit-Status 0: kein Befund, 1: nur Warnungen, 2: mindestens ein Fehler.\n"
                        "\n"
                        "Exit-Status (der R\xFC"
                        "ckgabewert der Bibliotheksfunktion Headerdaten):\n";
@@ -40,6 +56,8 @@ std::string Hilfe()
     for (const auto& r : mirelund::rueckgabecodes)
         zeile(r.Code, r.Text);
     zeile(exitAufruf, "Falscher Aufruf");
+    zeile(exitTitel, "Titel nicht in Windows-1252 darstellbar");
+    zeile(exitKeinBericht, "Ergebnisdatei ist kein Bericht und bleibt");
     return text;
 }
 
@@ -66,44 +84,155 @@ std::string Meldung(const mirelund::TErgebnis& e, bool utf8)
     return mirelund::FormatiereMeldung(mirelund::Cp1252NachUtf8(vorlage), argument);
 }
 
+// Texts for the terminal: Windows-1252 as UTF-8 where it shows UTF-8.
+std::string FuerTerminal(std::string text, bool utf8) { return utf8 ? mirelund::Cp1252NachUtf8(text) : text; }
+
+void Fehlerzeile(const std::string& text, bool utf8)
+{
+    std::fprintf(stderr, "mirelund: %s\n", FuerTerminal(text, utf8).c_str());
+}
+
+// --pruefen: every finding on stdout; the exit status says what was found.
+int Pruefen(const char* arbeitsdatei, const char* schluesseltabelle, bool utf8)
+{
+    try {
+        const mirelund::TBefunde befunde = mirelund::PruefeDateien(arbeitsdatei, schluesseltabelle);
+        for (const auto& b : befunde)
+            std::printf("%s\n", FuerTerminal(mirelund::Befundzeile(b), utf8).c_str());
+        std::fflush(stdout);
+        return mirelund::Pruefstatus(befunde);
+    } catch (const std::bad_alloc&) {
+        Fehlerzeile(std::string(mirelund::Meldungsvorlage(mirelund::Fehlerart::Speicher)), utf8);
+        return MIRELUND_FEHLER_SPEICHER;
+    } catch (...) {
+        Fehlerzeile(std::string(mirelund::Meldungsvorlage(mirelund::Fehlerart::Intern)), utf8);
+        return MIRELUND_FEHLER_INTERN;
+    }
+}
+
+// The place of a code that is no integer, from the check: "DATEI:ZEILE: "
+// and the key, or nothing where the check finds no such code.
+bool Fundstelle(const char* arbeitsdatei, const char* schluesseltabelle, const std::string& wert, std::string& ort,
+                std::string& schluessel)
+{
+    try {
+        for (const auto& b : mirelund::PruefeDateien(arbeitsdatei, schluesseltabelle))
+            if (b.Art == mirelund::Schwere::Fehler && !b.Schluessel.empty() && b.Wert == wert && b.Zeile > 0) {
+                ort = b.Datei + ":" + std::to_string(b.Zeile) + ": ";
+                schluessel = b.Schluessel;
+                return true;
+            }
+    } catch (...) {
+    }
+    return false;
+}
+
+// A result file that is there and is no report (its first line is not 70
+// '=') is not replaced without --ueberschreiben.
+bool IstFremdeDatei(const std::string& name)
+{
+    std::string anfang;
+    if (!mirelund::plattform::LiesAnfang(name, 72, anfang) || anfang.empty())
+        return false;
+    const std::string trenner(70, '=');
+    return anfang.compare(0, 70, trenner) != 0 || (anfang.size() > 70 && anfang[70] != '\r' && anfang[70] != '\n');
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    const bool utf8 = mirelund::plattform::TerminalIstUtf8();
+    bool still = false, ueberschreiben = false, pruefen = false;
     int erstes = 1;
-    if (argc >= 2) {
-        std::string_view a = argv[1];
+    for (; erstes < argc; ++erstes) {
+        std::string_view a = argv[erstes];
         if (a == "--help" || a == "-h") {
-            std::string hilfe = Hilfe();
-            if (mirelund::plattform::TerminalIstUtf8())
-                hilfe = mirelund::Cp1252NachUtf8(hilfe);
             std::fputs(aufruf, stdout);
-            std::fputs(hilfe.c_str(), stdout);
+            std::fputs(FuerTerminal(Hilfe(), utf8).c_str(), stdout);
             return 0;
         }
         if (a == "--version") {
             std::printf("mirelund %s (%s, %s)\n", MIRELUND_VERSION, MIRELUND_RELEASE_DATE, MIRELUND_ISSUER);
             return 0;
         }
-        if (a == "--")
-            erstes = 2;
-        else if (a.size() > 1 && a[0] == '-') {
-            std::fprintf(stderr, "mirelund: unbekannte Option %s\n%s", argv[1], aufruf);
+        if (a == "--still")
+            still = true;
+        else if (a == "--ueberschreiben")
+            ueberschreiben = true;
+        else if (a == "--pruefen")
+            pruefen = true;
+        else if (a == "--") {
+            ++erstes;
+            break;
+        } else if (a.size() > 1 && a[0] == '-') {
+            std::fprintf(stderr, "mirelund: unbekannte Option %s\n%s", argv[erstes], aufruf);
+            return exitAufruf;
+        } else
+            break;
+    }
+    const int anzahl = argc - erstes;
+    char** a = argv + erstes;
+    if (pruefen) {
+        if (anzahl != 2 || still || ueberschreiben) {
+            std::fputs(aufruf, stderr);
             return exitAufruf;
         }
+        return Pruefen(a[0], a[1], utf8);
     }
-    int anzahl = argc - erstes;
     if (anzahl < 3 || anzahl > 4) {
         std::fputs(aufruf, stderr);
         return exitAufruf;
     }
-    char** a = argv + erstes;
-    mirelund::TErgebnis e = mirelund::Headerdaten(a[0], a[1], a[2], anzahl == 4 ? a[3] : "");
+
+    // the title as the terminal gives it (bytes that are no UTF-8 are taken
+    // as Windows-1252, as a script may pass them)
+    std::string titel = anzahl == 4 ? a[3] : "";
+    if (utf8 && mirelund::IstUtf8(titel)) {
+        std::string umgewandelt;
+        std::size_t stelle = 0;
+        if (!mirelund::Utf8NachCp1252Genau(titel, umgewandelt, stelle)) {
+            std::fprintf(stderr,
+                         "mirelund: Der Titel enth\xC3\xA4lt ab Byte %zu ein Zeichen, das es in Windows-1252 nicht "
+                         "gibt; der Bericht wurde nicht geschrieben\n",
+                         stelle + 1);
+            return exitTitel;
+        }
+        titel.swap(umgewandelt);
+    }
+
+    if (!ueberschreiben && IstFremdeDatei(a[2])) {
+        std::fprintf(stderr,
+                     "mirelund: Ergebnisdatei %s ist kein Bericht (ihre erste Zeile ist nicht 70-mal '='); sie "
+                     "bleibt, wie sie ist. Mit --ueberschreiben wird sie ersetzt\n",
+                     a[2]);
+        return exitKeinBericht;
+    }
+
+    mirelund::TBefundzahl befunde;
+    mirelund::TErgebnis e = mirelund::Headerdaten(a[0], a[1], a[2], titel.c_str(), still ? nullptr : &befunde);
     if (e.Code != MIRELUND_OK) {
         e.Argument = e.Code == MIRELUND_KEINE_ARBEITSDATEI ? a[0]
                      : e.Code == MIRELUND_KEINE_SCHLUESSEL ? a[1]
                                                            : e.Argument;
-        std::fprintf(stderr, "mirelund: %s\n", Meldung(e, mirelund::plattform::TerminalIstUtf8()).c_str());
+        std::string ort, schluessel;
+        if (e.Code == MIRELUND_FEHLER_INTEGER && Fundstelle(a[0], a[1], e.Argument, ort, schluessel))
+            std::fprintf(stderr, "mirelund: %s%s (%s)\n", ort.c_str(), Meldung(e, utf8).c_str(), schluessel.c_str());
+        else
+            std::fprintf(stderr, "mirelund: %s\n", Meldung(e, utf8).c_str());
+        return e.Code;
+    }
+    if (befunde.Fehler + befunde.Warnungen > 0) {
+        std::string text = "Bericht geschrieben, aber die Pr\xFC"
+                           "fung hat ";
+        if (befunde.Fehler > 0)
+            text += std::to_string(befunde.Fehler) + " Fehler";
+        if (befunde.Fehler > 0 && befunde.Warnungen > 0)
+            text += " und ";
+        if (befunde.Warnungen > 0)
+            text += std::to_string(befunde.Warnungen) + (befunde.Warnungen == 1 ? " Warnung" : " Warnungen");
+        text += " gefunden; Einzelheiten: mirelund --pruefen ";
+        std::fprintf(stderr, "mirelund: %s%s %s\n", FuerTerminal(text, utf8).c_str(), a[0], a[1]);
     }
     return e.Code;
 }

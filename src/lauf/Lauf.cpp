@@ -7,6 +7,7 @@
 #include "basis/Text.h"
 #include "bericht/Bericht.h"
 #include "plattform/Dateien.h"
+#include "pruefung/Pruefung.h"
 #include "schluesseltabelle/Schltab.h"
 
 #include <memory>
@@ -47,7 +48,7 @@ std::string TErgebnis::Meldung() const
 }
 
 TErgebnis Headerdaten(const char* arbeitsdateiZ, const char* schluesseltabelleZ, const char* ergebnisdateiZ,
-                      const char* titelZ) noexcept
+                      const char* titelZ, TBefundzahl* zahl) noexcept
 {
     try {
         const std::string arbeitsdatei = arbeitsdateiZ ? arbeitsdateiZ : "";
@@ -67,11 +68,24 @@ TErgebnis Headerdaten(const char* arbeitsdateiZ, const char* schluesseltabelleZ,
         objekte.Schltab = std::make_unique<TSchltab>();
         objekte.Bericht = std::make_unique<TTextliste>();
 
+        TBefunde befunde;
         LadeArbeitsdatei(*objekte.Strecken, arbeitsdatei);
-        LadeSchluesseltabelle(*objekte.Schltab, schluesseltabelle);
+        LadeSchluesseltabelle(*objekte.Schltab, schluesseltabelle, zahl ? &befunde : nullptr);
         ErzeugeBericht(*objekte.Strecken, *objekte.Schltab, *objekte.Bericht, arbeitsdatei, schluesseltabelle,
                        ergebnisdatei, titel);
         plattform::SpeichereDatei(ergebnisdatei, VerbindeZeilen(*objekte.Bericht));
+        if (zahl) {
+            // the report is saved: counting the findings can no longer fail the run
+            try {
+                objekte.Bericht.reset();
+                PruefeInhalt(*objekte.Strecken, *objekte.Schltab, nullptr, befunde);
+                TBefundzahl z;
+                for (const auto& b : befunde)
+                    ++(b.Art == Schwere::Fehler ? z.Fehler : z.Warnungen);
+                *zahl = z;
+            } catch (...) {
+            }
+        }
         return {MIRELUND_OK, {}};
     } catch (const EFehler& f) {
         try {

@@ -1,6 +1,7 @@
 // One complete run: the work behind the export Headerdaten.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace mirelund {
@@ -13,9 +14,17 @@ struct TErgebnis {
     std::string Meldung() const;
 };
 
+// The numbers of the findings of a check (PruefeDateien) about the files
+// of a successful run.
+struct TBefundzahl {
+    std::size_t Fehler = 0, Warnungen = 0;
+};
+
 // Checks the arguments, loads both files, builds the report and saves it.
-// Null pointers count as empty texts.  Never throws.
+// Null pointers count as empty texts.  befunde, if given, gets the numbers
+// of the findings after a successful run (unchanged otherwise).  Never
+// throws.
 TErgebnis Headerdaten(const char* arbeitsdatei, const char* schluesseltabelle, const char* ergebnisdatei,
-                      const char* titel) noexcept;
+                      const char* titel, TBefundzahl* befunde = nullptr) noexcept;
 
 } // namespace mirelund

@@ -26,6 +26,10 @@ bool Dateidatum(const std::string& name, Zeitpunkt& datum);
 // the file.
 void LeseDatei(const std::string& name, std::string& inhalt);
 
+// The first bytes (up to anzahl) of a regular file, read without waiting
+// for anything; false for a name that is no regular file or cannot be read.
+bool LiesAnfang(const std::string& name, std::size_t anzahl, std::string& anfang);
+
 // A file read from the first byte to the last in pieces, shared only with
 // readers while it is open, so that a large file need not be held in memory
 // as a whole.  The constructor throws EFehler(Oeffnen) naming the file, and

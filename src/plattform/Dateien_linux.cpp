@@ -201,6 +201,30 @@ void LeseDatei(const std::string& name, std::string& inhalt)
     inhalt.swap(daten);
 }
 
+bool LiesAnfang(const std::string& name, std::size_t anzahl, std::string& anfang)
+{
+    // not blocking: a named pipe is no file to look into
+    Deskriptor fd(::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    struct stat st;
+    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    std::string daten(anzahl, '\0');
+    std::size_t gelesen = 0;
+    while (gelesen < anzahl) {
+        ssize_t n = ::read(fd.get(), daten.data() + gelesen, anzahl - gelesen);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        gelesen += static_cast<std::size_t>(n);
+    }
+    daten.resize(gelesen);
+    anfang.swap(daten);
+    return true;
+}
+
 // The work file is read in pieces through this.
 struct Lesedatei::Impl {
     std::string Name;

@@ -192,6 +192,21 @@ void SpeichereDatei(const std::string& name, std::string_view inhalt)
     }
 }
 
+bool LiesAnfang(const std::string& name, std::size_t anzahl, std::string& anfang)
+{
+    Griff h(::CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                          FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!h.gueltig() || ::GetFileType(h.get()) != FILE_TYPE_DISK)
+        return false;
+    std::string daten(anzahl, '\0');
+    DWORD n = 0;
+    if (!::ReadFile(h.get(), daten.data(), static_cast<DWORD>(anzahl), &n, nullptr))
+        return false;
+    daten.resize(n);
+    anfang.swap(daten);
+    return true;
+}
+
 // The work file in pieces: read as a whole by LeseDatei and handed out in
 // pieces.
 struct Lesedatei::Impl {

@@ -906,7 +906,9 @@ def vergleiche(cli, ordner, fall, r, behalte):
         soll_code = 22
         # the first code that fails, in the order of the report's steps
         text = "".join(bytes([b]).decode("cp1252", "ignore") or chr(b) for b in f.text)
-        soll_meldung = "mirelund: '%s' ist kein g\xfcltiger Integerwert" % text
+        # the command names the place of the code: file, line and key
+        soll_meldung = re.compile(r"mirelund: (arbeit|schluessel)\.txt:[1-9][0-9]*: '%s' ist kein g\xfcltiger "
+                                  r"Integerwert \([A-Za-z_]+\)" % re.escape(text))
 
     lauf = subprocess.run([cli, "arbeit.txt", "schluessel.txt", "ergebnis.txt", titel], cwd=ordner,
                           stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
@@ -918,8 +920,8 @@ def vergleiche(cli, ordner, fall, r, behalte):
         if os.path.exists(ergebnis):
             fehler.append("result file written despite the failure")
         meldung = lauf.stderr.decode("utf-8", "replace").rstrip("\n")
-        if meldung != soll_meldung:
-            fehler.append("message %r, expected %r" % (meldung, soll_meldung))
+        if not soll_meldung.fullmatch(meldung):
+            fehler.append("message %r, expected %r" % (meldung, soll_meldung.pattern))
     else:
         with open(ergebnis, "rb") as f:
             ist = f.read()

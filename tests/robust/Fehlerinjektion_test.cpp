@@ -84,7 +84,8 @@ void PrintTo(const Fehlerfall& f, std::ostream* os) { *os << f.Name; }
 // Only an old result file can be locked by another process.
 bool BrauchtAlteDatei(const Fehlerfall& f) { return std::string_view(f.Name) == "ErgebnisdateiGesperrt"; }
 
-const std::string altesErgebnis = "alter Bericht\r\n\xE4\xF6\xFC\r\n";
+// An earlier report, which the command line may replace.
+const std::string altesErgebnis = std::string(70, '=') + "\r\nalter Bericht\r\n\xE4\xF6\xFC\r\n";
 
 struct Ausgang {
     Lauf L;

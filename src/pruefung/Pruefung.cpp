@@ -1,0 +1,428 @@
+#include "pruefung/Pruefung.h"
+
+#include "arbeitsdatei/Arbeitsdatei.h"
+#include "arbeitsdatei/Kopfschluessel.h"
+#include "basis/Fehler.h"
+#include "basis/Text.h"
+#include "plattform/Auftraege.h"
+
+#include <algorithm>
+#include <new>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace mirelund {
+
+namespace {
+
+std::string Zitat(std::string_view text)
+{
+    std::string zitat;
+    zitat.reserve(text.size() + 2);
+    zitat += '\'';
+    zitat += text;
+    zitat += '\'';
+    return zitat;
+}
+
+std::string Code4(std::int32_t code)
+{
+    std::string text = std::to_string(code);
+    if (code >= 0 && text.size() < 4)
+        text.insert(0, 4 - text.size(), '0');
+    return text;
+}
+
+// The place of a field's key in kopfschluessel.
+constexpr std::uint8_t Feldnummer(Feld feld) noexcept
+{
+    std::uint8_t k = 0;
+    while (k < std::size(kopfschluessel) && kopfschluessel[k].Ziel != feld)
+        ++k;
+    return k;
+}
+
+// The codes of a list of the key table.
+template <class T>
+std::unordered_set<std::int32_t> Codes(const std::vector<T>& liste)
+{
+    std::unordered_set<std::int32_t> codes;
+    for (const auto& satz : liste)
+        codes.insert(satz.Schluessel);
+    return codes;
+}
+
+// What the checks of the sections look up in the key table.
+struct TTabelle {
+    explicit TTabelle(const TSchltab& t)
+        : Beobachter(Codes(t.Beobachter)), Instrumente(Codes(t.Instrumentnummern)), Lattenpaare(Codes(t.Lattennummern)),
+          Ablesefolgen(Codes(t.Ablesefolgen)), Fehlergrenzen(Codes(t.Fehlergrenzen))
+    {
+        for (const auto& l : t.Lattennummern)
+            Lattenpaar[l.Schluessel] = &l; // the last record of a code answers
+    }
+    std::unordered_set<std::int32_t> Beobachter, Instrumente, Lattenpaare, Ablesefolgen, Fehlergrenzen;
+    std::unordered_map<std::int32_t, const TLattennr*> Lattenpaar;
+};
+
+bool GueltigerTag(std::string_view datum) noexcept
+{
+    if (datum.size() != 8)
+        return false;
+    for (char c : datum)
+        if (c < '0' || c > '9')
+            return false;
+    auto zahl = [&](std::size_t von, std::size_t n) {
+        int z = 0;
+        for (std::size_t i = von; i < von + n; ++i)
+            z = z * 10 + (datum[i] - '0');
+        return z;
+    };
+    const int tag = zahl(0, 2), monat = zahl(2, 2), jahr = zahl(4, 4);
+    if (monat < 1 || monat > 12 || tag < 1 || jahr < 1)
+        return false;
+    static constexpr int tage[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (tag > tage[monat - 1])
+        return false;
+    const bool schalt = (jahr % 4 == 0 && jahr % 100 != 0) || jahr % 400 == 0;
+    return monat != 2 || tag <= 28 || schalt;
+}
+
+bool HatUtf8(std::string_view t) noexcept
+{
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        const auto c = static_cast<unsigned char>(t[i]);
+        const std::size_t n = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+        if (n == 0 || i + n > t.size())
+            continue;
+        std::size_t k = 1;
+        while (k < n && (static_cast<unsigned char>(t[i + k]) & 0xC0) == 0x80)
+            ++k;
+        if (k == n)
+            return true;
+    }
+    return false;
+}
+
+// The checks of the sections from one to another.
+class TAbschnittspruefung {
+public:
+    TAbschnittspruefung(const TStrecken& strecken, const TSchltab& schltab, const TTabelle& tabelle,
+                        const TZeilenbuch* buch, TBefunde& befunde)
+        : strecken_(strecken), schltab_(schltab), tabelle_(tabelle), buch_(buch), befunde_(befunde)
+    {
+    }
+
+    // The sections from von to bis; the first value with UTF-8 is noted.
+    void Pruefe(std::size_t von, std::size_t bis)
+    {
+        for (std::size_t i = von; i < bis; ++i)
+            Strecke(i);
+    }
+
+    std::uint64_t Utf8Zeile() const noexcept { return utf8Zeile_; }
+    bool Utf8() const noexcept { return utf8_; }
+
+private:
+    std::uint64_t Abschnittszeile(std::size_t i) const
+    {
+        return buch_ && i < buch_->Abschnitte.size() ? buch_->Abschnitte[i] : 0;
+    }
+
+    // The line of the field's value, or of the section's VERSION line where it is not set.
+    std::uint64_t Zeile(std::size_t i, Feld feld) const
+    {
+        if (!buch_)
+            return 0;
+        const std::uint64_t z = buch_->ZeileVon(i, Feldnummer(feld));
+        return z ? z : Abschnittszeile(i);
+    }
+
+    void Melde(std::uint64_t zeile, Schwere art, std::string text, std::string_view schluessel = {},
+               std::string_view wert = {})
+    {
+        befunde_.push_back(
+            {strecken_.Dateiname, zeile, art, std::move(text), std::string(schluessel), std::string(wert)});
+    }
+
+    void KeineZahl(std::size_t i, Feld feld, std::string_view schluessel, std::string_view wert,
+                   std::string_view zusammen = {})
+    {
+        std::string text;
+        if (zusammen.empty() && wert.empty())
+            text = std::string(schluessel) + " fehlt in der Strecke; der Lauf endet mit Code 22 ('' ist kein "
+                                             "g\xFCltiger Integerwert)";
+        else if (zusammen.empty())
+            text = Zitat(wert) + " ist kein g\xFCltiger Integerwert (" + std::string(schluessel) +
+                   "); der Lauf endet mit Code 22";
+        else
+            text = Zitat(wert) + " aus " + std::string(zusammen) + " ist kein g\xFCltiger Integerwert (" +
+                   std::string(schluessel) + "); der Lauf endet mit Code 22";
+        Melde(Zeile(i, feld), Schwere::Fehler, std::move(text), schluessel, wert);
+    }
+
+    void Fehlt(std::size_t i, Feld feld, std::string_view schluessel, std::int32_t code, std::string_view liste,
+               std::string_view folge)
+    {
+        Melde(Zeile(i, feld), Schwere::Warnung,
+              std::string(schluessel) + " " + Code4(code) + " fehlt in der Schl\xFCsseltabelle (" + std::string(liste) +
+                  "); " + std::string(folge));
+    }
+
+    // The code of the observer's key joined with another, as the report
+    // forms it: the first four bytes are the observer, the rest from the
+    // fifth (or the given number of bytes) the other code.
+    // True with the other code where it converts.
+    bool Verbunden(std::size_t i, const TStrecke& s, Feld feld, std::string_view schluessel, std::int64_t laenge,
+                   const std::unordered_set<std::int32_t>& codes, std::string_view liste, std::string_view folge,
+                   std::int32_t* gelesen = nullptr, std::string_view danach = {})
+    {
+        std::string eintrag(s.Beob);
+        eintrag += s.*feld;
+        eintrag += danach;
+        const std::string_view beob4 = Teiltext(eintrag, 1, 4);
+        const std::string_view code = Teiltext(eintrag, 5, laenge);
+        const bool sauber = s.Beob.size() == 4; // then the parts are the two values
+        std::int32_t zahl = 0;
+        if (!sauber && !LiesZahl(beob4, zahl))
+            KeineZahl(i, feld, "BEOB", beob4, "BEOB und " + std::string(schluessel));
+        if (!LiesZahl(code, zahl)) {
+            if (sauber)
+                KeineZahl(i, feld, schluessel, code);
+            else
+                KeineZahl(i, feld, schluessel, code, "BEOB und " + std::string(schluessel));
+            return false;
+        }
+        if (!codes.count(zahl))
+            Fehlt(i, feld, schluessel, zahl, liste, folge);
+        if (gelesen)
+            *gelesen = zahl;
+        return true;
+    }
+
+    void Strecke(std::size_t i)
+    {
+        const TStrecke& s = strecken_[i];
+        // the observer: its code is converted on its own
+        std::int32_t beob = 0;
+        const bool beobachterGut = LiesZahl(s.Beob, beob);
+        if (!beobachterGut)
+            KeineZahl(i, &TStrecke::Beob, "BEOB", s.Beob);
+        else if (!tabelle_.Beobachter.count(beob))
+            Fehlt(i, &TStrecke::Beob, "BEOB", beob, "Liste 2, Beobachter",
+                  "der Bericht zeigt 0 als Namen und Vermessungsstelle");
+
+        // the other codes are read after the observer's four bytes; where
+        // that does not convert, the run ends there already
+        if (beobachterGut) {
+            Verbunden(i, s, &TStrecke::Instr, "INSTR", static_cast<std::int64_t>(s.Beob.size() + s.Instr.size()),
+                      tabelle_.Instrumente, "Liste 6, Instrumentnummern", "der Bericht zeigt 0 als Typ und Nummer");
+            // the staff pair: four bytes after the observer's, then the position
+            std::int32_t paar = 0;
+            const bool paarGelesen =
+                Verbunden(i, s, &TStrecke::Latten, "LATTEN", 4, tabelle_.Lattenpaare, "Liste 7, Lattennummern",
+                          "der Bericht zeigt 0 als Typen und Nummern", &paar, s.LaStand);
+            std::string eintrag(s.Beob);
+            eintrag += s.Latten;
+            eintrag += s.LaStand;
+            const std::string_view stand = Teiltext(eintrag, 9, 1);
+            if (stand == "1" || stand == "2") {
+                if (paarGelesen)
+                    Lattennummern(paar);
+            } else if (s.LaStand.empty()) {
+                Melde(Zeile(i, &TStrecke::LaStand), Schwere::Warnung,
+                      "LA_STAND fehlt; der Bericht markiert keine Bolzenlatte");
+            } else {
+                std::string text = "LA_STAND " + Zitat(s.LaStand) + " ist weder 1 noch 2";
+                if (s.Beob.size() != 4 || s.Latten.size() != 4)
+                    text += " (gelesen wird " + Zitat(stand) + ", das neunte Zeichen von BEOB, LATTEN und LA_STAND)";
+                Melde(Zeile(i, &TStrecke::LaStand), Schwere::Warnung,
+                      text + "; der Bericht markiert keine Bolzenlatte");
+            }
+            Verbunden(i, s, &TStrecke::AblFolge, "ABLFOLGE",
+                      static_cast<std::int64_t>(s.Beob.size() + s.AblFolge.size()), tabelle_.Ablesefolgen,
+                      "Liste 5, Ablesefolgen", "der Bericht zeigt 0 als Ablesefolge");
+            Verbunden(i, s, &TStrecke::Genau, "GENAU", static_cast<std::int64_t>(s.Beob.size() + s.Genau.size()),
+                      tabelle_.Fehlergrenzen, "Liste 17, Fehlergrenzen", "der Bericht l\xE4sst die Genauigkeit leer");
+        }
+
+        if (!s.LuTemp.empty() && !IstGanzzahl(s.LuTemp))
+            Melde(Zeile(i, &TStrecke::LuTemp), Schwere::Warnung,
+                  "LU_TEMP " + Zitat(s.LuTemp) + " ist keine ganze Zahl; der Temperaturbereich l\xE4sst den Wert aus");
+        if (s.Datum.empty())
+            Melde(Zeile(i, &TStrecke::Datum), Schwere::Warnung,
+                  "DATUM fehlt; der Messzeitraum des Beobachters zeigt einen leeren Tag");
+        else if (!GueltigerTag(s.Datum))
+            Melde(Zeile(i, &TStrecke::Datum), Schwere::Warnung,
+                  "DATUM " + Zitat(s.Datum) + " ist kein g\xFCltiger Tag (TTMMJJJJ); der Messzeitraum zeigt ihn so");
+        for (auto [feld, schluessel] : {std::pair<Feld, std::string_view>{&TStrecke::PAnf, "P_ANF"},
+                                        std::pair<Feld, std::string_view>{&TStrecke::PEnd, "P_END"}})
+            if ((s.*feld).size() < 4)
+                Melde(Zeile(i, feld), Schwere::Warnung,
+                      (s.*feld).empty()
+                          ? std::string(schluessel) + " fehlt; der Arbeitsbereich zeigt einen leeren Eintrag"
+                          : std::string(schluessel) + " " + Zitat(s.*feld) +
+                                " hat weniger als vier Zeichen; der Arbeitsbereich zeigt es so");
+        if (!utf8_)
+            for (const auto& k : kopfschluessel)
+                if (HatUtf8(s.*k.Ziel)) {
+                    utf8_ = true;
+                    utf8Zeile_ = Zeile(i, k.Ziel);
+                    break;
+                }
+    }
+
+    // The staff numbers of a pair, which the report converts for the bolt staff.
+    void Lattennummern(std::int32_t paar)
+    {
+        auto it = tabelle_.Lattenpaar.find(paar);
+        if (it == tabelle_.Lattenpaar.end())
+            return; // the defaults "0" convert
+        const TLattennr& l = *it->second;
+        for (std::string_view nummer : {std::string_view(l.Nummer1), std::string_view(l.Nummer2)}) {
+            std::int32_t zahl = 0;
+            if (!LiesZahl(Trimme(nummer), zahl) && gemeldetePaare_.insert(paar).second)
+                befunde_.push_back({schltab_.Dateiname, l.Zeile, Schwere::Fehler,
+                                    "Lattennummer " + Zitat(Trimme(nummer)) + " des Lattenpaars " + Code4(paar) +
+                                        " ist kein g\xFCltiger Integerwert; der Lauf endet mit Code 22, wo eine "
+                                        "Strecke das Paar mit LA_STAND 1 oder 2 nennt",
+                                    "Lattennummer", std::string(Trimme(nummer))});
+        }
+    }
+
+    const TStrecken& strecken_;
+    const TSchltab& schltab_;
+    const TTabelle& tabelle_;
+    const TZeilenbuch* buch_;
+    TBefunde& befunde_;
+    bool utf8_ = false;
+    std::uint64_t utf8Zeile_ = 0;
+    std::unordered_set<std::int32_t> gemeldetePaare_;
+};
+
+// The joins of the key table's own records.
+void PruefeVerweise(const TSchltab& t, TBefunde& befunde)
+{
+    const auto stellen = Codes(t.Stellen), instrumenttypen = Codes(t.Instrumenttypen),
+               lattentypen = Codes(t.Lattentypen);
+    auto melde = [&](std::uint64_t zeile, std::string text) {
+        befunde.push_back({t.Dateiname, zeile, Schwere::Warnung, std::move(text), {}, {}});
+    };
+    for (const auto& b : t.Beobachter)
+        if (!stellen.count(b.StelleNr))
+            melde(b.Zeile, "Vermessungsstelle " + Code4(b.StelleNr) + " des Beobachters " + Code4(b.Schluessel) +
+                               " fehlt in Liste 1; der Bericht zeigt 0 als Vermessungsstelle");
+    for (const auto& i : t.Instrumentnummern)
+        if (!instrumenttypen.count(i.TypNr))
+            melde(i.Zeile, "Instrumenttyp " + std::to_string(i.TypNr) + " des Instruments " + Code4(i.Schluessel) +
+                               " fehlt in Liste 3; der Bericht zeigt 0 als Typ");
+    for (const auto& l : t.Lattennummern)
+        for (std::int32_t typ : {l.TypNr1, l.TypNr2})
+            if (!lattentypen.count(typ))
+                melde(l.Zeile, "Lattentyp " + std::to_string(typ) + " des Lattenpaars " + Code4(l.Schluessel) +
+                                   " fehlt in Liste 4; der Bericht zeigt 0 als Typ");
+}
+
+// From this many sections on, parts of them are checked at the same time.
+constexpr std::size_t kTeileAb = 8192;
+
+} // namespace
+
+void PruefeInhalt(const TStrecken& strecken, const TSchltab& schltab, const TZeilenbuch* buch, TBefunde& befunde)
+{
+    const std::string& datei = strecken.Dateiname;
+    if (strecken.Bom)
+        befunde.push_back({datei,
+                           buch ? 1u : 0u,
+                           Schwere::Warnung,
+                           "Byte-Order-Mark (UTF-8) am Dateianfang; die Arbeitsdatei muss Windows-1252 sein, und "
+                           "die erste Zeile beginnt nicht mit VERSION",
+                           {},
+                           {}});
+    if (buch)
+        for (const auto& v : buch->VorDemErsten)
+            befunde.push_back({datei,
+                               v.Zeile,
+                               Schwere::Warnung,
+                               std::string(kopfschluessel[v.Feld].Name) +
+                                   " vor der ersten Strecke (VERSION-Zeile); der Wert geh\xF6rt zu keiner Strecke",
+                               {},
+                               {}});
+    else
+        for (std::size_t k = 0; k < strecken.VorDemErsten; ++k)
+            befunde.push_back({datei, 0, Schwere::Warnung, "Schl\xFCssel vor der ersten Strecke", {}, {}});
+    if (strecken.Anzahl() == 0)
+        befunde.push_back({datei,
+                           0,
+                           Schwere::Fehler,
+                           "keine Strecke: keine Zeile beginnt mit VERSION; der Bericht bleibt leer (ist die Datei "
+                           "eine Arbeitsdatei?)",
+                           {},
+                           {}});
+
+    const TTabelle tabelle(schltab);
+    const std::size_t n = strecken.Anzahl();
+    const std::size_t teile =
+        n >= kTeileAb ? std::max<std::size_t>(1, std::min(plattform::Rechenkerne(), n / (kTeileAb / 4))) : 1;
+    std::vector<TBefunde> gefunden(teile);
+    std::vector<std::uint64_t> utf8(teile, 0);
+    std::vector<char> mitUtf8(teile, 0);
+    std::vector<std::exception_ptr> fehler(teile);
+    plattform::Gleichzeitig(teile, [&](std::size_t k) {
+        try {
+            TAbschnittspruefung p(strecken, schltab, tabelle, buch, gefunden[k]);
+            p.Pruefe(n * k / teile, n * (k + 1) / teile);
+            utf8[k] = p.Utf8Zeile();
+            mitUtf8[k] = p.Utf8();
+        } catch (...) {
+            fehler[k] = std::current_exception();
+        }
+    });
+    for (auto& f : fehler)
+        if (f)
+            std::rethrow_exception(f);
+    std::size_t mehr = 0;
+    for (const auto& g : gefunden)
+        mehr += g.size();
+    befunde.reserve(befunde.size() + mehr + 1);
+    for (auto& g : gefunden)
+        for (auto& b : g)
+            befunde.push_back(std::move(b));
+    for (std::size_t k = 0; k < teile; ++k)
+        if (mitUtf8[k]) {
+            befunde.push_back({datei,
+                               utf8[k],
+                               Schwere::Warnung,
+                               "UTF-8-Zeichen in Werten (hier zuerst); die Arbeitsdatei muss Windows-1252 sein, "
+                               "sonst erscheinen Umlaute im Bericht verf\xE4lscht",
+                               {},
+                               {}});
+            break;
+        }
+    PruefeVerweise(schltab, befunde);
+}
+
+TBefunde PruefeDateien(const std::string& arbeitsdatei, const std::string& schluesseltabelle)
+{
+    TBefunde befunde;
+    TStrecken strecken;
+    TZeilenbuch buch;
+    TSchltab schltab;
+    bool gelesen = true;
+    auto lies = [&](const std::string& name, auto&& laden) {
+        try {
+            laden();
+        } catch (const EFehler& f) {
+            befunde.push_back({name, 0, Schwere::Fehler, f.Meldung(), {}, {}});
+            gelesen = false;
+        }
+    };
+    lies(arbeitsdatei, [&] { LadeArbeitsdatei(strecken, arbeitsdatei, 0, Scanart::Beste, &buch); });
+    lies(schluesseltabelle, [&] { LadeSchluesseltabelle(schltab, schluesseltabelle, &befunde); });
+    if (gelesen)
+        PruefeInhalt(strecken, schltab, &buch, befunde);
+    OrdneBefunde(befunde, {arbeitsdatei, schluesseltabelle});
+    return befunde;
+}
+
+} // namespace mirelund
