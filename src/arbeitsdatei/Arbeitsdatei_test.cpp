@@ -330,7 +330,8 @@ TEST(Arbeitsdatei, InTeilenWieAmStueck)
     EXPECT_EQ(Gebucht(buch.VorDemErsten), (std::vector<std::string>{"1 BEOB", "2 ARB_NR"}));
     EXPECT_EQ(buch.ZeileVon(0, 10), 4u);  // BEOB of the first section
     EXPECT_EQ(buch.ZeileVon(0, 2), 7u);   // DATUM
-    EXPECT_EQ(buch.ZeileVon(1, 1), 13u);  // ARB_NR "offen, after the empty line of LF CR
+    EXPECT_EQ(buch.ZeileVon(1, 10), 12u); // BEOB,"0,2 after the empty line of LF CR
+    EXPECT_EQ(buch.ZeileVon(1, 1), 0u);   // ARB_NR: a key whose lines are not kept
     EXPECT_EQ(buch.ZeileVon(1, 15), 9u);  // LU_TEMP after a CR
     EXPECT_EQ(buch.ZeileVon(2, 12), 17u); // ABLFOLGE in the long line
     EXPECT_EQ(buch.ZeileVon(2, 3), 0u);   // ZEIT(B): never set

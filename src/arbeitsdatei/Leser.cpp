@@ -2,6 +2,7 @@
 
 #include "arbeitsdatei/Lesepuffer.h"
 #include "basis/Kommatext.h"
+#include "basis/Zeichensatz.h"
 
 #include <bit>
 #include <cstring>
@@ -42,21 +43,44 @@ void TLeser::Setze(Feld feld, std::string_view text)
         ++strecken_.Vorspannwerte;
 }
 
+namespace {
+
+// The bytes of w equal to c, as their high bits.
+inline std::uint64_t Gleich(std::uint64_t w, std::uint64_t c) noexcept
+{
+    constexpr std::uint64_t sieben = 0x7F7F7F7F7F7F7F7Fu;
+    const std::uint64_t x = w ^ c;
+    return ~(((x & sieben) + sieben) | x | sieben);
+}
+
+} // namespace
+
 std::uint64_t TLeser::Zeile(const char* t) noexcept
 {
-    std::uint64_t n = buch_->Zeilenenden;
-    bool cr = crVorher_;
-    for (const char* p = gezaehlt_; p < t; ++p) {
-        if (*p == '\r')
-            ++n;
-        else if (*p == '\n' && !cr)
-            ++n;
+    // A CR ends a line, and so does an LF but after a CR: eight bytes at a
+    // time, the high bits of CR and LF bytes counted.
+    constexpr std::uint64_t eins = 0x0101010101010101u;
+    const char* p = gezaehlt_;
+    std::uint64_t n = 0;
+    std::uint64_t cr = crVorher_ ? 1 : 0; // the byte before p is a CR
+    for (; t - p >= 8; p += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p, 8);
+        if constexpr (std::endian::native == std::endian::big)
+            w = __builtin_bswap64(w);
+        const std::uint64_t r = Gleich(w, '\r' * eins), l = Gleich(w, '\n' * eins);
+        const std::uint64_t crDavor = (r << 8) | (cr << 7); // the high bit of a byte whose byte before is a CR
+        n += static_cast<std::uint64_t>(std::popcount(r) + std::popcount(l & ~crDavor));
+        cr = r >> 63;
+    }
+    for (; p < t; ++p) {
+        n += *p == '\r' || (*p == '\n' && !cr) ? 1 : 0;
         cr = *p == '\r';
     }
-    buch_->Zeilenenden = n;
-    crVorher_ = cr;
-    gezaehlt_ = t;
-    return n + 1;
+    crVorher_ = cr != 0;
+    gezaehlt_ = t > gezaehlt_ ? t : gezaehlt_;
+    buch_->Zeilenenden += n;
+    return buch_->Zeilenenden + 1;
 }
 
 namespace {
@@ -73,12 +97,16 @@ std::uint8_t Feldnummer(Feld feld) noexcept
 
 void TLeser::BucheWert(Feld feld, const char* stelle)
 {
-    const std::uint64_t zeile = Zeile(stelle);
-    const TZeilenbuch::TGesetzt eintrag{zeile,
+    const std::uint8_t nummer = Feldnummer(feld);
+    // the lines of the other keys' values are not needed, but where they
+    // hold UTF-8, or stand before the first section of a part
+    if (!TZeilenbuch::Gebucht(nummer) && aktuell_ != vorspann_ && !HatUtf8(aktuell_->*feld))
+        return;
+    const TZeilenbuch::TGesetzt eintrag{Zeile(stelle),
                                         strecken_.Anzahl() > 0 && aktuell_ == &strecken_.Letzte()
                                             ? static_cast<std::uint32_t>(strecken_.Anzahl() - 1)
                                             : TZeilenbuch::kVorspann,
-                                        Feldnummer(feld)};
+                                        nummer};
     buch_->Gesetzt.push_back(eintrag);
 }
 

@@ -3,6 +3,7 @@
 #include "arbeitsdatei/Kopfschluessel.h"
 #include "arbeitsdatei/Leser.h"
 #include "basis/Fehler.h"
+#include "basis/Zeichensatz.h"
 #include "plattform/Auftraege.h"
 
 #include <exception>
@@ -67,7 +68,7 @@ void LiesTeil(plattform::Lesedatei& datei, TTeil& teil, std::uint64_t von, std::
 
 // Appends the book of a part to that of the parts before it, which hold
 // the given number of sections.
-void Verbuche(TZeilenbuch& buch, const TZeilenbuch& teil, std::size_t davor)
+void Verbuche(TZeilenbuch& buch, const TZeilenbuch& teil, const TStrecke& vorspann, std::size_t davor)
 {
     const std::uint64_t zeilen = buch.Zeilenenden;
     for (std::uint64_t z : teil.Abschnitte)
@@ -76,9 +77,12 @@ void Verbuche(TZeilenbuch& buch, const TZeilenbuch& teil, std::size_t davor)
         g.Zeile += zeilen;
         if (g.Strecke != TZeilenbuch::kVorspann)
             g.Strecke += static_cast<std::uint32_t>(davor);
-        else if (davor > 0)
-            g.Strecke = static_cast<std::uint32_t>(davor - 1); // the last section before the part
-        else {
+        else if (davor > 0) {
+            // the last section before the part, whose keys are kept as if read front to back
+            if (!TZeilenbuch::Gebucht(g.Feld) && !HatUtf8(vorspann.*kopfschluessel[g.Feld].Ziel))
+                continue;
+            g.Strecke = static_cast<std::uint32_t>(davor - 1);
+        } else {
             buch.VorDemErsten.push_back(g); // no section before: as before the first one
             continue;
         }
@@ -118,6 +122,15 @@ void LadeInTeilen(TStrecken& strecken, plattform::Lesedatei& datei, std::size_t 
     });
 
     // Joined in file order, as reading front to back would have found them.
+    if (buch) {
+        std::size_t gesetzt = buch->Gesetzt.size(), abschnitte = buch->Abschnitte.size();
+        for (std::size_t k = 0; k < teile; ++k) {
+            gesetzt += teil[k].Buch.Gesetzt.size();
+            abschnitte += teil[k].Buch.Abschnitte.size();
+        }
+        buch->Gesetzt.reserve(gesetzt);
+        buch->Abschnitte.reserve(abschnitte);
+    }
     bool beendet = false; // by a NUL
     for (std::size_t k = 0; k < teile; ++k) {
         TTeil& t = teil[k];
@@ -136,7 +149,7 @@ void LadeInTeilen(TStrecken& strecken, plattform::Lesedatei& datei, std::size_t 
         if (beendet)
             continue;
         if (buch)
-            Verbuche(*buch, t.Buch, strecken.Anzahl());
+            Verbuche(*buch, t.Buch, t.Vorspann, strecken.Anzahl());
         strecken.VorDemErsten += t.Strecken.VorDemErsten;
         if (k > 0 && strecken.Anzahl() == 0) // the part's first values belong to no section
             strecken.VorDemErsten += t.Strecken.Vorspannwerte;

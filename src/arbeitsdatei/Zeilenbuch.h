@@ -24,8 +24,20 @@ struct TZeilenbuch {
 
     // The VERSION line of each section, in file order.
     std::vector<std::uint64_t> Abschnitte;
-    // Every value set, in file order; of the same field of a section the
-    // last one counts, as in the section.
+    // Whether the lines of the key's values are kept: those of the keys
+    // whose values a check can find fault with.  The others take the line
+    // of their section.
+    static constexpr bool Gebucht(std::uint8_t feld) noexcept
+    {
+        // VERSION ARB_NR DATUM ZEIT(B) LINIE(S) INSTR LA_STAND LA_TEIL LATTEN LA_UNTER BEOB GENAU ABLFOLGE
+        // H/R/ABBR ART_MSG LU_TEMP LU_FEUCHT BEDECK WIND BESOND VERKEHR BODEN P_ANF P_END
+        constexpr bool gebucht[24] = {false, false, true,  false, false, true,  true,  false, true,  false, true, true,
+                                      true,  false, false, true,  false, false, false, false, false, false, true, true};
+        return feld < 24 && gebucht[feld];
+    }
+
+    // Every value set of those keys, in file order; of the same field of a
+    // section the last one counts, as in the section.
     std::vector<TGesetzt> Gesetzt;
     // Header keys on lines before the first section of the file.
     std::vector<TGesetzt> VorDemErsten; // Strecke is kVorspann

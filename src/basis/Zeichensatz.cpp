@@ -95,6 +95,24 @@ std::size_t NachCp1252(std::string_view utf8, std::string& aus, bool genau)
 
 } // namespace
 
+bool HatUtf8(std::string_view t) noexcept
+{
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        const auto c = static_cast<unsigned char>(t[i]);
+        if (c < 0xC2)
+            continue;
+        const std::size_t n = c <= 0xDF ? 2 : c <= 0xEF ? 3 : c <= 0xF4 ? 4 : 0;
+        if (n == 0 || i + n > t.size())
+            continue;
+        std::size_t k = 1;
+        while (k < n && (static_cast<unsigned char>(t[i + k]) & 0xC0) == 0x80)
+            ++k;
+        if (k == n)
+            return true;
+    }
+    return false;
+}
+
 bool IstUtf8(std::string_view text) noexcept
 {
     std::size_t i = 0;

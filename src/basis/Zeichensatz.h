@@ -16,6 +16,9 @@ char16_t Cp1252NachUnicode(unsigned char c) noexcept;
 // UTF-8 to Windows-1252; characters that it lacks become '?'.
 std::string Utf8NachCp1252(std::string_view utf8);
 
+// Whether the text holds a UTF-8 sequence of two to four bytes.
+bool HatUtf8(std::string_view text) noexcept;
+
 // Whether the text is UTF-8 throughout.
 bool IstUtf8(std::string_view text) noexcept;
 

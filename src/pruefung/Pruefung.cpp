@@ -4,6 +4,7 @@
 #include "arbeitsdatei/Kopfschluessel.h"
 #include "basis/Fehler.h"
 #include "basis/Text.h"
+#include "basis/Zeichensatz.h"
 #include "plattform/Auftraege.h"
 
 #include <algorithm>
@@ -86,22 +87,6 @@ bool GueltigerTag(std::string_view datum) noexcept
         return false;
     const bool schalt = (jahr % 4 == 0 && jahr % 100 != 0) || jahr % 400 == 0;
     return monat != 2 || tag <= 28 || schalt;
-}
-
-bool HatUtf8(std::string_view t) noexcept
-{
-    for (std::size_t i = 0; i < t.size(); ++i) {
-        const auto c = static_cast<unsigned char>(t[i]);
-        const std::size_t n = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
-        if (n == 0 || i + n > t.size())
-            continue;
-        std::size_t k = 1;
-        while (k < n && (static_cast<unsigned char>(t[i + k]) & 0xC0) == 0x80)
-            ++k;
-        if (k == n)
-            return true;
-    }
-    return false;
 }
 
 // The checks of the sections from one to another.
