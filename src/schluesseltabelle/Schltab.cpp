@@ -193,10 +193,12 @@ public:
 
     void Ende(int listenenden)
     {
-        if (listenenden < 17)
+        if (listenenden < 16)
             Melde(0, Schwere::Warnung,
                   "nur " + std::to_string(listenenden) + " von 17 Listenenden (' -99'); die Listen ab Liste " +
-                      std::to_string(listenenden + 2 > 17 ? 17 : listenenden + 2) + " bleiben leer");
+                      std::to_string(listenenden + 2) + " bleiben leer");
+        else if (listenenden == 16)
+            Melde(0, Schwere::Warnung, "nur 16 von 17 Listenenden (' -99'); Liste 17 ist nicht abgeschlossen");
         if (utf8Zeile_ > 0)
             Melde(utf8Zeile_, Schwere::Warnung,
                   "UTF-8-Zeichen (ab dieser Zeile); die Schl\xFCsseltabelle muss Windows-1252 sein, sonst "
