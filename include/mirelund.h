@@ -112,6 +112,32 @@ MIRELUND_API void MIRELUND_CALL Info(char* version, char* date, char* issuer);
 MIRELUND_API int MIRELUND_CALL Headerdaten(const char* workFile, const char* keyTable, const char* resultFile,
                                            const char* title);
 
+/*
+ * Pruefdaten -- check a work file and a key table.
+ *
+ *   workFile    name of the work file ("Arbeitsdatei")
+ *   keyTable    name of the code list file ("Schluesseltabelle")
+ *   resultFile  name of the file that gets the findings
+ *
+ * Reads both files as Headerdaten does and writes every finding into the
+ * result file, one a line, each followed by CR LF, Windows-1252, ordered by
+ * file and line: "FILE:LINE: fehler: TEXT" or "FILE:LINE: warnung: TEXT"
+ * ("FILE: fehler: TEXT" about a file as a whole; FILE is the name as
+ * passed, LINE counts from 1, CR LF, LF and CR each ending one line).  An
+ * error means that a run of Headerdaten fails or that its report is
+ * certainly not what was meant; a warning that the report shows defaults or
+ * leaves values out.  No finding: an empty result file.
+ *
+ * The arguments are checked as by Headerdaten (11, 12, 19), and the result
+ * file is saved in the same way, as a whole or not at all.
+ *
+ * Returns 0 (no finding), 1 (warnings only), 2 (at least one error), or
+ * MIRELUND_FEHLER_OEFFNEN, _ERSTELLEN, _SCHREIBEN, _SPEICHER or _INTERN.
+ */
+MIRELUND_API int MIRELUND_CALL Pruefdaten(const char *workFile,
+                                          const char *keyTable,
+                                          const char *resultFile);
+
 #ifdef __cplusplus
 }
 #endif

@@ -19,7 +19,7 @@ namespace {
 
 using namespace aussen;
 
-TEST(Export, NurDieDreiFunktionenSindSichtbar)
+TEST(Export, NurDieVierFunktionenSindSichtbar)
 {
     std::string befehl = std::string("nm -D --defined-only '") + MIRELUND_BIBLIOTHEK + "' 2>&1";
     FILE* nm = ::popen(befehl.c_str(), "r");
@@ -38,8 +38,42 @@ TEST(Export, NurDieDreiFunktionenSindSichtbar)
         felder >> adresse >> art >> name;
         symbole[name] = art;
     }
-    EXPECT_EQ(symbole, (std::map<std::string, std::string>{{"Headerdaten", "T"}, {"Info", "T"}, {"Version", "T"}}))
+    EXPECT_EQ(symbole, (std::map<std::string, std::string>{
+                           {"Headerdaten", "T"}, {"Info", "T"}, {"Pruefdaten", "T"}, {"Version", "T"}}))
         << ausgabe;
+}
+
+// Pruefdaten writes the findings as --pruefen prints them, in Windows-1252
+// with CR LF, and saves like Headerdaten.
+TEST(Export, PruefdatenSchreibtDieBefunde)
+{
+    Beispielordner ordner;
+    ImOrdner hier(ordner.Pfad());
+    EXPECT_EQ(Pruefdaten("arbeit.txt", "schluessel.txt", "befunde.txt"), 0);
+    EXPECT_EQ(LiesDatei(ordner / "befunde.txt"), "");
+
+    std::string arbeit = LiesDatei(ordner / "arbeit.txt");
+    arbeit.replace(arbeit.find("BEOB,0101"), 9, "BEOB,0209");
+    SchreibeDatei(ordner / "arbeit.txt", arbeit);
+    EXPECT_EQ(Pruefdaten("arbeit.txt", "schluessel.txt", "befunde.txt"), 1);
+    EXPECT_EQ(LiesDatei(ordner / "befunde.txt"),
+              "arbeit.txt:7: warnung: BEOB 0209 fehlt in der Schl\xFCsseltabelle (Liste 2, Beobachter); der Bericht "
+              "zeigt 0 als Namen und Vermessungsstelle\r\n");
+    Lauf lauf = Kommando(ordner.Pfad(), {"--pruefen", "arbeit.txt", "schluessel.txt"}, {{"LC_ALL", "C"}});
+    EXPECT_EQ(lauf.Aus + "", "arbeit.txt:7: warnung: BEOB 0209 fehlt in der Schl\xFCsseltabelle (Liste 2, Beobachter); "
+                             "der Bericht zeigt 0 als Namen und Vermessungsstelle\n");
+
+    EXPECT_EQ(Pruefdaten("schluessel.txt", "schluessel.txt", "befunde.txt"), 2);
+    // the argument checks and the failures of Headerdaten; the old findings stay
+    const std::string vorher = LiesDatei(ordner / "befunde.txt");
+    EXPECT_EQ(Pruefdaten("fehlt.txt", "schluessel.txt", "befunde.txt"), MIRELUND_KEINE_ARBEITSDATEI);
+    EXPECT_EQ(Pruefdaten("arbeit.txt", "fehlt.txt", "befunde.txt"), MIRELUND_KEINE_SCHLUESSEL);
+    EXPECT_EQ(Pruefdaten("arbeit.txt", "schluessel.txt", ""), MIRELUND_KEIN_ERGEBNISNAME);
+    EXPECT_EQ(Pruefdaten(nullptr, "schluessel.txt", "befunde.txt"), MIRELUND_KEINE_ARBEITSDATEI);
+    EXPECT_EQ(Pruefdaten("arbeit.txt", "schluessel.txt", "kein/ordner.txt"), MIRELUND_FEHLER_ERSTELLEN);
+    std::filesystem::create_directory(ordner.Pfad() / "ordner");
+    EXPECT_EQ(Pruefdaten("arbeit.txt", "ordner", "befunde.txt"), MIRELUND_KEINE_SCHLUESSEL);
+    EXPECT_EQ(LiesDatei(ordner / "befunde.txt"), vorher);
 }
 
 TEST(Export, VersionGibtImmerDenselbenText)

@@ -1,4 +1,4 @@
-// The three exports of the library.
+// The exports of the library.
 #include "mirelund.h"
 
 #include "lauf/Lauf.h"
@@ -39,6 +39,11 @@ MIRELUND_API int MIRELUND_CALL Headerdaten(const char* workFile, const char* key
                                            const char* title)
 {
     return mirelund::Headerdaten(workFile, keyTable, resultFile, title).Code;
+}
+
+MIRELUND_API int MIRELUND_CALL Pruefdaten(const char* workFile, const char* keyTable, const char* resultFile)
+{
+    return mirelund::Pruefdaten(workFile, keyTable, resultFile).Code;
 }
 
 } // extern "C"

@@ -10,6 +10,7 @@
 #include "pruefung/Pruefung.h"
 #include "schluesseltabelle/Schltab.h"
 
+#include <exception>
 #include <memory>
 #include <new>
 
@@ -36,6 +37,28 @@ struct TArbeitsobjekte {
         Bericht.reset();
     }
 };
+
+} // namespace
+
+namespace {
+
+// The code of a failure that ends a job.
+TErgebnis Fehlschlag(std::exception_ptr fehler) noexcept
+{
+    try {
+        std::rethrow_exception(fehler);
+    } catch (const EFehler& f) {
+        try {
+            return {f.Code(), f.Argument()};
+        } catch (...) {
+            return {f.Code(), {}};
+        }
+    } catch (const std::bad_alloc&) {
+        return {MIRELUND_FEHLER_SPEICHER, {}};
+    } catch (...) {
+        return {MIRELUND_FEHLER_INTERN, {}};
+    }
+}
 
 } // namespace
 
@@ -87,16 +110,34 @@ TErgebnis Headerdaten(const char* arbeitsdateiZ, const char* schluesseltabelleZ,
             }
         }
         return {MIRELUND_OK, {}};
-    } catch (const EFehler& f) {
-        try {
-            return {f.Code(), f.Argument()};
-        } catch (...) {
-            return {f.Code(), {}};
-        }
-    } catch (const std::bad_alloc&) {
-        return {MIRELUND_FEHLER_SPEICHER, {}};
     } catch (...) {
-        return {MIRELUND_FEHLER_INTERN, {}};
+        return Fehlschlag(std::current_exception());
+    }
+}
+
+TErgebnis Pruefdaten(const char* arbeitsdateiZ, const char* schluesseltabelleZ, const char* ergebnisdateiZ) noexcept
+{
+    try {
+        const std::string arbeitsdatei = arbeitsdateiZ ? arbeitsdateiZ : "";
+        const std::string schluesseltabelle = schluesseltabelleZ ? schluesseltabelleZ : "";
+        const std::string ergebnisdatei = ergebnisdateiZ ? ergebnisdateiZ : "";
+        if (!Existiert(arbeitsdatei))
+            return {MIRELUND_KEINE_ARBEITSDATEI, {}};
+        if (!Existiert(schluesseltabelle))
+            return {MIRELUND_KEINE_SCHLUESSEL, {}};
+        if (ergebnisdatei.empty())
+            return {MIRELUND_KEIN_ERGEBNISNAME, {}};
+
+        // a file that cannot be read fails the call, as in Headerdaten
+        const TBefunde befunde = PruefeDateien(arbeitsdatei, schluesseltabelle, false);
+        TTextliste zeilen;
+        zeilen.reserve(befunde.size());
+        for (const auto& b : befunde)
+            zeilen.push_back(Befundzeile(b));
+        plattform::SpeichereDatei(ergebnisdatei, VerbindeZeilen(zeilen));
+        return {Pruefstatus(befunde), {}};
+    } catch (...) {
+        return Fehlschlag(std::current_exception());
     }
 }
 

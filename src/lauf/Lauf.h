@@ -27,4 +27,10 @@ struct TBefundzahl {
 TErgebnis Headerdaten(const char* arbeitsdatei, const char* schluesseltabelle, const char* ergebnisdatei,
                       const char* titel, TBefundzahl* befunde = nullptr) noexcept;
 
+// The check of both files, its findings saved into the result file (the
+// work behind the export Pruefdaten): the argument checks of Headerdaten,
+// then Code 0, 1 or 2 as the findings are, or the failure's code.  Never
+// throws.
+TErgebnis Pruefdaten(const char* arbeitsdatei, const char* schluesseltabelle, const char* ergebnisdatei) noexcept;
+
 } // namespace mirelund

@@ -387,7 +387,7 @@ void PruefeInhalt(const TStrecken& strecken, const TSchltab& schltab, const TZei
     PruefeVerweise(schltab, befunde);
 }
 
-TBefunde PruefeDateien(const std::string& arbeitsdatei, const std::string& schluesseltabelle)
+TBefunde PruefeDateien(const std::string& arbeitsdatei, const std::string& schluesseltabelle, bool unlesbarAlsBefund)
 {
     TBefunde befunde;
     TStrecken strecken;
@@ -398,6 +398,8 @@ TBefunde PruefeDateien(const std::string& arbeitsdatei, const std::string& schlu
         try {
             laden();
         } catch (const EFehler& f) {
+            if (!unlesbarAlsBefund)
+                throw;
             befunde.push_back({name, 0, Schwere::Fehler, f.Meldung(), {}, {}});
             gelesen = false;
         }

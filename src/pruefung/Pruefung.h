@@ -23,7 +23,9 @@ void PruefeInhalt(const TStrecken& strecken, const TSchltab& schltab, const TZei
 
 // The whole check of two files: read as a run reads them, with the lines
 // kept, and every finding ordered by file and line.  A file that cannot be
-// read is a finding too.
-TBefunde PruefeDateien(const std::string& arbeitsdatei, const std::string& schluesseltabelle);
+// read is a finding too, or, unless unlesbarAlsBefund, throws EFehler as in
+// a run.
+TBefunde PruefeDateien(const std::string& arbeitsdatei, const std::string& schluesseltabelle,
+                       bool unlesbarAlsBefund = true);
 
 } // namespace mirelund

@@ -99,7 +99,7 @@ installieren)
     fehler "the installed library keeps a search path of the build folder"
   fi
   exporte=$(nm -D --defined-only "$LIB/libmirelund.so.1.0.0" | awk '$2 ~ /^[TDBR]$/ {print $3}' | sort | tr '\n' ' ')
-  [ "$exporte" = "Headerdaten Info Version " ] || fehler "exports are: $exporte"
+  [ "$exporte" = "Headerdaten Info Pruefdaten Version " ] || fehler "exports are: $exporte"
   cmp "$QUELLE/include/mirelund.h" "$PREFIX/include/mirelund.h" || fehler "installed header differs"
   cmp "$BAU/man/mirelund.1" "$PREFIX/share/man/man1/mirelund.1" || fehler "installed manual page differs"
   grep -qF '"mirelund 1.0"' "$PREFIX/share/man/man1/mirelund.1" || fehler "the installed manual page has no version"

@@ -33,11 +33,13 @@
 typedef const char*(__stdcall* VersionFn)(void);
 typedef void(__stdcall* InfoFn)(char*, char*, char*);
 typedef int(__stdcall* HeaderdatenFn)(const char*, const char*, const char*, const char*);
+typedef int(__stdcall* PruefdatenFn)(const char*, const char*, const char*);
 
 static HMODULE dll;
 static VersionFn pVersion;
 static InfoFn pInfo;
 static HeaderdatenFn pHeaderdaten;
+static PruefdatenFn pPruefdaten;
 
 static int fehlerGesamt, fehlerImTest, tests, testsFehlgeschlagen;
 static const char* testname = "";
@@ -399,16 +401,17 @@ static int StapelNachAufruf(void* f, int n, const void* const* argumente, int* e
 
 static void PruefeExporte(void)
 {
-    static const char* const namen[3] = {"Headerdaten", "Info", "Version"};
+    static const char* const namen[4] = {"Headerdaten", "Info", "Version", "Pruefdaten"};
     int i;
     Beginne("Exports: by name and by ordinal, undecorated");
-    for (i = 0; i < 3; ++i) {
+    for (i = 0; i < 4; ++i) {
         FARPROC nachName = GetProcAddress(dll, namen[i]);
         FARPROC nachOrdinal = GetProcAddress(dll, MAKEINTRESOURCEA(i + 1));
         PRUEFE(nachName != NULL, "%s not exported", namen[i]);
         PRUEFE(nachName == nachOrdinal, "ordinal %d is not %s", i + 1, namen[i]);
     }
-    PRUEFE(GetProcAddress(dll, MAKEINTRESOURCEA(4)) == NULL, "ordinal 4 present");
+    PRUEFE(GetProcAddress(dll, MAKEINTRESOURCEA(5)) == NULL, "ordinal 5 present");
+    PRUEFE(GetProcAddress(dll, "Pruefdaten@12") == NULL, "decorated name exported");
     PRUEFE(GetProcAddress(dll, "Headerdaten@16") == NULL, "decorated name exported");
     PRUEFE(GetProcAddress(dll, "_Headerdaten@16") == NULL, "decorated name exported");
     PRUEFE(GetProcAddress(dll, "Version@0") == NULL, "decorated name exported");
@@ -511,6 +514,20 @@ static void PruefeVersionInfo(void)
         args[0] = "fehlt.txt";
         diff = StapelNachAufruf((void*)pHeaderdaten, 4, args, &rc);
         PRUEFE(diff == 0 && rc == 11, "Headerdaten (missing): stack %d, code %d", diff, rc);
+        /* the check: the sample gives no finding, the key table as work file an error */
+        args[0] = "arbeit.txt";
+        args[2] = "befunde.txt";
+        diff = StapelNachAufruf((void*)pPruefdaten, 3, args, &rc);
+        PRUEFE(diff == 0 && rc == 0, "Pruefdaten: stack %d, code %d", diff, rc);
+        PRUEFE(DateiIst("befunde.txt", ""), "Pruefdaten: findings of the sample");
+        args[0] = "schluessel.txt";
+        diff = StapelNachAufruf((void*)pPruefdaten, 3, args, &rc);
+        PRUEFE(diff == 0 && rc == 2, "Pruefdaten (key table as work file): stack %d, code %d", diff, rc);
+        PRUEFE(strncmp(ZeileVon("befunde.txt", 1), "schluessel.txt: fehler: keine Strecke", 37) == 0,
+               "Pruefdaten: first finding %s", ZeileVon("befunde.txt", 1));
+        args[0] = "fehlt.txt";
+        diff = StapelNachAufruf((void*)pPruefdaten, 3, args, &rc);
+        PRUEFE(diff == 0 && rc == 11, "Pruefdaten (missing): stack %d, code %d", diff, rc);
         Hinaus();
     }
     Ende();
@@ -1358,7 +1375,8 @@ static int Lade(void)
     pVersion = (VersionFn)(void*)GetProcAddress(dll, "Version");
     pInfo = (InfoFn)(void*)GetProcAddress(dll, "Info");
     pHeaderdaten = (HeaderdatenFn)(void*)GetProcAddress(dll, "Headerdaten");
-    if (!pVersion || !pInfo || !pHeaderdaten) {
+    pPruefdaten = (PruefdatenFn)(void*)GetProcAddress(dll, "Pruefdaten");
+    if (!pVersion || !pInfo || !pHeaderdaten || !pPruefdaten) {
         printf("exports missing\n");
         return 0;
     }

@@ -26,9 +26,9 @@ fehler=0
 echo "== Module: exports, ordinals, imported DLLs"
 modul=$(i686-w64-mingw32-objdump -p "$bau/mirelund.dll")
 grep -q '^Ordinal Base[[:space:]]*1$' <<<"$modul" || { echo "ERROR: ordinal base is not 1"; fehler=1; }
-# the names by ordinal, less the base: Headerdaten 1, Info 2, Version 3, nothing else
+# the names by ordinal, less the base: Headerdaten 1, Info 2, Version 3, Pruefdaten 4, nothing else
 exporte=$(sed -n '/^\[Ordinal\/Name Pointer\] Table/,/^$/p' <<<"$modul" | sed -n 's/^[[:space:]]*\[ *\([0-9]*\)\] \(.*\)$/\1 \2/p' | tr '\n' ' ')
-[ "$exporte" = "0 Headerdaten 1 Info 2 Version " ] || { echo "ERROR: exports: $exporte"; fehler=1; }
+[ "$exporte" = "0 Headerdaten 1 Info 3 Pruefdaten 2 Version " ] || { echo "ERROR: exports: $exporte"; fehler=1; }
 # only Windows' own DLLs: no runtime of the compiler
 dlls=$(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$modul" | tr '[:upper:]' '[:lower:]' | sort -u | tr '\n' ' ')
 for d in $dlls; do
