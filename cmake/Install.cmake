@@ -21,6 +21,9 @@ install(FILES ${PROJECT_SOURCE_DIR}/include/mirelund.h
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT Development)
 install(TARGETS mirelund_cli
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime)
+# the reference of the file formats, in German
+install(FILES ${PROJECT_SOURCE_DIR}/docs/dateiformate.md
+  DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT Runtime)
 
 # --- CMake package: find_package(mirelund 1.0 CONFIG)
 install(EXPORT mirelundTargets
