@@ -6,6 +6,8 @@
 #                                                    work numbers and the adversarial file
 #   bench/run.sh --smoke                             small files, checks only that the job succeeds
 #                                                    and that several processors give the report of one
+#   bench/run.sh --pruefen [--runs N] [--sizes ...]  the check (--pruefen) and a run that counts the
+#                                                    findings against a run with --still (default: 1 GB)
 # Options: --build-dir DIR (default build-bench; built with the preset bench,
 #            Release, if missing),
 #          --work-dir DIR (default: a new folder under /tmp, removed at the end),
@@ -16,6 +18,7 @@ cd "$(dirname "$0")/.."
 modus=speed
 runs=5
 sizes="100000000 1000000000"
+sizes_gegeben=""
 base=128000000
 build=build-bench # the folder of the preset bench
 konfiguration=(--preset bench) bau=(--preset bench)
@@ -26,8 +29,9 @@ while [ $# -gt 0 ]; do
   case "$1" in
     --smoke) modus=smoke ;;
     --scaling) modus=scaling ;;
+    --pruefen) modus=pruefen; sizes=${sizes_gegeben:-1000000000} ;;
     --runs) runs=$2; shift ;;
-    --sizes) sizes=$2; shift ;;
+    --sizes) sizes=$2; sizes_gegeben=$2; shift ;;
     --base) base=$2; shift ;;
     --build-dir)
       build=$2
@@ -156,6 +160,32 @@ speed)
       "$(ratio "$m_main" "$m_wc")" "$(ratio "$m_main" "$m_cat")" \
       "$(awk -v k="$m_mem" 'BEGIN { printf "%.1f", k / 1024 }')" \
       "$(awk -v b="$bytes" 'BEGIN { printf "%.1f", 1.2 * b / 1048576 + 32 }')"
+    rm -f "$a" "$s"
+  done
+  ;;
+
+pruefen)
+  # the three alternately, so that the machine's moods fall on all alike
+  printf '%-12s %10s %10s %10s %12s %12s %12s\n' size still_s count_s check_s count/still check/still check_MiB
+  for size in $sizes; do
+    a="$work/arbeit-$size.txt" s="$work/schluessel-$size.txt"
+    generiere "$a" "$s" --bytes "$size" --seed 1
+    bytes=$(stat -c %s "$a")
+    job "$a" "$s"
+    ts=() tz=() tp=() mp=()
+    for _ in $(seq "$runs"); do
+      # (each through a shell that keeps stderr, the line of the counting run, away)
+      read -r t _ < <(messe sh -c '"$@" 2>/dev/null' sh "$main" --still "$a" "$s" "$work/ergebnis.txt" B); ts+=("$t")
+      read -r t _ < <(messe sh -c '"$@" 2>/dev/null' sh "$main" "$a" "$s" "$work/ergebnis.txt" B); tz+=("$t")
+      read -r t m < <(messe sh -c '"$1" --pruefen "$2" "$3" > /dev/null; [ $? -le 2 ]' sh "$main" "$a" "$s")
+      tp+=("$t") mp+=("$m")
+    done
+    m_s=$(printf '%s\n' "${ts[@]}" | median)
+    m_z=$(printf '%s\n' "${tz[@]}" | median)
+    m_p=$(printf '%s\n' "${tp[@]}" | median)
+    m_m=$(printf '%s\n' "${mp[@]}" | median)
+    printf '%-12s %10s %10s %10s %12s %12s %12s\n' "$bytes" "$m_s" "$m_z" "$m_p" "$(ratio "$m_z" "$m_s")" \
+      "$(ratio "$m_p" "$m_s")" "$(awk -v k="$m_m" 'BEGIN { printf "%.1f", k / 1024 }')"
     rm -f "$a" "$s"
   done
   ;;

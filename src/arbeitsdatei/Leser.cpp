@@ -70,7 +70,8 @@ std::uint64_t TLeser::Zeile(const char* t) noexcept
             w = __builtin_bswap64(w);
         const std::uint64_t r = Gleich(w, '\r' * eins), l = Gleich(w, '\n' * eins);
         const std::uint64_t crDavor = (r << 8) | (cr << 7); // the high bit of a byte whose byte before is a CR
-        n += static_cast<std::uint64_t>(std::popcount(r) + std::popcount(l & ~crDavor));
+        // the high bits as ones in their bytes, summed by one multiplication (POPCNT is no baseline)
+        n += ((((r >> 7) + ((l & ~crDavor) >> 7)) * eins) >> 56);
         cr = r >> 63;
     }
     for (; p < t; ++p) {

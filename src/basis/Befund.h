@@ -2,6 +2,7 @@
 // what the report does with it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -24,6 +25,11 @@ struct TBefund {
 };
 
 using TBefunde = std::vector<TBefund>;
+
+// The numbers of findings of each kind.
+struct TBefundzahl {
+    std::size_t Fehler = 0, Warnungen = 0;
+};
 
 // "DATEI:ZEILE: fehler: TEXT", "DATEI:ZEILE: warnung: TEXT", or without
 // the line "DATEI: fehler: TEXT".

@@ -101,8 +101,8 @@ TErgebnis Headerdaten(const char* arbeitsdateiZ, const char* schluesseltabelleZ,
             // the report is saved: counting the findings can no longer fail the run
             try {
                 objekte.Bericht.reset();
-                PruefeInhalt(*objekte.Strecken, *objekte.Schltab, nullptr, befunde);
                 TBefundzahl z;
+                PruefeInhalt(*objekte.Strecken, *objekte.Schltab, nullptr, befunde, &z);
                 for (const auto& b : befunde)
                     ++(b.Art == Schwere::Fehler ? z.Fehler : z.Warnungen);
                 *zahl = z;

@@ -1,6 +1,8 @@
 // One complete run: the work behind the export Headerdaten.
 #pragma once
 
+#include "basis/Befund.h"
+
 #include <cstddef>
 #include <string>
 
@@ -14,15 +16,10 @@ struct TErgebnis {
     std::string Meldung() const;
 };
 
-// The numbers of the findings of a check (PruefeDateien) about the files
-// of a successful run.
-struct TBefundzahl {
-    std::size_t Fehler = 0, Warnungen = 0;
-};
-
 // Checks the arguments, loads both files, builds the report and saves it.
 // Null pointers count as empty texts.  befunde, if given, gets the numbers
-// of the findings after a successful run (unchanged otherwise).  Never
+// of the findings of a check (PruefeDateien) of the files after a
+// successful run (unchanged otherwise).  Never
 // throws.
 TErgebnis Headerdaten(const char* arbeitsdatei, const char* schluesseltabelle, const char* ergebnisdatei,
                       const char* titel, TBefundzahl* befunde = nullptr) noexcept;

@@ -92,9 +92,10 @@ bool GueltigerTag(std::string_view datum) noexcept
 // The checks of the sections from one to another.
 class TAbschnittspruefung {
 public:
+    // zahl, if given, only counts the findings.
     TAbschnittspruefung(const TStrecken& strecken, const TSchltab& schltab, const TTabelle& tabelle,
-                        const TZeilenbuch* buch, TBefunde& befunde)
-        : strecken_(strecken), schltab_(schltab), tabelle_(tabelle), buch_(buch), befunde_(befunde)
+                        const TZeilenbuch* buch, TBefunde& befunde, TBefundzahl* zahl)
+        : strecken_(strecken), schltab_(schltab), tabelle_(tabelle), buch_(buch), befunde_(befunde), zahl_(zahl)
     {
     }
 
@@ -123,35 +124,44 @@ private:
         return z ? z : Abschnittszeile(i);
     }
 
-    void Melde(std::uint64_t zeile, Schwere art, std::string text, std::string_view schluessel = {},
-               std::string_view wert = {})
+    // text() gives the finding's text; where only the findings are
+    // counted, it is not asked for.
+    template <class T>
+    void Melde(std::uint64_t zeile, Schwere art, T&& text, std::string_view schluessel = {}, std::string_view wert = {})
     {
+        if (zahl_) {
+            ++(art == Schwere::Fehler ? zahl_->Fehler : zahl_->Warnungen);
+            return;
+        }
         befunde_.push_back(
-            {strecken_.Dateiname, zeile, art, std::move(text), std::string(schluessel), std::string(wert)});
+            {strecken_.Dateiname, zeile, art, std::string(text()), std::string(schluessel), std::string(wert)});
     }
 
     void KeineZahl(std::size_t i, Feld feld, std::string_view schluessel, std::string_view wert,
                    std::string_view zusammen = {})
     {
-        std::string text;
-        if (zusammen.empty() && wert.empty())
-            text = std::string(schluessel) + " fehlt in der Strecke; der Lauf endet mit Code 22 ('' ist kein "
-                                             "g\xFCltiger Integerwert)";
-        else if (zusammen.empty())
-            text = Zitat(wert) + " ist kein g\xFCltiger Integerwert (" + std::string(schluessel) +
-                   "); der Lauf endet mit Code 22";
-        else
-            text = Zitat(wert) + " aus " + std::string(zusammen) + " ist kein g\xFCltiger Integerwert (" +
-                   std::string(schluessel) + "); der Lauf endet mit Code 22";
-        Melde(Zeile(i, feld), Schwere::Fehler, std::move(text), schluessel, wert);
+        Melde(
+            Zeile(i, feld), Schwere::Fehler,
+            [&] {
+                if (zusammen.empty() && wert.empty())
+                    return std::string(schluessel) + " fehlt in der Strecke; der Lauf endet mit Code 22 ('' ist "
+                                                     "kein g\xFCltiger Integerwert)";
+                if (zusammen.empty())
+                    return Zitat(wert) + " ist kein g\xFCltiger Integerwert (" + std::string(schluessel) +
+                           "); der Lauf endet mit Code 22";
+                return Zitat(wert) + " aus " + std::string(zusammen) + " ist kein g\xFCltiger Integerwert (" +
+                       std::string(schluessel) + "); der Lauf endet mit Code 22";
+            },
+            schluessel, wert);
     }
 
     void Fehlt(std::size_t i, Feld feld, std::string_view schluessel, std::int32_t code, std::string_view liste,
                std::string_view folge)
     {
-        Melde(Zeile(i, feld), Schwere::Warnung,
-              std::string(schluessel) + " " + Code4(code) + " fehlt in der Schl\xFCsseltabelle (" + std::string(liste) +
-                  "); " + std::string(folge));
+        Melde(Zeile(i, feld), Schwere::Warnung, [&] {
+            return std::string(schluessel) + " " + Code4(code) + " fehlt in der Schl\xFCsseltabelle (" +
+                   std::string(liste) + "); " + std::string(folge);
+        });
     }
 
     // The code of the observer's key joined with another, as the report
@@ -216,13 +226,15 @@ private:
                     Lattennummern(paar);
             } else if (s.LaStand.empty()) {
                 Melde(Zeile(i, &TStrecke::LaStand), Schwere::Warnung,
-                      "LA_STAND fehlt; der Bericht markiert keine Bolzenlatte");
+                      [] { return "LA_STAND fehlt; der Bericht markiert keine Bolzenlatte"; });
             } else {
-                std::string text = "LA_STAND " + Zitat(s.LaStand) + " ist weder 1 noch 2";
-                if (s.Beob.size() != 4 || s.Latten.size() != 4)
-                    text += " (gelesen wird " + Zitat(stand) + ", das neunte Zeichen von BEOB, LATTEN und LA_STAND)";
-                Melde(Zeile(i, &TStrecke::LaStand), Schwere::Warnung,
-                      text + "; der Bericht markiert keine Bolzenlatte");
+                Melde(Zeile(i, &TStrecke::LaStand), Schwere::Warnung, [&] {
+                    std::string text = "LA_STAND " + Zitat(s.LaStand) + " ist weder 1 noch 2";
+                    if (s.Beob.size() != 4 || s.Latten.size() != 4)
+                        text +=
+                            " (gelesen wird " + Zitat(stand) + ", das neunte Zeichen von BEOB, LATTEN und LA_STAND)";
+                    return text + "; der Bericht markiert keine Bolzenlatte";
+                });
             }
             Verbunden(i, s, &TStrecke::AblFolge, "ABLFOLGE",
                       static_cast<std::int64_t>(s.Beob.size() + s.AblFolge.size()), tabelle_.Ablesefolgen,
@@ -232,22 +244,27 @@ private:
         }
 
         if (!s.LuTemp.empty() && !IstGanzzahl(s.LuTemp))
-            Melde(Zeile(i, &TStrecke::LuTemp), Schwere::Warnung,
-                  "LU_TEMP " + Zitat(s.LuTemp) + " ist keine ganze Zahl; der Temperaturbereich l\xE4sst den Wert aus");
+            Melde(Zeile(i, &TStrecke::LuTemp), Schwere::Warnung, [&] {
+                return "LU_TEMP " + Zitat(s.LuTemp) +
+                       " ist keine ganze Zahl; der Temperaturbereich l\xE4sst den Wert aus";
+            });
         if (s.Datum.empty())
             Melde(Zeile(i, &TStrecke::Datum), Schwere::Warnung,
-                  "DATUM fehlt; der Messzeitraum des Beobachters zeigt einen leeren Tag");
+                  [] { return "DATUM fehlt; der Messzeitraum des Beobachters zeigt einen leeren Tag"; });
         else if (!GueltigerTag(s.Datum))
-            Melde(Zeile(i, &TStrecke::Datum), Schwere::Warnung,
-                  "DATUM " + Zitat(s.Datum) + " ist kein g\xFCltiger Tag (TTMMJJJJ); der Messzeitraum zeigt ihn so");
+            Melde(Zeile(i, &TStrecke::Datum), Schwere::Warnung, [&] {
+                return "DATUM " + Zitat(s.Datum) +
+                       " ist kein g\xFCltiger Tag (TTMMJJJJ); der Messzeitraum zeigt ihn so";
+            });
         for (auto [feld, schluessel] : {std::pair<Feld, std::string_view>{&TStrecke::PAnf, "P_ANF"},
                                         std::pair<Feld, std::string_view>{&TStrecke::PEnd, "P_END"}})
             if ((s.*feld).size() < 4)
-                Melde(Zeile(i, feld), Schwere::Warnung,
-                      (s.*feld).empty()
-                          ? std::string(schluessel) + " fehlt; der Arbeitsbereich zeigt einen leeren Eintrag"
-                          : std::string(schluessel) + " " + Zitat(s.*feld) +
-                                " hat weniger als vier Zeichen; der Arbeitsbereich zeigt es so");
+                Melde(Zeile(i, feld), Schwere::Warnung, [&] {
+                    return (s.*feld).empty()
+                               ? std::string(schluessel) + " fehlt; der Arbeitsbereich zeigt einen leeren Eintrag"
+                               : std::string(schluessel) + " " + Zitat(s.*feld) +
+                                     " hat weniger als vier Zeichen; der Arbeitsbereich zeigt es so";
+                });
         if (!utf8_)
             for (const auto& k : kopfschluessel)
                 if (HatUtf8(s.*k.Ziel)) {
@@ -266,12 +283,17 @@ private:
         const TLattennr& l = *it->second;
         for (std::string_view nummer : {std::string_view(l.Nummer1), std::string_view(l.Nummer2)}) {
             std::int32_t zahl = 0;
-            if (!LiesZahl(Trimme(nummer), zahl) && gemeldetePaare_.insert(paar).second)
+            if (!LiesZahl(Trimme(nummer), zahl) && gemeldetePaare_.insert(paar).second) {
+                if (zahl_) {
+                    ++zahl_->Fehler;
+                    continue;
+                }
                 befunde_.push_back({schltab_.Dateiname, l.Zeile, Schwere::Fehler,
                                     "Lattennummer " + Zitat(Trimme(nummer)) + " des Lattenpaars " + Code4(paar) +
                                         " ist kein g\xFCltiger Integerwert; der Lauf endet mit Code 22, wo eine "
                                         "Strecke das Paar mit LA_STAND 1 oder 2 nennt",
                                     "Lattennummer", std::string(Trimme(nummer))});
+            }
         }
     }
 
@@ -280,6 +302,7 @@ private:
     const TTabelle& tabelle_;
     const TZeilenbuch* buch_;
     TBefunde& befunde_;
+    TBefundzahl* zahl_;
     bool utf8_ = false;
     std::uint64_t utf8Zeile_ = 0;
     std::unordered_set<std::int32_t> gemeldetePaare_;
@@ -313,7 +336,8 @@ constexpr std::size_t kTeileAb = 8192;
 
 } // namespace
 
-void PruefeInhalt(const TStrecken& strecken, const TSchltab& schltab, const TZeilenbuch* buch, TBefunde& befunde)
+void PruefeInhalt(const TStrecken& strecken, const TSchltab& schltab, const TZeilenbuch* buch, TBefunde& befunde,
+                  TBefundzahl* zahl)
 {
     const std::string& datei = strecken.Dateiname;
     if (strecken.Bom)
@@ -350,12 +374,13 @@ void PruefeInhalt(const TStrecken& strecken, const TSchltab& schltab, const TZei
     const std::size_t teile =
         n >= kTeileAb ? std::max<std::size_t>(1, std::min(plattform::Rechenkerne(), n / (kTeileAb / 4))) : 1;
     std::vector<TBefunde> gefunden(teile);
+    std::vector<TBefundzahl> gezaehlt(teile);
     std::vector<std::uint64_t> utf8(teile, 0);
     std::vector<char> mitUtf8(teile, 0);
     std::vector<std::exception_ptr> fehler(teile);
     plattform::Gleichzeitig(teile, [&](std::size_t k) {
         try {
-            TAbschnittspruefung p(strecken, schltab, tabelle, buch, gefunden[k]);
+            TAbschnittspruefung p(strecken, schltab, tabelle, buch, gefunden[k], zahl ? &gezaehlt[k] : nullptr);
             p.Pruefe(n * k / teile, n * (k + 1) / teile);
             utf8[k] = p.Utf8Zeile();
             mitUtf8[k] = p.Utf8();
@@ -366,6 +391,11 @@ void PruefeInhalt(const TStrecken& strecken, const TSchltab& schltab, const TZei
     for (auto& f : fehler)
         if (f)
             std::rethrow_exception(f);
+    if (zahl)
+        for (const auto& g : gezaehlt) {
+            zahl->Fehler += g.Fehler;
+            zahl->Warnungen += g.Warnungen;
+        }
     std::size_t mehr = 0;
     for (const auto& g : gefunden)
         mehr += g.size();

@@ -17,9 +17,11 @@ namespace mirelund {
 // nothing, dates, temperatures, staff positions, point numbers, values
 // before the first section, UTF-8 in values, a work file without sections.
 // buch, if given, places them at their lines; without it they have line 0
-// (a run counts them only).  Large work files are checked in parts at the
-// same time.
-void PruefeInhalt(const TStrecken& strecken, const TSchltab& schltab, const TZeilenbuch* buch, TBefunde& befunde);
+// (a run counts them only).  With zahl, the findings about the sections
+// are only counted there, not listed.  Large work files are checked in
+// parts at the same time.
+void PruefeInhalt(const TStrecken& strecken, const TSchltab& schltab, const TZeilenbuch* buch, TBefunde& befunde,
+                  TBefundzahl* zahl = nullptr);
 
 // The whole check of two files: read as a run reads them, with the lines
 // kept, and every finding ordered by file and line.  A file that cannot be
