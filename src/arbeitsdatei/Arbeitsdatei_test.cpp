@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -266,6 +267,36 @@ std::vector<std::string> Gebucht(const std::vector<TZeilenbuch::TGesetzt>& eintr
         texte.push_back(std::move(text));
     }
     return texte;
+}
+
+// The lines of the book against a count line by line, with CR, LF and CR LF
+// on every place of the blocks in which they are counted.
+TEST(Arbeitsdatei, ZeilenWieImEditor)
+{
+    std::mt19937 zufall(20070621);
+    const char* const enden[] = {"\r\n", "\n", "\r"};
+    std::string inhalt;
+    std::vector<std::uint64_t> soll; // the line of each section's VERSION
+    std::uint64_t zeile = 1;
+    for (int i = 0; i < 3000; ++i) {
+        // filler lines of every length, then a section
+        const int fueller = static_cast<int>(zufall() % 3);
+        for (int k = 0; k < fueller; ++k) {
+            inhalt += std::string(1 + zufall() % 140, 'x'); // (an empty line after a CR would make CR LF)
+            inhalt += enden[zufall() % 3];
+            ++zeile;
+        }
+        soll.push_back(zeile);
+        inhalt += "VERSION," + std::to_string(i);
+        inhalt += enden[zufall() % 3];
+        ++zeile;
+    }
+    TStrecken strecken;
+    TZeilenbuch buch;
+    LiesArbeitsdatei(strecken, inhalt, Scanart::Beste, &buch);
+    ASSERT_EQ(strecken.Anzahl(), soll.size());
+    EXPECT_EQ(buch.Abschnitte, soll);
+    EXPECT_EQ(buch.Zeilenenden + 0, zeile); // with the line end the reader adds behind the last line
 }
 
 TEST(Arbeitsdatei, InTeilenWieAmStueck)

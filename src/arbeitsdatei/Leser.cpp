@@ -7,6 +7,10 @@
 #include <bit>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace mirelund {
 
 namespace {
@@ -45,6 +49,15 @@ void TLeser::Setze(Feld feld, std::string_view text)
 
 namespace {
 
+// The number of bits set (POPCNT is no baseline instruction).
+inline std::uint64_t Bits(std::uint64_t x) noexcept
+{
+    x = x - ((x >> 1) & 0x5555555555555555u);
+    x = (x & 0x3333333333333333u) + ((x >> 2) & 0x3333333333333333u);
+    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+    return (x * 0x0101010101010101u) >> 56;
+}
+
 // The bytes of w equal to c, as their high bits.
 inline std::uint64_t Gleich(std::uint64_t w, std::uint64_t c) noexcept
 {
@@ -63,6 +76,22 @@ std::uint64_t TLeser::Zeile(const char* t) noexcept
     const char* p = gezaehlt_;
     std::uint64_t n = 0;
     std::uint64_t cr = crVorher_ ? 1 : 0; // the byte before p is a CR
+#ifdef __SSE2__
+    // where every processor of the target has SSE2: 64 bytes at a time
+    const __m128i wr = _mm_set1_epi8('\r'), wl = _mm_set1_epi8('\n');
+    for (; t - p >= 64; p += 64) {
+        std::uint64_t r = 0, l = 0;
+        for (int k = 0; k < 4; ++k) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+            r |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, wr))))
+                 << (16 * k);
+            l |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, wl))))
+                 << (16 * k);
+        }
+        n += Bits(r) + Bits(l & ~((r << 1) | cr));
+        cr = r >> 63;
+    }
+#endif
     for (; t - p >= 8; p += 8) {
         std::uint64_t w;
         std::memcpy(&w, p, 8);
