@@ -10,6 +10,7 @@
 #include "basis/Text.h"
 #include "lauf/Lauf.h"
 #include "mirelund.h"
+#include "pruefung/Pruefung.h"
 
 #include <cerrno>
 #include <cstring>
@@ -115,6 +116,19 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     return 0;
 }
 
+// The lines of a content as an editor counts them (up to a NUL, which ends it).
+static std::uint64_t Zeilenzahl(std::string_view inhalt)
+{
+    inhalt = inhalt.substr(0, inhalt.find('\0'));
+    std::uint64_t n = 0;
+    for (std::size_t i = 0; i < inhalt.size(); ++i)
+        if (inhalt[i] == '\r' || (inhalt[i] == '\n' && (i == 0 || inhalt[i - 1] != '\r')))
+            ++n;
+    if (!inhalt.empty() && inhalt.back() != '\r' && inhalt.back() != '\n')
+        ++n;
+    return n;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten, std::size_t groesse)
 {
     std::string_view eingabe(reinterpret_cast<const char*>(daten), groesse);
@@ -127,7 +141,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten, std::size_t gro
     Schreibe(schluessel, s);
     ::unlink(ergebnis.c_str());
 
-    mirelund::TErgebnis e = mirelund::Headerdaten(arbeit.c_str(), schluessel.c_str(), ergebnis.c_str(), "Fuzz");
+    mirelund::TBefundzahl gezaehlt;
+    mirelund::TErgebnis e =
+        mirelund::Headerdaten(arbeit.c_str(), schluessel.c_str(), ergebnis.c_str(), "Fuzz", &gezaehlt);
     std::vector<std::string> namen = Eintraege();
     const std::string info = "code " + std::to_string(e.Code) + " " + Zeige(e.Argument) + ", folder:" + Liste(namen);
 
@@ -150,6 +166,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten, std::size_t gro
         PRUEFE(bericht.find('\0') == std::string::npos, info + ": NUL in the report");
         PruefeRahmen(bericht, info);
         ::unlink(ergebnis.c_str());
+    }
+
+    // The check: its findings name lines of the files, and a run counts as many
+    const mirelund::TBefunde befunde = mirelund::PruefeDateien(arbeit, schluessel);
+    mirelund::TBefundzahl zahl;
+    for (const auto& b : befunde) {
+        ++(b.Art == mirelund::Schwere::Fehler ? zahl.Fehler : zahl.Warnungen);
+        const std::string_view inhalt = b.Datei == arbeit ? a : s;
+        PRUEFE(b.Datei == arbeit || b.Datei == schluessel, info + ": finding about " + b.Datei);
+        PRUEFE(b.Zeile <= Zeilenzahl(inhalt),
+               info + ": " + mirelund::Befundzeile(b) + " past the last line " + std::to_string(Zeilenzahl(inhalt)));
+    }
+    if (e.Code == MIRELUND_OK) {
+        PRUEFE(zahl.Fehler == gezaehlt.Fehler && zahl.Warnungen == gezaehlt.Warnungen,
+               info + ": the run counted " + std::to_string(gezaehlt.Fehler) + " errors and " +
+                   std::to_string(gezaehlt.Warnungen) + " warnings, the check found " + std::to_string(zahl.Fehler) +
+                   " and " + std::to_string(zahl.Warnungen));
+    } else if (e.Code == MIRELUND_FEHLER_INTEGER) {
+        // the check finds the code that failed the run
+        bool gefunden = false;
+        for (const auto& b : befunde)
+            gefunden = gefunden || (b.Art == mirelund::Schwere::Fehler && b.Wert == e.Argument);
+        PRUEFE(gefunden, info + ": the check does not find the code");
     } else {
         PRUEFE(namen.size() == 2, info);
         if (e.Code == MIRELUND_FEHLER_INTEGER) {
