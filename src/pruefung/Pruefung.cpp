@@ -256,8 +256,10 @@ private:
                 return "DATUM " + Zitat(s.Datum) +
                        " ist kein g\xFCltiger Tag (TTMMJJJJ); der Messzeitraum zeigt ihn so";
             });
-        for (auto [feld, schluessel] : {std::pair<Feld, std::string_view>{&TStrecke::PAnf, "P_ANF"},
-                                        std::pair<Feld, std::string_view>{&TStrecke::PEnd, "P_END"}})
+        for (const auto& punkt : {std::pair<Feld, std::string_view>{&TStrecke::PAnf, "P_ANF"},
+                                  std::pair<Feld, std::string_view>{&TStrecke::PEnd, "P_END"}}) {
+            const Feld feld = punkt.first;
+            const std::string_view schluessel = punkt.second;
             if ((s.*feld).size() < 4)
                 Melde(Zeile(i, feld), Schwere::Warnung, [&] {
                     return (s.*feld).empty()
@@ -265,6 +267,7 @@ private:
                                : std::string(schluessel) + " " + Zitat(s.*feld) +
                                      " hat weniger als vier Zeichen; der Arbeitsbereich zeigt es so";
                 });
+        }
         if (!utf8_)
             for (const auto& k : kopfschluessel)
                 if (HatUtf8(s.*k.Ziel)) {
