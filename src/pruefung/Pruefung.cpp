@@ -6,6 +6,7 @@
 #include "basis/Text.h"
 #include "basis/Zeichensatz.h"
 #include "plattform/Auftraege.h"
+#include "schluesseltabelle/Nachschlagen.h"
 
 #include <algorithm>
 #include <new>
@@ -59,11 +60,8 @@ struct TTabelle {
         : Beobachter(Codes(t.Beobachter)), Instrumente(Codes(t.Instrumentnummern)), Lattenpaare(Codes(t.Lattennummern)),
           Ablesefolgen(Codes(t.Ablesefolgen)), Fehlergrenzen(Codes(t.Fehlergrenzen))
     {
-        for (const auto& l : t.Lattennummern)
-            Lattenpaar[l.Schluessel] = &l; // the last record of a code answers
     }
     std::unordered_set<std::int32_t> Beobachter, Instrumente, Lattenpaare, Ablesefolgen, Fehlergrenzen;
-    std::unordered_map<std::int32_t, const TLattennr*> Lattenpaar;
 };
 
 bool GueltigerTag(std::string_view datum) noexcept
@@ -277,29 +275,13 @@ private:
                 }
     }
 
-    // The staff numbers of a pair, which the report converts for the bolt staff.
-    void Lattennummern(std::int32_t paar)
-    {
-        auto it = tabelle_.Lattenpaar.find(paar);
-        if (it == tabelle_.Lattenpaar.end())
-            return; // the defaults "0" convert
-        const TLattennr& l = *it->second;
-        for (std::string_view nummer : {std::string_view(l.Nummer1), std::string_view(l.Nummer2)}) {
-            std::int32_t zahl = 0;
-            if (!LiesZahl(Trimme(nummer), zahl) && gemeldetePaare_.insert(paar).second) {
-                if (zahl_) {
-                    ++zahl_->Fehler;
-                    continue;
-                }
-                befunde_.push_back({schltab_.Dateiname, l.Zeile, Schwere::Fehler,
-                                    "Lattennummer " + Zitat(Trimme(nummer)) + " des Lattenpaars " + Code4(paar) +
-                                        " ist kein g\xFCltiger Integerwert; der Lauf endet mit Code 22, wo eine "
-                                        "Strecke das Paar mit LA_STAND 1 oder 2 nennt",
-                                    "Lattennummer", std::string(Trimme(nummer))});
-            }
-        }
-    }
+    // A pair whose staff numbers the report converts for the bolt staff.
+    void Lattennummern(std::int32_t paar) { paare_.insert(paar); }
 
+public:
+    const std::unordered_set<std::int32_t>& PaareMitBolzenlatte() const noexcept { return paare_; }
+
+private:
     const TStrecken& strecken_;
     const TSchltab& schltab_;
     const TTabelle& tabelle_;
@@ -308,8 +290,43 @@ private:
     TBefundzahl* zahl_;
     bool utf8_ = false;
     std::uint64_t utf8Zeile_ = 0;
-    std::unordered_set<std::int32_t> gemeldetePaare_;
+    std::unordered_set<std::int32_t> paare_;
 };
+
+// The staff numbers of the pairs that sections name with the staff
+// position 1 or 2: the report converts them, as the look-up gives them.
+void PruefeLattennummern(const TSchltab& t, const std::vector<std::unordered_set<std::int32_t>>& paare,
+                         TBefunde& befunde, TBefundzahl* zahl)
+{
+    std::vector<std::int32_t> codes;
+    for (const auto& p : paare)
+        codes.insert(codes.end(), p.begin(), p.end());
+    std::sort(codes.begin(), codes.end());
+    codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
+    if (codes.empty())
+        return;
+    const TNachschlagen nachschlagen(t);
+    std::unordered_map<std::int32_t, std::uint64_t> zeile; // of the last record of a code
+    for (const auto& l : t.Lattennummern)
+        zeile[l.Schluessel] = l.Zeile;
+    for (std::int32_t paar : codes) {
+        const TLattenpaarText l = nachschlagen.SucheLattenpaar(paar);
+        for (std::string_view nummer : {Trimme(l.Nummer1), Trimme(l.Nummer2)}) {
+            std::int32_t wert = 0;
+            if (LiesZahl(nummer, wert))
+                continue;
+            if (zahl) {
+                ++zahl->Fehler;
+                continue;
+            }
+            befunde.push_back({t.Dateiname, zeile[paar], Schwere::Fehler,
+                               "Lattennummer " + Zitat(nummer) + " des Lattenpaars " + Code4(paar) +
+                                   " ist kein g\xFCltiger Integerwert; der Lauf endet mit Code 22, wo eine Strecke "
+                                   "das Paar mit LA_STAND 1 oder 2 nennt",
+                               "Lattennummer", std::string(nummer)});
+        }
+    }
+}
 
 // The joins of the key table's own records.
 void PruefeVerweise(const TSchltab& t, TBefunde& befunde)
@@ -381,12 +398,14 @@ void PruefeInhalt(const TStrecken& strecken, const TSchltab& schltab, const TZei
     std::vector<std::uint64_t> utf8(teile, 0);
     std::vector<char> mitUtf8(teile, 0);
     std::vector<std::exception_ptr> fehler(teile);
+    std::vector<std::unordered_set<std::int32_t>> paare(teile);
     plattform::Gleichzeitig(teile, [&](std::size_t k) {
         try {
             TAbschnittspruefung p(strecken, schltab, tabelle, buch, gefunden[k], zahl ? &gezaehlt[k] : nullptr);
             p.Pruefe(n * k / teile, n * (k + 1) / teile);
             utf8[k] = p.Utf8Zeile();
             mitUtf8[k] = p.Utf8();
+            paare[k] = p.PaareMitBolzenlatte();
         } catch (...) {
             fehler[k] = std::current_exception();
         }
@@ -417,6 +436,7 @@ void PruefeInhalt(const TStrecken& strecken, const TSchltab& schltab, const TZei
                                {}});
             break;
         }
+    PruefeLattennummern(schltab, paare, befunde, zahl);
     PruefeVerweise(schltab, befunde);
 }
 
