@@ -91,9 +91,9 @@ bool GueltigerTag(std::string_view datum) noexcept
 class TAbschnittspruefung {
 public:
     // zahl, if given, only counts the findings.
-    TAbschnittspruefung(const TStrecken& strecken, const TSchltab& schltab, const TTabelle& tabelle,
-                        const TZeilenbuch* buch, TBefunde& befunde, TBefundzahl* zahl)
-        : strecken_(strecken), schltab_(schltab), tabelle_(tabelle), buch_(buch), befunde_(befunde), zahl_(zahl)
+    TAbschnittspruefung(const TStrecken& strecken, const TTabelle& tabelle, const TZeilenbuch* buch, TBefunde& befunde,
+                        TBefundzahl* zahl)
+        : strecken_(strecken), tabelle_(tabelle), buch_(buch), befunde_(befunde), zahl_(zahl)
     {
     }
 
@@ -283,7 +283,6 @@ public:
 
 private:
     const TStrecken& strecken_;
-    const TSchltab& schltab_;
     const TTabelle& tabelle_;
     const TZeilenbuch* buch_;
     TBefunde& befunde_;
@@ -401,7 +400,7 @@ void PruefeInhalt(const TStrecken& strecken, const TSchltab& schltab, const TZei
     std::vector<std::unordered_set<std::int32_t>> paare(teile);
     plattform::Gleichzeitig(teile, [&](std::size_t k) {
         try {
-            TAbschnittspruefung p(strecken, schltab, tabelle, buch, gefunden[k], zahl ? &gezaehlt[k] : nullptr);
+            TAbschnittspruefung p(strecken, tabelle, buch, gefunden[k], zahl ? &gezaehlt[k] : nullptr);
             p.Pruefe(n * k / teile, n * (k + 1) / teile);
             utf8[k] = p.Utf8Zeile();
             mitUtf8[k] = p.Utf8();
