@@ -53,6 +53,11 @@ void LiesTeil(plattform::Lesedatei& datei, TTeil& teil, std::uint64_t von, std::
         // a part may begin with the LF of a CR LF whose CR ends the part before
         char davor = 0;
         leser.Buche(teil.Buch, von > 0 && datei.LiesAb(von - 1, &davor, 1) == 1 && davor == '\r');
+        // room for a value's line every 256 bytes, as in the files of the field: with 64-bit
+        // addresses, the pages not written are not taken
+        if constexpr (sizeof(void*) >= 8)
+            if (bis != ~std::uint64_t{0} && bis > von)
+                teil.Buch.Gesetzt.reserve(static_cast<std::size_t>((bis - von) / 256));
     }
     std::uint64_t position = von;
     teil.Nul = !LiesStuecke(leser, [&](char* ziel, std::size_t n) -> std::size_t {

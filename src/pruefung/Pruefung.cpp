@@ -186,7 +186,7 @@ private:
                 KeineZahl(i, feld, schluessel, code, "BEOB und " + std::string(schluessel));
             return false;
         }
-        if (!codes.count(zahl))
+        if (beobachterGut_ && !codes.count(zahl))
             Fehlt(i, feld, schluessel, zahl, liste, folge);
         if (gelesen)
             *gelesen = zahl;
@@ -205,9 +205,13 @@ private:
             Fehlt(i, &TStrecke::Beob, "BEOB", beob, "Liste 2, Beobachter",
                   "der Bericht zeigt 0 als Namen und Vermessungsstelle");
 
-        // the other codes are read after the observer's four bytes; where
-        // that does not convert, the run ends there already
-        if (beobachterGut) {
+        // the other codes are read after the observer's four bytes.  They
+        // are converted even where the observer's code is none: the run
+        // converts only one of the entries that compare equal (a byte that
+        // weighs nothing, say), and may meet the other code first.  Only
+        // without an observer is there nothing to read.
+        beobachterGut_ = beobachterGut;
+        if (!s.Beob.empty()) {
             Verbunden(i, s, &TStrecke::Instr, "INSTR", static_cast<std::int64_t>(s.Beob.size() + s.Instr.size()),
                       tabelle_.Instrumente, "Liste 6, Instrumentnummern", "der Bericht zeigt 0 als Typ und Nummer");
             // the staff pair: four bytes after the observer's, then the position
@@ -222,6 +226,8 @@ private:
             if (stand == "1" || stand == "2") {
                 if (paarGelesen)
                     Lattennummern(paar);
+            } else if (!beobachterGut) {
+                // no staff position of its own to speak of
             } else if (s.LaStand.empty()) {
                 Melde(Zeile(i, &TStrecke::LaStand), Schwere::Warnung,
                       [] { return "LA_STAND fehlt; der Bericht markiert keine Bolzenlatte"; });
@@ -287,6 +293,7 @@ private:
     const TZeilenbuch* buch_;
     TBefunde& befunde_;
     TBefundzahl* zahl_;
+    bool beobachterGut_ = false; // the observer's code of the section converts
     bool utf8_ = false;
     std::uint64_t utf8Zeile_ = 0;
     std::unordered_set<std::int32_t> paare_;
