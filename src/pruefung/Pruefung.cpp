@@ -44,13 +44,22 @@ constexpr std::uint8_t Feldnummer(Feld feld) noexcept
     return k;
 }
 
+// The codes of a list of the key table, sorted: the lists are short, and a
+// search in them is quicker than a hash look-up.
+struct TCodes {
+    std::vector<std::int32_t> Menge;
+    bool count(std::int32_t code) const noexcept { return std::binary_search(Menge.begin(), Menge.end(), code); }
+};
+
 // The codes of a list of the key table.
 template <class T>
-std::unordered_set<std::int32_t> Codes(const std::vector<T>& liste)
+TCodes Codes(const std::vector<T>& liste)
 {
-    std::unordered_set<std::int32_t> codes;
+    TCodes codes;
     for (const auto& satz : liste)
-        codes.insert(satz.Schluessel);
+        codes.Menge.push_back(satz.Schluessel);
+    std::sort(codes.Menge.begin(), codes.Menge.end());
+    codes.Menge.erase(std::unique(codes.Menge.begin(), codes.Menge.end()), codes.Menge.end());
     return codes;
 }
 
@@ -61,7 +70,7 @@ struct TTabelle {
           Ablesefolgen(Codes(t.Ablesefolgen)), Fehlergrenzen(Codes(t.Fehlergrenzen))
     {
     }
-    std::unordered_set<std::int32_t> Beobachter, Instrumente, Lattenpaare, Ablesefolgen, Fehlergrenzen;
+    TCodes Beobachter, Instrumente, Lattenpaare, Ablesefolgen, Fehlergrenzen;
 };
 
 bool GueltigerTag(std::string_view datum) noexcept
@@ -167,8 +176,8 @@ private:
     // fifth (or the given number of bytes) the other code.
     // True with the other code where it converts.
     bool Verbunden(std::size_t i, const TStrecke& s, Feld feld, std::string_view schluessel, std::int64_t laenge,
-                   const std::unordered_set<std::int32_t>& codes, std::string_view liste, std::string_view folge,
-                   std::int32_t* gelesen = nullptr, std::string_view danach = {})
+                   const TCodes& codes, std::string_view liste, std::string_view folge, std::int32_t* gelesen = nullptr,
+                   std::string_view danach = {})
     {
         std::string eintrag(s.Beob);
         eintrag += s.*feld;
@@ -282,7 +291,12 @@ private:
     }
 
     // A pair whose staff numbers the report converts for the bolt staff.
-    void Lattennummern(std::int32_t paar) { paare_.insert(paar); }
+    void Lattennummern(std::int32_t paar)
+    {
+        if (paar != letztesPaar_ || paare_.empty()) // sections in a row often name the same pair
+            paare_.insert(paar);
+        letztesPaar_ = paar;
+    }
 
 public:
     const std::unordered_set<std::int32_t>& PaareMitBolzenlatte() const noexcept { return paare_; }
@@ -297,6 +311,7 @@ private:
     bool utf8_ = false;
     std::uint64_t utf8Zeile_ = 0;
     std::unordered_set<std::int32_t> paare_;
+    std::int32_t letztesPaar_ = 0;
 };
 
 // The staff numbers of the pairs that sections name with the staff
