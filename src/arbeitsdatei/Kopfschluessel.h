@@ -72,11 +72,19 @@ public:
     // The field of the header key that the bytes spell, or null.
     constexpr Feld FeldZu(const char* t, std::size_t laenge) const noexcept
     {
+        const int k = NummerZu(t, laenge);
+        return k < 0 ? nullptr : kopfschluessel[k].Ziel;
+    }
+
+
+    // The place in kopfschluessel of the header key that the bytes spell, or -1.
+    constexpr int NummerZu(const char* t, std::size_t laenge) const noexcept
+    {
         if (laenge < kKuerzester || laenge > kLaengster)
-            return nullptr;
+            return -1;
         unsigned c = (static_cast<unsigned char>(t[0]) & ~0x20u) - 'A';
         if (c >= 26)
-            return nullptr;
+            return -1;
         for (int k = erster_[laenge - kKuerzester][c]; k >= 0; k = naechster_[k]) {
             const char* n = kopfschluessel[k].Name.data();
             std::size_t i = 1;
@@ -86,26 +94,26 @@ public:
                     break;
             }
             if (i == laenge)
-                return kopfschluessel[k].Ziel;
+                return k;
         }
-        return nullptr;
+        return -1;
     }
 
     // The same, where at least kLaengster bytes from t can be read: the
     // first eight bytes are compared as one number.
-    constexpr Feld FeldZuImPuffer(const char* t, std::size_t laenge) const noexcept
+    constexpr int NummerZuImPuffer(const char* t, std::size_t laenge) const noexcept
     {
         if (laenge < kKuerzester || laenge > kLaengster)
-            return nullptr;
+            return -1;
         unsigned c = (static_cast<unsigned char>(t[0]) & ~0x20u) - 'A';
         if (c >= 26)
-            return nullptr;
+            return -1;
         const std::uint64_t wort = Gross8(t) & Maske(laenge);
         for (int k = erster_[laenge - kKuerzester][c]; k >= 0; k = naechster_[k])
             if (wort == worte_[k] &&
                 (laenge <= 8 || GrossZeichen(t[8]) == static_cast<unsigned char>(kopfschluessel[k].Name[8])))
-                return kopfschluessel[k].Ziel;
-        return nullptr;
+                return k;
+        return -1;
     }
 
 private:

@@ -115,19 +115,12 @@ std::uint64_t TLeser::Zeile(const char* t) noexcept
 
 namespace {
 
-std::uint8_t Feldnummer(Feld feld) noexcept
-{
-    std::uint8_t k = 0;
-    while (k < std::size(kopfschluessel) && kopfschluessel[k].Ziel != feld)
-        ++k;
-    return k;
-}
-
 } // namespace
 
-void TLeser::BucheWert(Feld feld, const char* stelle)
+void TLeser::BucheWert(int schluessel, const char* stelle)
 {
-    const std::uint8_t nummer = Feldnummer(feld);
+    const auto nummer = static_cast<std::uint8_t>(schluessel);
+    const Feld feld = kopfschluessel[schluessel].Ziel;
     // the lines of the other keys' values are not needed, but where they
     // hold UTF-8, or stand before the first section of a part
     if (!TZeilenbuch::Gebucht(nummer) && aktuell_ != vorspann_ && !HatUtf8(aktuell_->*feld))
@@ -156,12 +149,13 @@ const char* TLeser::Kandidat(const char* t, std::uint64_t rest)
         bool erstes = ErstesInZeile(t);
         if (!erstes && !aktuell_)
             return Zeilenende(t);
-        return Langsam(t, nullptr, erstes);
+        return Langsam(t, -1, erstes);
     }
     std::size_t laenge = rest ? static_cast<std::size_t>(std::countr_zero(rest)) : TokenLaenge(t);
-    Feld feld = schluesselindex.FeldZuImPuffer(t, laenge); // the content goes on for 64 bytes at least
-    if (!feld)
+    const int schluessel = schluesselindex.NummerZuImPuffer(t, laenge); // the content goes on for 64 bytes at least
+    if (schluessel < 0)
         return nullptr;
+    const Feld feld = kopfschluessel[schluessel].Ziel;
     if (feld == &TStrecke::Formatversion && ErstesInZeile(t)) {
         aktuell_ = &strecken_.Neu();
         if (buch_)
@@ -170,7 +164,7 @@ const char* TLeser::Kandidat(const char* t, std::uint64_t rest)
     if (!aktuell_) {
         ++strecken_.VorDemErsten;
         if (buch_)
-            buch_->VorDemErsten.push_back({Zeile(t), TZeilenbuch::kVorspann, Feldnummer(feld)});
+            buch_->VorDemErsten.push_back({Zeile(t), TZeilenbuch::kVorspann, static_cast<std::uint8_t>(schluessel)});
         return nullptr;
     }
     // the token after the key, if the line has one
@@ -185,7 +179,7 @@ const char* TLeser::Kandidat(const char* t, std::uint64_t rest)
     if (IstZeilenende(*v))
         return nullptr;
     if (*v == '"')
-        return Langsam(v, feld, false);
+        return Langsam(v, schluessel, false);
     // where the value ends within the 64 bytes, the bits say so
     const auto abstand = static_cast<std::size_t>(v - t);
     const std::uint64_t danach = abstand < 64 ? rest >> abstand : 0;
@@ -195,7 +189,7 @@ const char* TLeser::Kandidat(const char* t, std::uint64_t rest)
     if (aktuell_ == vorspann_)
         ++strecken_.Vorspannwerte;
     if (buch_)
-        BucheWert(feld, t);
+        BucheWert(schluessel, t);
     return nullptr;
 }
 
@@ -209,9 +203,9 @@ void TLeser::ErstesToken(std::string_view token, const char* zeile)
 }
 
 // The rest of a line from p by the comma-text rules, one token after the
-// other; offen is the key of the token before p, if it was one.  Returns
-// the end of the line.
-const char* TLeser::Langsam(const char* p, Feld offen, bool erstes)
+// other; offen is the place in kopfschluessel of the token before p if it
+// was a key, else -1.  Returns the end of the line.
+const char* TLeser::Langsam(const char* p, int offen, bool erstes)
 {
     const char* ende = Zeilenende(p);
     const char* zeile = p;
@@ -222,12 +216,12 @@ const char* TLeser::Langsam(const char* p, Feld offen, bool erstes)
             if (!aktuell_)
                 return false;
         }
-        if (offen) {
-            Setze(offen, token);
+        if (offen >= 0) {
+            Setze(kopfschluessel[offen].Ziel, token);
             if (buch_)
                 BucheWert(offen, zeile);
         }
-        offen = schluesselindex.FeldZu(token.data(), token.size());
+        offen = schluesselindex.NummerZu(token.data(), token.size());
         return true;
     });
     return ende;

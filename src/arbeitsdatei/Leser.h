@@ -54,12 +54,13 @@ private:
     void Setze(Feld feld, std::string_view text);
     bool ErstesInZeile(const char* t) const noexcept;
     void ErstesToken(std::string_view token, const char* zeile);
-    const char* Langsam(const char* p, Feld offen, bool erstes);
+    // offen: the place in kopfschluessel of the key before p, or -1
+    const char* Langsam(const char* p, int offen, bool erstes);
 
     // The line of the byte t from the book's count (t is not before the
     // last byte asked for).
     std::uint64_t Zeile(const char* t) noexcept;
-    void BucheWert(Feld feld, const char* stelle);
+    void BucheWert(int schluessel, const char* stelle); // the place in kopfschluessel
     void BucheAbschnitt(const char* stelle);
 
     TStrecken& strecken_;
