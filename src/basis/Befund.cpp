@@ -31,6 +31,16 @@ void OrdneBefunde(TBefunde& befunde, const std::vector<std::string_view>& dateie
     });
 }
 
+std::string Zitat(std::string_view wert)
+{
+    std::string zitat;
+    zitat.reserve(wert.size() + 2);
+    zitat += '\'';
+    zitat += wert;
+    zitat += '\'';
+    return zitat;
+}
+
 int Pruefstatus(const TBefunde& befunde) noexcept
 {
     int status = 0;

@@ -39,6 +39,9 @@ std::string Befundzeile(const TBefund& befund);
 // those of one line in the order found; a file as a whole comes first.
 void OrdneBefunde(TBefunde& befunde, const std::vector<std::string_view>& dateien);
 
+// The value as a finding quotes it: in single quotes, as it stands.
+std::string Zitat(std::string_view wert);
+
 // 0 without finding, 1 with warnings only, 2 with an error.
 int Pruefstatus(const TBefunde& befunde) noexcept;
 

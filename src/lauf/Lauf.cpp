@@ -42,6 +42,20 @@ struct TArbeitsobjekte {
 
 namespace {
 
+// The argument checks, in this order: the work file exists (else 11), the
+// key table exists (else 12), the result file has a name (else 19).
+int Argumentpruefung(const std::string& arbeitsdatei, const std::string& schluesseltabelle,
+                     const std::string& ergebnisdatei)
+{
+    if (!Existiert(arbeitsdatei))
+        return MIRELUND_KEINE_ARBEITSDATEI;
+    if (!Existiert(schluesseltabelle))
+        return MIRELUND_KEINE_SCHLUESSEL;
+    if (ergebnisdatei.empty())
+        return MIRELUND_KEIN_ERGEBNISNAME;
+    return MIRELUND_OK;
+}
+
 // The code of a failure that ends a job.
 TErgebnis Fehlschlag(std::exception_ptr fehler) noexcept
 {
@@ -79,12 +93,8 @@ TErgebnis Headerdaten(const char* arbeitsdateiZ, const char* schluesseltabelleZ,
         const std::string ergebnisdatei = ergebnisdateiZ ? ergebnisdateiZ : "";
         const std::string titel = titelZ ? titelZ : "";
 
-        if (!Existiert(arbeitsdatei))
-            return {MIRELUND_KEINE_ARBEITSDATEI, {}};
-        if (!Existiert(schluesseltabelle))
-            return {MIRELUND_KEINE_SCHLUESSEL, {}};
-        if (ergebnisdatei.empty())
-            return {MIRELUND_KEIN_ERGEBNISNAME, {}};
+        if (const int code = Argumentpruefung(arbeitsdatei, schluesseltabelle, ergebnisdatei); code != MIRELUND_OK)
+            return {code, {}};
 
         TArbeitsobjekte objekte;
         objekte.Strecken = std::make_unique<TStrecken>();
@@ -121,12 +131,8 @@ TErgebnis Pruefdaten(const char* arbeitsdateiZ, const char* schluesseltabelleZ, 
         const std::string arbeitsdatei = arbeitsdateiZ ? arbeitsdateiZ : "";
         const std::string schluesseltabelle = schluesseltabelleZ ? schluesseltabelleZ : "";
         const std::string ergebnisdatei = ergebnisdateiZ ? ergebnisdateiZ : "";
-        if (!Existiert(arbeitsdatei))
-            return {MIRELUND_KEINE_ARBEITSDATEI, {}};
-        if (!Existiert(schluesseltabelle))
-            return {MIRELUND_KEINE_SCHLUESSEL, {}};
-        if (ergebnisdatei.empty())
-            return {MIRELUND_KEIN_ERGEBNISNAME, {}};
+        if (const int code = Argumentpruefung(arbeitsdatei, schluesseltabelle, ergebnisdatei); code != MIRELUND_OK)
+            return {code, {}};
 
         // a file that cannot be read fails the call, as in Headerdaten
         const TBefunde befunde = PruefeDateien(arbeitsdatei, schluesseltabelle, false);

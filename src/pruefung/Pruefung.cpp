@@ -17,16 +17,6 @@ namespace mirelund {
 
 namespace {
 
-std::string Zitat(std::string_view text)
-{
-    std::string zitat;
-    zitat.reserve(text.size() + 2);
-    zitat += '\'';
-    zitat += text;
-    zitat += '\'';
-    return zitat;
-}
-
 std::string Code4(std::int32_t code)
 {
     std::string text = std::to_string(code);

@@ -1,6 +1,7 @@
 #include "schluesseltabelle/Schltab.h"
 
 #include "basis/Text.h"
+#include "basis/Zeichensatz.h"
 #include "plattform/Dateien.h"
 
 #include <map>
@@ -89,29 +90,6 @@ std::int32_t LiesDatenzeile(TSchltab& t, int abschnitt, std::string_view z, std:
     return Zahl(z, sp[0]);
 }
 
-// Whether the bytes from i on begin a UTF-8 sequence of two to four bytes.
-bool Utf8Folge(std::string_view t, std::size_t i) noexcept
-{
-    const auto c = static_cast<unsigned char>(t[i]);
-    const std::size_t n = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
-    if (n == 0 || i + n > t.size())
-        return false;
-    for (std::size_t k = 1; k < n; ++k)
-        if ((static_cast<unsigned char>(t[i + k]) & 0xC0) != 0x80)
-            return false;
-    return true;
-}
-
-std::string Zitat(std::string_view text)
-{
-    std::string zitat;
-    zitat.reserve(text.size() + 2);
-    zitat += '\'';
-    zitat += text;
-    zitat += '\'';
-    return zitat;
-}
-
 // The findings of the lines, gathered while the table is read.
 class TZeilenpruefung {
 public:
@@ -144,13 +122,9 @@ public:
                       "statt der Schl\xFCsseltabelle?");
             }
         }
-        if (utf8Zeile_ == 0)
-            for (std::size_t i = 0; i < z.size(); ++i)
-                if (static_cast<unsigned char>(z[i]) >= 0xC2 && Utf8Folge(z, i) &&
-                    !(nr == 1 && i == 0 && z.size() >= 3 && z.substr(0, 3) == "\xEF\xBB\xBF")) {
-                    utf8Zeile_ = nr;
-                    break;
-                }
+        // (the byte-order mark is a finding of its own)
+        if (utf8Zeile_ == 0 && HatUtf8(nr == 1 && z.substr(0, 3) == "\xEF\xBB\xBF" ? z.substr(3) : z))
+            utf8Zeile_ = nr;
     }
 
     // A data line of the list (from 1), read as its record with the code.
