@@ -46,6 +46,15 @@ inline constexpr TKopfschluessel kopfschluessel[] = {
     {"P_END", &TStrecke::PEnd},
 };
 
+// The place of a field's key in kopfschluessel.
+constexpr std::uint8_t Schluesselnummer(Feld feld) noexcept
+{
+    std::uint8_t k = 0;
+    while (k < std::size(kopfschluessel) && kopfschluessel[k].Ziel != feld)
+        ++k;
+    return k;
+}
+
 inline constexpr std::size_t kKuerzester = 4, kLaengster = 9;
 
 // The keys by length and first letter: a token is compared with the few
@@ -68,14 +77,6 @@ public:
             worte_[k] = Gross8(acht) & Maske(n.size());
         }
     }
-
-    // The field of the header key that the bytes spell, or null.
-    constexpr Feld FeldZu(const char* t, std::size_t laenge) const noexcept
-    {
-        const int k = NummerZu(t, laenge);
-        return k < 0 ? nullptr : kopfschluessel[k].Ziel;
-    }
-
 
     // The place in kopfschluessel of the header key that the bytes spell, or -1.
     constexpr int NummerZu(const char* t, std::size_t laenge) const noexcept

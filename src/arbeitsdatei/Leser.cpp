@@ -2,7 +2,6 @@
 
 #include "arbeitsdatei/Lesepuffer.h"
 #include "basis/Kommatext.h"
-#include "basis/Zeichensatz.h"
 
 #include <bit>
 #include <cstring>
@@ -58,21 +57,11 @@ inline std::uint64_t Bits(std::uint64_t x) noexcept
     return (x * 0x0101010101010101u) >> 56;
 }
 
-// The bytes of w equal to c, as their high bits.
-inline std::uint64_t Gleich(std::uint64_t w, std::uint64_t c) noexcept
-{
-    constexpr std::uint64_t sieben = 0x7F7F7F7F7F7F7F7Fu;
-    const std::uint64_t x = w ^ c;
-    return ~(((x & sieben) + sieben) | x | sieben);
-}
-
 } // namespace
 
 std::uint64_t TLeser::Zeile(const char* t) noexcept
 {
-    // A CR ends a line, and so does an LF but after a CR: eight bytes at a
-    // time, the high bits of CR and LF bytes counted.
-    constexpr std::uint64_t eins = 0x0101010101010101u;
+    // A CR ends a line, and so does an LF but after a CR.
     const char* p = gezaehlt_;
     std::uint64_t n = 0;
     std::uint64_t cr = crVorher_ ? 1 : 0; // the byte before p is a CR
@@ -92,44 +81,29 @@ std::uint64_t TLeser::Zeile(const char* t) noexcept
         cr = r >> 63;
     }
 #endif
-    for (; t - p >= 8; p += 8) {
-        std::uint64_t w;
-        std::memcpy(&w, p, 8);
-        if constexpr (std::endian::native == std::endian::big)
-            w = __builtin_bswap64(w);
-        const std::uint64_t r = Gleich(w, '\r' * eins), l = Gleich(w, '\n' * eins);
-        const std::uint64_t crDavor = (r << 8) | (cr << 7); // the high bit of a byte whose byte before is a CR
-        // the high bits as ones in their bytes, summed by one multiplication (POPCNT is no baseline)
-        n += ((((r >> 7) + ((l & ~crDavor) >> 7)) * eins) >> 56);
-        cr = r >> 63;
-    }
     for (; p < t; ++p) {
         n += *p == '\r' || (*p == '\n' && !cr) ? 1 : 0;
         cr = *p == '\r';
     }
     crVorher_ = cr != 0;
-    gezaehlt_ = t > gezaehlt_ ? t : gezaehlt_;
+    if (t > gezaehlt_)
+        gezaehlt_ = t;
     buch_->Zeilenenden += n;
     return buch_->Zeilenenden + 1;
 }
-
-namespace {
-
-} // namespace
 
 void TLeser::BucheWert(int schluessel, const char* stelle)
 {
     const auto nummer = static_cast<std::uint8_t>(schluessel);
     const Feld feld = kopfschluessel[schluessel].Ziel;
-    // the lines of the other keys' values are not needed, but where they
-    // hold UTF-8, or stand before the first section of a part
-    if (!TZeilenbuch::Gebucht(nummer) && aktuell_ != vorspann_ && !HatUtf8(aktuell_->*feld))
+    // the values before the first section of a part are all kept: which
+    // of them count is known when the parts are joined
+    const bool vorspann = aktuell_ == vorspann_;
+    if (!vorspann && !TZeilenbuch::Behalten(nummer, aktuell_->*feld))
         return;
-    const TZeilenbuch::TGesetzt eintrag{Zeile(stelle),
-                                        strecken_.Anzahl() > 0 && aktuell_ == &strecken_.Letzte()
-                                            ? static_cast<std::uint32_t>(strecken_.Anzahl() - 1)
-                                            : TZeilenbuch::kVorspann,
-                                        nummer};
+    // a value set belongs to the part's lines before its first section, or to its last section
+    const TZeilenbuch::TGesetzt eintrag{
+        Zeile(stelle), vorspann ? TZeilenbuch::kVorspann : static_cast<std::uint32_t>(strecken_.Anzahl() - 1), nummer};
     buch_->Gesetzt.push_back(eintrag);
 }
 
@@ -195,7 +169,8 @@ const char* TLeser::Kandidat(const char* t, std::uint64_t rest)
 
 void TLeser::ErstesToken(std::string_view token, const char* zeile)
 {
-    if (token.size() == 7 && schluesselindex.FeldZu(token.data(), token.size()) == &TStrecke::Formatversion) {
+    const int k = token.size() == 7 ? schluesselindex.NummerZu(token.data(), token.size()) : -1;
+    if (k >= 0 && kopfschluessel[k].Ziel == &TStrecke::Formatversion) {
         aktuell_ = &strecken_.Neu();
         if (buch_)
             BucheAbschnitt(zeile);

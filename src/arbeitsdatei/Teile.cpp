@@ -3,7 +3,6 @@
 #include "arbeitsdatei/Kopfschluessel.h"
 #include "arbeitsdatei/Leser.h"
 #include "basis/Fehler.h"
-#include "basis/Zeichensatz.h"
 #include "plattform/Auftraege.h"
 
 #include <exception>
@@ -84,7 +83,7 @@ void Verbuche(TZeilenbuch& buch, const TZeilenbuch& teil, const TStrecke& vorspa
             g.Strecke += static_cast<std::uint32_t>(davor);
         else if (davor > 0) {
             // the last section before the part, whose keys are kept as if read front to back
-            if (!TZeilenbuch::Gebucht(g.Feld) && !HatUtf8(vorspann.*kopfschluessel[g.Feld].Ziel))
+            if (!TZeilenbuch::Behalten(g.Feld, vorspann.*kopfschluessel[g.Feld].Ziel))
                 continue;
             g.Strecke = static_cast<std::uint32_t>(davor - 1);
         } else {

@@ -4,9 +4,12 @@
 // one line.
 #pragma once
 
+#include "basis/Zeichensatz.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <string_view>
 #include <vector>
 
 namespace mirelund {
@@ -35,6 +38,10 @@ struct TZeilenbuch {
                                       true,  false, false, true,  false, false, false, false, false, false, true, true};
         return feld < 24 && gebucht[feld];
     }
+
+    // Whether the line of a value of the key is kept: where the key is one
+    // of those, or the value holds UTF-8 (a finding of its own).
+    static bool Behalten(std::uint8_t feld, std::string_view wert) noexcept { return Gebucht(feld) || HatUtf8(wert); }
 
     // Every value set of those keys, in file order; of the same field of a
     // section the last one counts, as in the section.

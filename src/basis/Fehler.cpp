@@ -20,8 +20,7 @@ std::string_view Meldungsvorlage(Fehlerart art)
 
 bool IstFehlercode(int code, Fehlerart& art) noexcept
 {
-    for (Fehlerart a : {Fehlerart::Oeffnen, Fehlerart::Integer, Fehlerart::Datum, Fehlerart::Erstellen,
-                        Fehlerart::Schreiben, Fehlerart::Speicher, Fehlerart::Intern})
+    for (Fehlerart a : fehlerarten)
         if (static_cast<int>(a) == code) {
             art = a;
             return true;

@@ -23,6 +23,11 @@ enum class Fehlerart {
     Intern = MIRELUND_FEHLER_INTERN,       // anything else
 };
 
+// Every kind, once.
+inline constexpr Fehlerart fehlerarten[] = {Fehlerart::Oeffnen,   Fehlerart::Integer,   Fehlerart::Datum,
+                                            Fehlerart::Erstellen, Fehlerart::Schreiben, Fehlerart::Speicher,
+                                            Fehlerart::Intern};
+
 class EFehler : public std::exception {
 public:
     EFehler(Fehlerart art, std::string argument);
@@ -100,12 +105,11 @@ constexpr bool InTabelle(int code)
 
 static_assert(detail::Aufsteigend(), "return codes in ascending order, each once");
 // every kind of failure has its row
-static_assert(detail::InTabelle(static_cast<int>(Fehlerart::Oeffnen)) &&
-              detail::InTabelle(static_cast<int>(Fehlerart::Integer)) &&
-              detail::InTabelle(static_cast<int>(Fehlerart::Datum)) &&
-              detail::InTabelle(static_cast<int>(Fehlerart::Erstellen)) &&
-              detail::InTabelle(static_cast<int>(Fehlerart::Schreiben)) &&
-              detail::InTabelle(static_cast<int>(Fehlerart::Speicher)) &&
-              detail::InTabelle(static_cast<int>(Fehlerart::Intern)));
+static_assert([] {
+    for (Fehlerart art : fehlerarten)
+        if (!detail::InTabelle(static_cast<int>(art)))
+            return false;
+    return true;
+}());
 
 } // namespace mirelund

@@ -95,21 +95,29 @@ std::size_t NachCp1252(std::string_view utf8, std::string& aus, bool genau)
 
 } // namespace
 
+namespace {
+
+// The length of the UTF-8 sequence of two to four bytes that begins at i,
+// or 0 where none does.
+std::size_t Utf8Folge(std::string_view t, std::size_t i) noexcept
+{
+    const auto c = static_cast<unsigned char>(t[i]);
+    const std::size_t n = c < 0xC2 ? 0 : c <= 0xDF ? 2 : c <= 0xEF ? 3 : c <= 0xF4 ? 4 : 0;
+    if (n == 0 || i + n > t.size())
+        return 0;
+    for (std::size_t k = 1; k < n; ++k)
+        if ((static_cast<unsigned char>(t[i + k]) & 0xC0) != 0x80)
+            return 0;
+    return n;
+}
+
+} // namespace
+
 bool HatUtf8(std::string_view t) noexcept
 {
-    for (std::size_t i = 0; i < t.size(); ++i) {
-        const auto c = static_cast<unsigned char>(t[i]);
-        if (c < 0xC2)
-            continue;
-        const std::size_t n = c <= 0xDF ? 2 : c <= 0xEF ? 3 : c <= 0xF4 ? 4 : 0;
-        if (n == 0 || i + n > t.size())
-            continue;
-        std::size_t k = 1;
-        while (k < n && (static_cast<unsigned char>(t[i + k]) & 0xC0) == 0x80)
-            ++k;
-        if (k == n)
+    for (std::size_t i = 0; i < t.size(); ++i)
+        if (Utf8Folge(t, i) > 0)
             return true;
-    }
     return false;
 }
 
@@ -117,17 +125,13 @@ bool IstUtf8(std::string_view text) noexcept
 {
     std::size_t i = 0;
     while (i < text.size()) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        const std::size_t n = c < 0x80                 ? 1
-                              : c >= 0xC2 && c <= 0xDF ? 2
-                              : c >= 0xE0 && c <= 0xEF ? 3
-                              : c >= 0xF0 && c <= 0xF4 ? 4
-                                                       : 0;
-        if (n == 0 || i + n > text.size())
+        if (static_cast<unsigned char>(text[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        const std::size_t n = Utf8Folge(text, i);
+        if (n == 0)
             return false;
-        for (std::size_t k = 1; k < n; ++k)
-            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
-                return false;
         i += n;
     }
     return true;

@@ -25,15 +25,6 @@ std::string Code4(std::int32_t code)
     return text;
 }
 
-// The place of a field's key in kopfschluessel.
-constexpr std::uint8_t Feldnummer(Feld feld) noexcept
-{
-    std::uint8_t k = 0;
-    while (k < std::size(kopfschluessel) && kopfschluessel[k].Ziel != feld)
-        ++k;
-    return k;
-}
-
 // The codes of a list of the key table, sorted: the lists are short, and a
 // search in them is quicker than a hash look-up.
 struct TCodes {
@@ -117,7 +108,7 @@ private:
     {
         if (!buch_)
             return 0;
-        const std::uint64_t z = buch_->ZeileVon(i, Feldnummer(feld));
+        const std::uint64_t z = buch_->ZeileVon(i, Schluesselnummer(feld));
         return z ? z : Abschnittszeile(i);
     }
 
