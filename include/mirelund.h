@@ -35,6 +35,9 @@
 
 #ifndef RC_INVOKED /* the resource compiler reads the version only */
 
+#include <stddef.h>
+#include <stdint.h>
+
 #if defined(_WIN32) && !defined(_WIN64)
 #define MIRELUND_CALL __stdcall
 #else
@@ -137,6 +140,125 @@ MIRELUND_API int MIRELUND_CALL Headerdaten(const char* workFile, const char* key
 MIRELUND_API int MIRELUND_CALL Pruefdaten(const char *workFile,
                                           const char *keyTable,
                                           const char *resultFile);
+
+/* ------------------------------------------------------------------------
+ * The interface for hosts that integrate the library: the report and its
+ * data in memory, the place of a failure, the findings of the check.
+ *
+ * Each run function below creates a result object (mirelund_ergebnis) and
+ * hands it out through its last argument, on success and on failure alike;
+ * the host reads it with the functions further down and releases it with
+ * mirelund_freigeben.  Only where not even the object can be made is
+ * *ergebnis set to NULL (and MIRELUND_FEHLER_SPEICHER returned); every
+ * reading function takes NULL and then gives 0 or the empty text.  The texts
+ * handed out stay valid until the object is released.  A result object may
+ * be read from several threads at once, but released only once; the run
+ * functions keep the thread-safety promise of Headerdaten.  An ergebnis
+ * argument of NULL is allowed: only the code is returned then.
+ *
+ * New members of the structures below are only ever added at their end;
+ * the host sets groesse to the size it knows, and the library fills no
+ * more than that.
+ * --------------------------------------------------------------------- */
+
+/* What a run gives (the form argument). */
+#define MIRELUND_FORM_BERICHT 1 /* the text report, Windows-1252, CR LF  */
+#define MIRELUND_FORM_JSON 2    /* the header data as a JSON document, UTF-8 */
+
+/* The severity of a finding of the check. */
+#define MIRELUND_WARNUNG 1 /* the report shows defaults or leaves values out */
+#define MIRELUND_FEHLER 2  /* a run fails, or its report is certainly wrong */
+
+typedef struct mirelund_ergebnis mirelund_ergebnis; /* opaque */
+
+/*
+ * mirelund_erzeugen -- the report or its data in memory; no file is written.
+ *
+ *   workFile, keyTable  as for Headerdaten
+ *   resultName          the result file name the report names (its line 11
+ *                       and the JSON's "ergebnisdatei"); NULL or "" allowed
+ *   title               the title line, Windows-1252
+ *   form                MIRELUND_FORM_BERICHT or MIRELUND_FORM_JSON
+ *
+ * The text report has exactly the bytes that Headerdaten would save under
+ * resultName.  Checks 11 and 12 as Headerdaten; an unknown form gives
+ * MIRELUND_FEHLER_INTERN.  Returns MIRELUND_OK or the failure's code; the
+ * text is read with mirelund_text.
+ */
+MIRELUND_API int MIRELUND_CALL mirelund_erzeugen(const char* workFile, const char* keyTable, const char* resultName,
+                                                 const char* title, int form, mirelund_ergebnis** ergebnis);
+
+/*
+ * mirelund_schreiben -- the same, saved into the result file: with
+ * MIRELUND_FORM_BERICHT exactly what Headerdaten does (the same checks, the
+ * same bytes, the same codes), with MIRELUND_FORM_JSON the JSON document in
+ * the same way.  The result object then holds no text, but the failure.
+ */
+MIRELUND_API int MIRELUND_CALL mirelund_schreiben(const char* workFile, const char* keyTable, const char* resultFile,
+                                                  const char* title, int form, mirelund_ergebnis** ergebnis);
+
+/*
+ * mirelund_pruefen -- the check of Pruefdaten, its findings in memory.
+ *
+ * Returns 0 (no finding), 1 (warnings only), 2 (at least one error), the
+ * argument checks' 11 or 12, or the failure's code where a file cannot be
+ * read (MIRELUND_FEHLER_OEFFNEN) and so on.  The findings are read with
+ * mirelund_befunde and mirelund_befund.
+ */
+MIRELUND_API int MIRELUND_CALL mirelund_pruefen(const char* workFile, const char* keyTable,
+                                                mirelund_ergebnis** ergebnis);
+
+/* Releases a result object; NULL is allowed. */
+MIRELUND_API void MIRELUND_CALL mirelund_freigeben(mirelund_ergebnis* ergebnis);
+
+/* The code the run returned. */
+MIRELUND_API int MIRELUND_CALL mirelund_code(const mirelund_ergebnis* ergebnis);
+
+/*
+ * mirelund_text -- the report or the JSON document of mirelund_erzeugen;
+ * *laenge (if laenge is not NULL) gets its length in bytes, without the NUL
+ * that follows it.  NULL where the run failed or wrote a file.
+ */
+MIRELUND_API const char* MIRELUND_CALL mirelund_text(const mirelund_ergebnis* ergebnis, size_t* laenge);
+
+/*
+ * The failure of a run that did not return MIRELUND_OK (the check: 0, 1 or
+ * 2): its German message, in Windows-1252 and in UTF-8 (for 11, 12 and 19
+ * too), and its place as far as there is one: the file (a name as passed),
+ * the line in it (from 1; 0 where none is known), and for a code that is no
+ * integer the key it stands under and the value as it stands.  The empty
+ * text or 0 where there is none.
+ */
+MIRELUND_API const char* MIRELUND_CALL mirelund_meldung(const mirelund_ergebnis* ergebnis);
+MIRELUND_API const char* MIRELUND_CALL mirelund_meldung_utf8(const mirelund_ergebnis* ergebnis);
+MIRELUND_API const char* MIRELUND_CALL mirelund_fehlerdatei(const mirelund_ergebnis* ergebnis);
+MIRELUND_API uint64_t MIRELUND_CALL mirelund_fehlerzeile(const mirelund_ergebnis* ergebnis);
+MIRELUND_API const char* MIRELUND_CALL mirelund_fehlerschluessel(const mirelund_ergebnis* ergebnis);
+MIRELUND_API const char* MIRELUND_CALL mirelund_fehlerwert(const mirelund_ergebnis* ergebnis);
+
+/* One finding of the check, ordered by file and line as Pruefdaten writes them. */
+typedef struct mirelund_befund {
+    size_t groesse;        /* set by the host: sizeof(mirelund_befund) */
+    const char* datei;     /* the file's name as passed */
+    uint64_t zeile;        /* from 1; 0: about the file as a whole */
+    int schwere;           /* MIRELUND_WARNUNG or MIRELUND_FEHLER */
+    const char* text;      /* German, Windows-1252 */
+    const char* text_utf8; /* the same in UTF-8 */
+    const char* schluessel; /* for a code that is no integer: its key, else "" */
+    const char* wert;       /* and its value as it stands, else "" */
+} mirelund_befund;
+
+/* The number of findings of mirelund_pruefen (0 for other runs). */
+MIRELUND_API size_t MIRELUND_CALL mirelund_befunde(const mirelund_ergebnis* ergebnis);
+
+/*
+ * mirelund_befund -- the finding at index (from 0) into *befund, whose
+ * groesse the host has set.  Returns 1, or 0 where index is out of range
+ * or befund is NULL or its groesse too small for the first members
+ * (offsetof(mirelund_befund, zeile)).
+ */
+MIRELUND_API int MIRELUND_CALL mirelund_befund(const mirelund_ergebnis* ergebnis, size_t index,
+                                               mirelund_befund* befund);
 
 #ifdef __cplusplus
 }

@@ -6,12 +6,14 @@
 set -euo pipefail
 
 umfang=${1:-basis}
-pakete=(cmake ninja-build g++ pkg-config libgtest-dev libicu-dev locales)
+pakete=(cmake ninja-build g++ pkg-config libgtest-dev libicu-dev nlohmann-json3-dev locales)
 if [ "$umfang" = alle ]; then
   # further test suites: sanitizers and fuzzing, memcheck
   pakete+=(clang libclang-rt-14-dev valgrind)
   # installed package: host examples (make, Python ctypes), manual page
   pakete+=(make python3 groff-base man-db)
+  # the Python package and the JSON checks: venv, setuptools, pytest, jsonschema
+  pakete+=(python3-venv python3-setuptools python3-pytest python3-jsonschema)
   # the 32-bit Windows DLL: cross compiler, and Wine for its tests
   pakete+=(g++-mingw-w64-i686 wine wine32:i386)
   # the benchmark: peak memory from /usr/bin/time
