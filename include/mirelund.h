@@ -253,9 +253,10 @@ MIRELUND_API size_t MIRELUND_CALL mirelund_befunde(const mirelund_ergebnis* erge
 
 /*
  * mirelund_befund_lesen -- the finding at index (from 0) into *befund, whose
- * groesse the host has set.  Returns 1, or 0 where index is out of range
- * or befund is NULL or its groesse too small for the first members
- * (offsetof(mirelund_befund, zeile)).
+ * groesse the host has set: each member that lies wholly within groesse
+ * bytes is filled, the bytes behind them are left alone.  Returns 1, or 0
+ * where index is out of range, befund is NULL, or groesse does not even
+ * reach to the end of datei.
  */
 MIRELUND_API int MIRELUND_CALL mirelund_befund_lesen(const mirelund_ergebnis* ergebnis, size_t index,
                                                      mirelund_befund* befund);
