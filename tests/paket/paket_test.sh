@@ -235,7 +235,7 @@ handbuch)
   # Every return code of the header is listed under EXIT-STATUS with its
   # constant (the entry's text between them, maybe over two lines).
   status=$(sed -n '/^EXIT-STATUS$/,/^[A-Z]/p' <<<"$text" | tr -s ' \n' '  ')
-  grep -E '^#define MIRELUND_[A-Z_]+ +[0-9]+' "$QUELLE/include/mirelund.h" | grep -v '_VER_' | awk '{print $3, $2}' >"$ARBEIT/codes"
+  sed -n '/Return codes of Headerdaten/,/^$/p' "$QUELLE/include/mirelund.h" | grep -E '^#define MIRELUND_[A-Z_]+ +[0-9]+' | awk '{print $3, $2}' >"$ARBEIT/codes"
   [ -s "$ARBEIT/codes" ] || fehler "no return codes found in mirelund.h"
   while read -r code name; do
     grep -qE " $code [^()]*\($name\) " <<<"$status" || fehler "EXIT-STATUS lacks $code ($name)"
