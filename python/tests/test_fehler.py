@@ -158,7 +158,7 @@ def test_ergebnisobjekt_immer_freigegeben(beispiel: Path, monkeypatch: pytest.Mo
             pass
         assert len(freigegeben) == i + 1 and freigegeben[-1] != 0, i
     # a finding that cannot be read: the package raises, the object is released all the same
-    monkeypatch.setattr(lib, "mirelund_befund", lambda *a: 0)
+    monkeypatch.setattr(lib, "mirelund_befund_lesen", lambda *a: 0)
     with pytest.raises(mirelund.Fehler) as info:
         mirelund.pruefen("kaputt.txt", "schluessel.txt")
     assert info.value.code == mirelund.FEHLER_INTERN

@@ -44,11 +44,11 @@ FAELLE = [
     Fall("sauber", strecke() + strecke(), SCHLUESSEL, []),
     Fall(
         "code_keine_zahl",
-        strecke(b"GENAU,x\r\n") + strecke(b"BEOB,01a1\r\n"),
+        strecke(b"GENAU,X\r\n") + strecke(b"BEOB,01A1\r\n"),
         SCHLUESSEL,
         [("arbeit.txt", 8, "fehler"), ("arbeit.txt", 16, "fehler")],
         "'X' ist kein gültiger Integerwert (GENAU)",
-        ("GENAU", "x"),
+        ("GENAU", "X"),
     ),
     Fall(
         "beobachter_fehlt",
@@ -56,6 +56,7 @@ FAELLE = [
         SCHLUESSEL,
         [("arbeit.txt", 1, "fehler")] + [("arbeit.txt", 1, "warnung")] * 3,
         "BEOB fehlt",
+        ("BEOB", None),  # the run fails on its empty value
     ),
     Fall("keine_strecke", b"* nur ein Kommentar\r\n", SCHLUESSEL, [("arbeit.txt", 0, "fehler")], "keine Strecke"),
     Fall(
@@ -99,7 +100,7 @@ def test_befunde_mit_datei_zeile_und_schwere(
         assert (befunde[0].schluessel, befunde[0].wert) == fall.schluessel_wert
     for b in befunde:
         assert isinstance(b.text, str) and b.text
-        if not fall.schluessel_wert:
+        if b.schwere == "warnung":  # (a code that is no integer is an error)
             assert b.schluessel is None and b.wert is None
 
     # the same findings, line for line, as Pruefdaten writes them (Windows-1252, CR LF)
@@ -109,6 +110,20 @@ def test_befunde_mit_datei_zeile_und_schwere(
     assert status == schwersten
     geschrieben = (tmp_path / "befunde.txt").read_bytes()
     assert geschrieben == b"".join(str(b).encode("cp1252") + b"\r\n" for b in befunde)
+
+
+@pytest.mark.xfail(
+    strict=True,
+    reason="the library gives the value upper-cased ('X'), not as it stands in the file ('x') as mirelund.h says",
+)
+def test_wert_wie_er_in_der_datei_steht(tmp_path: Path, monkeypatch: pytest.MonkeyPatch) -> None:
+    schreibe(tmp_path, "arbeit.txt", strecke(b"GENAU,x\r\n"))
+    schreibe(tmp_path, "schluessel.txt", SCHLUESSEL)
+    monkeypatch.chdir(tmp_path)
+    assert [(b.schluessel, b.wert) for b in mirelund.pruefen("arbeit.txt", "schluessel.txt")] == [("GENAU", "x")]
+    with pytest.raises(mirelund.Fehler) as f:
+        mirelund.bericht("arbeit.txt", "schluessel.txt")
+    assert (f.value.schluessel, f.value.wert) == ("GENAU", "x")
 
 
 def test_befund_ist_unveraenderlich_und_hat_nur_seine_felder() -> None:

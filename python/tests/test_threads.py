@@ -29,11 +29,17 @@ def test_gleichzeitige_laeufe_gleiche_ergebnisse(beispiel: Path) -> None:
             return (f.code, f.datei, f.zeile, f.schluessel, f.wert, str(f))
         raise AssertionError("no failure")
 
+    def ohne_namen(z: List[bytes]) -> List[bytes]:
+        assert z[10].startswith(b"  ergebnis")
+        return z[:10] + z[11:]  # line 11 is the result file's name, which differs
+
     aufgaben: Dict[str, Callable[[int], Any]] = {
-        "bericht": lambda i: ohne_zeile12(mirelund.bericht("arbeit.txt", "schluessel.txt", "Höhen").encode("cp1252")),
+        "bericht": lambda i: ohne_namen(
+            ohne_zeile12(mirelund.bericht("arbeit.txt", "schluessel.txt", "Höhen", "ergebnis").encode("cp1252"))
+        ),
         "datei": lambda i: (
             mirelund.headerdaten("arbeit.txt", "schluessel.txt", f"ergebnis_{i}.txt", "Höhen"),
-            ohne_zeile12((beispiel / f"ergebnis_{i}.txt").read_bytes()),
+            ohne_namen(ohne_zeile12((beispiel / f"ergebnis_{i}.txt").read_bytes())),
         )[1],
         "daten": lambda i: ohne_jetzt(mirelund.daten("arbeit.txt", "schluessel.txt", "Höhen")),
         "pruefen": lambda i: mirelund.pruefen("kaputt.txt", "schluessel.txt"),

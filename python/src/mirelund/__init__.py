@@ -331,7 +331,7 @@ def daten(
 def _befund(lib: ctypes.CDLL, zeiger: Any, index: int) -> Befund:
     b = _bibliothek.BefundStruktur()
     b.groesse = ctypes.sizeof(_bibliothek.BefundStruktur)
-    if not lib.mirelund_befund(zeiger, index, ctypes.byref(b)):
+    if not lib.mirelund_befund_lesen(zeiger, index, ctypes.byref(b)):
         raise Fehler(FEHLER_INTERN, f"Interner Fehler: Befund {index} fehlt")
     text = b.text_utf8.decode("utf-8", errors="replace") if b.text_utf8 else ""
     return Befund(

@@ -78,7 +78,7 @@ _FUNKTIONEN: Mapping[str, Tuple[object, List[object]]] = {
     "mirelund_fehlerschluessel": (_c_char_p, [ErgebnisZeiger]),
     "mirelund_fehlerwert": (_c_char_p, [ErgebnisZeiger]),
     "mirelund_befunde": (ctypes.c_size_t, [ErgebnisZeiger]),
-    "mirelund_befund": (ctypes.c_int, [ErgebnisZeiger, ctypes.c_size_t, ctypes.POINTER(BefundStruktur)]),
+    "mirelund_befund_lesen": (ctypes.c_int, [ErgebnisZeiger, ctypes.c_size_t, ctypes.POINTER(BefundStruktur)]),
 }
 
 
