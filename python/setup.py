@@ -15,12 +15,16 @@ this platform.
 import os
 import shutil
 import sys
+from typing import List
 
 from setuptools import setup
 from setuptools.command.build_py import build_py
 from setuptools.dist import Distribution
 
 BIBLIOTHEK = os.environ.get("MIRELUND_BIBLIOTHEK", "")
+
+
+BEILAGEN = ("libmirelund.so.1", "mirelund.dll", "libmirelund.1.dylib")
 
 
 def beilagename(pfad: str) -> str:
@@ -35,15 +39,29 @@ def beilagename(pfad: str) -> str:
 class BuildPyMitBibliothek(build_py):
     """build_py that also copies the library named by MIRELUND_BIBLIOTHEK."""
 
+    def _beilage(self, name: str) -> str:
+        return os.path.join(self.build_lib, "mirelund", name)
+
     def run(self) -> None:
         super().run()
+        # a copy left in a reused build folder by an earlier build goes
+        for name in BEILAGEN:
+            if os.path.exists(self._beilage(name)):
+                os.remove(self._beilage(name))
         if BIBLIOTHEK:
             if not os.path.isfile(BIBLIOTHEK):
                 sys.exit(f"MIRELUND_BIBLIOTHEK={BIBLIOTHEK}: no such file")
-            ziel = os.path.join(self.build_lib, "mirelund", beilagename(BIBLIOTHEK))
+            ziel = self._beilage(beilagename(BIBLIOTHEK))
             self.mkpath(os.path.dirname(ziel))
             shutil.copyfile(BIBLIOTHEK, ziel)  # follows the link libmirelund.so.1 -> .so.1.0.0
             shutil.copymode(BIBLIOTHEK, ziel)
+
+    def get_outputs(self, include_bytecode: int = 1) -> List[str]:
+        # "setup.py install" records these, and pip uninstalls what is recorded
+        ausgaben: List[str] = super().get_outputs(include_bytecode)
+        if BIBLIOTHEK:
+            ausgaben.append(self._beilage(beilagename(BIBLIOTHEK)))
+        return ausgaben
 
 
 class Verteilung(Distribution):

@@ -73,9 +73,14 @@ pip)
   pruefe_installiert
   ordner=$(paketordner)
   cmp "$BIBLIOTHEK" "$ordner/libmirelund.so.1" || fehler "no copy of the library in $ordner"
-  wheel=$(ls -d "$ordner"/../mirelund-*.dist-info)/WHEEL
-  grep -qx "Root-Is-Purelib: false" "$wheel" || fehler "the wheel with the library is marked pure: $(cat "$wheel")"
-  ! grep -q "^Tag: py3-none-any" "$wheel" || fehler "the wheel with the library has no platform tag"
+  if "$venv/bin/python" -c "import wheel" 2>/dev/null; then
+    wheel=$(ls -d "$ordner"/../mirelund-*.dist-info)/WHEEL
+    grep -qx "Root-Is-Purelib: false" "$wheel" || fehler "the wheel with the library is marked pure: $(cat "$wheel")"
+    ! grep -q "^Tag: py3-none-any" "$wheel" || fehler "the wheel with the library has no platform tag"
+  else
+    # without python3-wheel pip 23.0 installs with "setup.py install", no wheel
+    grep -q "setup.py install" "$ARBEIT/pip.log" || fehler "no wheel package, and yet no setup.py install"
+  fi
   # found beside the package, without the variable
   gefunden=$(cd "$ARBEIT" && "$venv/bin/python" -c 'import mirelund; print(mirelund.bibliothekspfad(), mirelund.version())')
   [ "$gefunden" = "$ordner/libmirelund.so.1 1.0" ] || fehler "library found as: $gefunden"

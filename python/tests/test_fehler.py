@@ -5,7 +5,7 @@ from __future__ import annotations
 import ctypes
 import pickle
 from pathlib import Path
-from typing import Callable, Dict, List, Optional
+from typing import Any, Callable, Dict, List, Optional
 
 import pytest
 
@@ -136,13 +136,13 @@ def test_ergebnisobjekt_immer_freigegeben(beispiel: Path, monkeypatch: pytest.Mo
     echt = lib.mirelund_freigeben
     freigegeben: List[int] = []
 
-    def zaehle(zeiger: object) -> None:
+    def zaehle(zeiger: Any) -> None:
         freigegeben.append(ctypes.cast(zeiger, ctypes.c_void_p).value or 0)
         echt(zeiger)
 
     monkeypatch.setattr(lib, "mirelund_freigeben", zaehle)
     schreibe(beispiel, "kaputt.txt", b"VERSION,14\r\nGENAU,x\r\n")
-    laeufe = [
+    laeufe: List[Callable[[], object]] = [
         lambda: mirelund.bericht("arbeit.txt", "schluessel.txt"),
         lambda: mirelund.daten("arbeit.txt", "schluessel.txt"),
         lambda: mirelund.headerdaten("arbeit.txt", "schluessel.txt", "e.txt"),
@@ -158,7 +158,7 @@ def test_ergebnisobjekt_immer_freigegeben(beispiel: Path, monkeypatch: pytest.Mo
             pass
         assert len(freigegeben) == i + 1 and freigegeben[-1] != 0, i
     # a finding that cannot be read: the package raises, the object is released all the same
-    monkeypatch.setattr(lib, "mirelund_befund_lesen", lambda *a: 0)
+    monkeypatch.setattr(lib, "mirelund_befund_lesen", lambda *a: 0)  # a finding that cannot be read
     with pytest.raises(mirelund.Fehler) as info:
         mirelund.pruefen("kaputt.txt", "schluessel.txt")
     assert info.value.code == mirelund.FEHLER_INTERN

@@ -108,7 +108,7 @@ class Welt:
         shutil.copyfile(BIBLIOTHEK, ziel)
         return ziel
 
-    def starte(self, umgebung: Optional[Dict[str, str]] = None, vorher: str = "") -> subprocess.CompletedProcess:
+    def starte(self, umgebung: Optional[Dict[str, str]] = None, vorher: str = "") -> "subprocess.CompletedProcess[str]":
         env = {k: v for k, v in os.environ.items() if k not in ("MIRELUND_BIBLIOTHEK", "LD_LIBRARY_PATH")}
         env["PYTHONPATH"] = str(self.paket.parent)
         env.update(umgebung or {})

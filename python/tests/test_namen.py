@@ -6,14 +6,14 @@ from __future__ import annotations
 import os
 import shutil
 from pathlib import Path
-from typing import Any, List
+from typing import Any, Callable, Dict, List
 
 import pytest
 
 import mirelund
 from conftest import ohne_zeile12, zeilen
 
-FORMEN = {
+FORMEN: Dict[str, Callable[[str], Any]] = {
     "str": lambda n: n,
     "bytes": lambda n: n.encode("ascii"),
     "Path": Path,
@@ -88,10 +88,11 @@ def test_undefinierte_bytes_wie_in_der_bibliothek(beispiel: Path) -> None:
     ids=["wurzel", "am_anfang", "ausserhalb_bmp"],
 )
 def test_titel_ohne_windows_1252_zeichen(beispiel: Path, titel: str, zeichen: str, stelle: int) -> None:
-    for lauf in (
+    laeufe: List[Callable[[], object]] = [
         lambda: mirelund.headerdaten("arbeit.txt", "schluessel.txt", "ergebnis.txt", titel),
         lambda: mirelund.bericht("arbeit.txt", "schluessel.txt", titel),
-    ):
+    ]
+    for lauf in laeufe:
         with pytest.raises(ValueError) as info:
             lauf()
         meldung = str(info.value)
@@ -102,11 +103,11 @@ def test_titel_ohne_windows_1252_zeichen(beispiel: Path, titel: str, zeichen: st
 
 
 FALSCHE_ARGUMENTE: List[Any] = [
-    ("name_int", TypeError, lambda: mirelund.bericht(5, "schluessel.txt")),
-    ("name_none", TypeError, lambda: mirelund.headerdaten("arbeit.txt", None, "e.txt")),
-    ("titel_none", TypeError, lambda: mirelund.bericht("arbeit.txt", "schluessel.txt", None)),
-    ("titel_liste", TypeError, lambda: mirelund.daten("arbeit.txt", "schluessel.txt", ["T"])),
-    ("pruefen_int", TypeError, lambda: mirelund.pruefen("arbeit.txt", 3)),
+    ("name_int", TypeError, lambda: mirelund.bericht(5, "schluessel.txt")),  # type: ignore[arg-type]
+    ("name_none", TypeError, lambda: mirelund.headerdaten("arbeit.txt", None, "e.txt")),  # type: ignore[arg-type]
+    ("titel_none", TypeError, lambda: mirelund.bericht("arbeit.txt", "schluessel.txt", None)),  # type: ignore[arg-type]
+    ("titel_liste", TypeError, lambda: mirelund.daten("arbeit.txt", "schluessel.txt", ["T"])),  # type: ignore[arg-type]
+    ("pruefen_int", TypeError, lambda: mirelund.pruefen("arbeit.txt", 3)),  # type: ignore[arg-type]
     ("name_mit_nul", ValueError, lambda: mirelund.bericht("arbeit.txt\0x", "schluessel.txt")),
     ("titel_mit_nul", ValueError, lambda: mirelund.headerdaten("arbeit.txt", "schluessel.txt", "e.txt", b"a\0b")),
 ]
@@ -114,6 +115,7 @@ FALSCHE_ARGUMENTE: List[Any] = [
 
 @pytest.mark.parametrize("fall, art, lauf", FALSCHE_ARGUMENTE, ids=[f[0] for f in FALSCHE_ARGUMENTE])
 def test_falsche_argumente(beispiel: Path, fall: str, art: type, lauf: Any) -> None:
+    info: pytest.ExceptionInfo[BaseException]
     with pytest.raises(art) as info:
         lauf()
     assert type(info.value) is art

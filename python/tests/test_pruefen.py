@@ -37,7 +37,7 @@ class Fall(NamedTuple):
     schluessel: bytes
     orte: List[Tuple[str, int, str]]  # (datei, zeile, schwere) of each finding, in order
     text: str = ""  # a part of the first finding's text
-    schluessel_wert: Optional[Tuple[str, str]] = None  # the first finding's key and value
+    schluessel_wert: Optional[Tuple[str, Optional[str]]] = None  # the first finding's key and value
 
 
 FAELLE = [

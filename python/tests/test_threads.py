@@ -33,14 +33,15 @@ def test_gleichzeitige_laeufe_gleiche_ergebnisse(beispiel: Path) -> None:
         assert z[10].startswith(b"  ergebnis")
         return z[:10] + z[11:]  # line 11 is the result file's name, which differs
 
+    def datei(i: int) -> List[bytes]:
+        mirelund.headerdaten("arbeit.txt", "schluessel.txt", f"ergebnis_{i}.txt", "Höhen")
+        return ohne_namen(ohne_zeile12((beispiel / f"ergebnis_{i}.txt").read_bytes()))
+
     aufgaben: Dict[str, Callable[[int], Any]] = {
         "bericht": lambda i: ohne_namen(
             ohne_zeile12(mirelund.bericht("arbeit.txt", "schluessel.txt", "Höhen", "ergebnis").encode("cp1252"))
         ),
-        "datei": lambda i: (
-            mirelund.headerdaten("arbeit.txt", "schluessel.txt", f"ergebnis_{i}.txt", "Höhen"),
-            ohne_namen(ohne_zeile12((beispiel / f"ergebnis_{i}.txt").read_bytes())),
-        )[1],
+        "datei": lambda i: datei(i),
         "daten": lambda i: ohne_jetzt(mirelund.daten("arbeit.txt", "schluessel.txt", "Höhen")),
         "pruefen": lambda i: mirelund.pruefen("kaputt.txt", "schluessel.txt"),
         "fehler": lambda i: fehler(lambda: mirelund.bericht("kaputt.txt", "schluessel.txt")),

@@ -137,7 +137,8 @@ def _lader() -> Callable[[str], ctypes.CDLL]:
     # The 32-bit DLL uses the standard calling convention (stdcall), the
     # 64-bit one the only convention Windows x64 has.
     if sys.platform == "win32" and ctypes.sizeof(ctypes.c_void_p) == 4:
-        return ctypes.WinDLL  # type: ignore[attr-defined,no-any-return]
+        windll: Callable[[str], ctypes.CDLL] = getattr(ctypes, "WinDLL")
+        return windll
     return ctypes.CDLL
 
 

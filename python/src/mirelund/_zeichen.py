@@ -45,7 +45,8 @@ _ENCODING_TABLE = codecs.charmap_build(_DECODING_TABLE)
 
 def cp1252_text(daten: bytes) -> str:
     """Decodes Windows-1252 bytes; every byte has its character."""
-    return codecs.charmap_decode(daten, "strict", _DECODING_TABLE)[0]
+    # (a str of 256 characters is a decoding table; the stubs know only mappings)
+    return codecs.charmap_decode(daten, "strict", _DECODING_TABLE)[0]  # type: ignore[arg-type]
 
 
 def cp1252_bytes(text: str, was: str) -> bytes:
