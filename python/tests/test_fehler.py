@@ -163,3 +163,12 @@ def test_ergebnisobjekt_immer_freigegeben(beispiel: Path, monkeypatch: pytest.Mo
         mirelund.pruefen("kaputt.txt", "schluessel.txt")
     assert info.value.code == mirelund.FEHLER_INTERN
     assert len(freigegeben) == len(laeufe) + 1 and freigegeben[-1] != 0
+
+
+def test_bedeutungen_wie_in_der_readme() -> None:
+    """The package's German meanings of the codes are the README's table."""
+    import re
+
+    readme = (QUELLE / "README.md").read_text(encoding="utf-8")
+    tabelle = {int(c): t for c, t in re.findall(r"^\| (\d+) \| ([^|]+?) \|$", readme, flags=re.M)}
+    assert {c: tabelle[c] for c in mirelund.BEDEUTUNG} == mirelund.BEDEUTUNG
