@@ -226,8 +226,9 @@ MIRELUND_API const char* MIRELUND_CALL mirelund_text(const mirelund_ergebnis* er
  * 2): its German message, in Windows-1252 and in UTF-8 (for 11, 12 and 19
  * too), and its place as far as there is one: the file (a name as passed),
  * the line in it (from 1; 0 where none is known), and for a code that is no
- * integer the key it stands under and the value as it stands.  The empty
- * text or 0 where there is none.
+ * integer the key it stands under and its value as the run reads it (the
+ * work file's values are taken upper-cased).  The empty text or 0 where
+ * there is none.
  */
 MIRELUND_API const char* MIRELUND_CALL mirelund_meldung(const mirelund_ergebnis* ergebnis);
 MIRELUND_API const char* MIRELUND_CALL mirelund_meldung_utf8(const mirelund_ergebnis* ergebnis);
@@ -245,7 +246,7 @@ typedef struct mirelund_befund {
     const char* text;      /* German, Windows-1252 */
     const char* text_utf8; /* the same in UTF-8 */
     const char* schluessel; /* for a code that is no integer: its key, else "" */
-    const char* wert;       /* and its value as it stands, else "" */
+    const char* wert;       /* and its value as the run reads it (upper-cased), else "" */
 } mirelund_befund;
 
 /* The number of findings of mirelund_pruefen (0 for other runs). */

@@ -1,5 +1,6 @@
-"""The examples of python/README.md (its ```python blocks), run as doctests
-on the bundled sample."""
+"""The examples of python/README.md and of the project's README (their
+```python blocks with doctest prompts), run as doctests on the bundled
+sample."""
 
 from __future__ import annotations
 
@@ -16,6 +17,19 @@ def test_readme_beispiele(beispiel: Path) -> None:
     assert len(bloecke) >= 6
     test = doctest.DocTestParser().get_doctest("\n\n".join(bloecke), {}, "README.md", str(PAKETQUELLE / "README.md"), 0)
     assert len(test.examples) >= 15
+    laeufer = doctest.DocTestRunner(optionflags=doctest.REPORT_NDIFF)
+    laeufer.run(test)
+    ergebnis = laeufer.summarize(verbose=False)
+    assert ergebnis.attempted == len(test.examples)
+    assert ergebnis.failed == 0
+
+
+def test_projekt_readme_beispiel(beispiel: Path) -> None:
+    readme = (PAKETQUELLE.parent / "README.md").read_text(encoding="utf-8")
+    bloecke = [b for b in re.findall(r"^```python\n(.*?)^```$", readme, flags=re.S | re.M) if b.startswith(">>>")]
+    assert len(bloecke) == 1, "the README's section on the package has one doctest block"
+    test = doctest.DocTestParser().get_doctest(bloecke[0], {}, "README.md", str(PAKETQUELLE.parent / "README.md"), 0)
+    assert len(test.examples) >= 5
     laeufer = doctest.DocTestRunner(optionflags=doctest.REPORT_NDIFF)
     laeufer.run(test)
     ergebnis = laeufer.summarize(verbose=False)
