@@ -203,7 +203,7 @@ MIRELUND_API int MIRELUND_CALL mirelund_schreiben(const char* workFile, const ch
  * Returns 0 (no finding), 1 (warnings only), 2 (at least one error), the
  * argument checks' 11 or 12, or the failure's code where a file cannot be
  * read (MIRELUND_FEHLER_OEFFNEN) and so on.  The findings are read with
- * mirelund_befunde and mirelund_befund.
+ * mirelund_befunde and mirelund_befund_lesen.
  */
 MIRELUND_API int MIRELUND_CALL mirelund_pruefen(const char* workFile, const char* keyTable,
                                                 mirelund_ergebnis** ergebnis);
@@ -252,13 +252,14 @@ typedef struct mirelund_befund {
 MIRELUND_API size_t MIRELUND_CALL mirelund_befunde(const mirelund_ergebnis* ergebnis);
 
 /*
- * mirelund_befund -- the finding at index (from 0) into *befund, whose
- * groesse the host has set.  Returns 1, or 0 where index is out of range
- * or befund is NULL or its groesse too small for the first members
- * (offsetof(mirelund_befund, zeile)).
+ * mirelund_befund_lesen -- the finding at index (from 0) into *befund, whose
+ * groesse the host has set: each member that lies wholly within groesse
+ * bytes is filled, the bytes behind them are left alone.  Returns 1, or 0
+ * where index is out of range, befund is NULL, or groesse does not even
+ * reach to the end of datei.
  */
-MIRELUND_API int MIRELUND_CALL mirelund_befund(const mirelund_ergebnis* ergebnis, size_t index,
-                                               mirelund_befund* befund);
+MIRELUND_API int MIRELUND_CALL mirelund_befund_lesen(const mirelund_ergebnis* ergebnis, size_t index,
+                                                     mirelund_befund* befund);
 
 #ifdef __cplusplus
 }

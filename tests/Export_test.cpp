@@ -9,7 +9,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <thread>
 
@@ -19,7 +21,21 @@ namespace {
 
 using namespace aussen;
 
-TEST(Export, NurDieVierFunktionenSindSichtbar)
+// The functions that mirelund.h declares with MIRELUND_API.
+std::map<std::string, std::string> FunktionenDesHeaders()
+{
+    std::ifstream kopf(MIRELUND_HEADER);
+    std::stringstream text;
+    text << kopf.rdbuf();
+    const std::string inhalt = text.str();
+    std::map<std::string, std::string> namen;
+    const std::regex deklaration(R"(MIRELUND_API[^;(]*MIRELUND_CALL\s+(\w+)\s*\()");
+    for (auto it = std::sregex_iterator(inhalt.begin(), inhalt.end(), deklaration); it != std::sregex_iterator(); ++it)
+        namen[(*it)[1]] = "T";
+    return namen;
+}
+
+TEST(Export, NurDieFunktionenDesHeadersSindSichtbar)
 {
     std::string befehl = std::string("nm -D --defined-only '") + MIRELUND_BIBLIOTHEK + "' 2>&1";
     FILE* nm = ::popen(befehl.c_str(), "r");
@@ -38,9 +54,9 @@ TEST(Export, NurDieVierFunktionenSindSichtbar)
         felder >> adresse >> art >> name;
         symbole[name] = art;
     }
-    EXPECT_EQ(symbole, (std::map<std::string, std::string>{
-                           {"Headerdaten", "T"}, {"Info", "T"}, {"Pruefdaten", "T"}, {"Version", "T"}}))
-        << ausgabe;
+    const auto erwartet = FunktionenDesHeaders();
+    EXPECT_EQ(erwartet.size(), 18u) << "the header's declarations were not all found";
+    EXPECT_EQ(symbole, erwartet) << ausgabe;
 }
 
 // Pruefdaten writes the findings as --pruefen prints them, in Windows-1252

@@ -18,6 +18,16 @@ std::string_view Meldungsvorlage(Fehlerart art)
     return "Interner Fehler";
 }
 
+std::string_view Aufrufmeldung(int code) noexcept
+{
+    switch (code) {
+    case MIRELUND_KEINE_ARBEITSDATEI: return "Arbeitsdatei %s nicht gefunden";
+    case MIRELUND_KEINE_SCHLUESSEL: return "Schl\xFCsseltabelle %s nicht gefunden";
+    case MIRELUND_KEIN_ERGEBNISNAME: return "Kein Name f\xFCr die Ergebnisdatei angegeben";
+    default: return {};
+    }
+}
+
 bool IstFehlercode(int code, Fehlerart& art) noexcept
 {
     for (Fehlerart a : fehlerarten)

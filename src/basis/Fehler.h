@@ -49,6 +49,10 @@ private:
 // The message template of a kind, with "%s" where the argument goes (Windows-1252).
 std::string_view Meldungsvorlage(Fehlerart art);
 
+// The message template of a failed argument check (11, 12, 19), with "%s"
+// where the name goes; empty for every other code.
+std::string_view Aufrufmeldung(int code) noexcept;
+
 // The kind of failure of a return code; false for a code that is none
 // (0, the argument checks 11, 12 and 19, and codes that do not exist).
 bool IstFehlercode(int code, Fehlerart& art) noexcept;

@@ -2,47 +2,233 @@
 
 #include "basis/Fehler.h"
 #include "bericht/Berichtzeilen.h"
+#include "bericht/JederAuftrag.h"
 #include "plattform/Dateien.h"
 #include "plattform/Region.h"
+
+#include <initializer_list>
+#include <iterator>
+#include <string_view>
+#include <vector>
 
 namespace mirelund {
 
 namespace {
 
-std::string Dateidatumtext(const std::string& name)
+TDateiangabe Eingabedatei(const std::string& name)
 {
-    plattform::Zeitpunkt datum;
-    if (!plattform::Dateidatum(name, datum))
+    TDateiangabe datei{name, {}};
+    if (!plattform::Dateidatum(name, datei.Datum))
         WirfDatum();
-    return plattform::DatumZeitText(datum);
+    return datei;
+}
+
+std::string Verbunden(std::initializer_list<std::string_view> teile, std::size_t mehr = 0)
+{
+    std::string text;
+    std::size_t n = mehr;
+    for (auto t : teile)
+        n += t.size();
+    text.reserve(n);
+    for (auto t : teile)
+        text += t;
+    return text;
+}
+
+// Appends the entries, each after two blanks, n to a line.
+void Umbrechen(const std::vector<std::string_view>& werte, std::size_t n, TTextliste& zeilen)
+{
+    std::string zeile;
+    std::size_t zaehler = 0;
+    for (std::string_view eintrag : werte) {
+        zeile += einzug;
+        zeile += eintrag;
+        if (++zaehler == n) {
+            zeilen.push_back(zeile); // a copy of its size; the line keeps its room for the next
+            zeile.clear();
+            zaehler = 0;
+        }
+    }
+    if (zaehler > 0)
+        zeilen.push_back(std::move(zeile));
+}
+
+// Moves the lines of the pieces, in order, to the end of the lines; room
+// for mehr further lines is made with theirs.
+void HaengeAn(TTextliste& zeilen, std::vector<TTextliste>& stuecke, std::size_t mehr = 0)
+{
+    std::size_t anzahl = zeilen.size() + mehr;
+    for (const auto& s : stuecke)
+        anzahl += s.size();
+    zeilen.reserve(anzahl);
+    for (auto& s : stuecke)
+        for (auto& zeile : s)
+            zeilen.push_back(std::move(zeile));
+}
+
+// The heading, then the lines that f(entry, lines) appends for each entry;
+// a long list in pieces at the same time.
+template <class E, class F>
+void Abschnitt(std::string_view ueberschrift, const std::vector<E>& eintraege, bool gleichzeitig, TTextliste& zeilen,
+               F&& f)
+{
+    zeilen.emplace_back(ueberschrift);
+    const std::size_t n = eintraege.size();
+    if (Stueckzahl(n, gleichzeitig) < 2) {
+        for (const E& e : eintraege)
+            f(e, zeilen);
+        return;
+    }
+    std::vector<TTextliste> stuecke(Stueckzahl(n, gleichzeitig));
+    JedesStueck(n, gleichzeitig, [&](std::size_t k, std::size_t von, std::size_t bis) {
+        for (std::size_t i = von; i < bis; ++i)
+            f(eintraege[i], stuecke[k]);
+    });
+    HaengeAn(zeilen, stuecke);
+}
+
+constexpr std::string_view bolzen = " = Bolzenlatte";
+
+void Lattenzeilen(const TLattenpaareintrag& e, TTextliste& zeilen)
+{
+    const TLatte& l1 = e.Latten[0];
+    const TLatte& l2 = e.Latten[1];
+    std::string erste = Verbunden({einzug, e.Beobachter.Name, " : ", e.Code, " = "},
+                                  l1.Typ.size() + 5 + l1.Nummer.size() + bolzen.size());
+    // the second staff under the first, the prefix blanked
+    std::string zweite;
+    zweite.reserve(erste.size() + l2.Typ.size() + 5 + l2.Nummer.size() + bolzen.size());
+    zweite.assign(erste.size(), ' ');
+    for (auto [zeile, latte] : {std::pair{&erste, &l1}, std::pair{&zweite, &l2}}) {
+        *zeile += latte->Typ;
+        *zeile += ", Nr.";
+        *zeile += latte->Nummer;
+        if (latte->Bolzenlatte)
+            *zeile += bolzen;
+    }
+    zeilen.push_back(std::move(erste));
+    zeilen.push_back(std::move(zweite));
 }
 
 } // namespace
 
-void SchreibeDateiblock(TTextliste& bericht, const std::string& arbeitsdatei, const std::string& schluesseltabelle,
-                        const std::string& ergebnisdatei, const std::string& titel)
+TDateiblock SammleDateiblock(const std::string& arbeitsdatei, const std::string& schluesseltabelle,
+                             const std::string& ergebnisdatei, const std::string& titel)
+{
+    TDateiblock block;
+    block.Titel = titel;
+    block.Arbeitsdatei = Eingabedatei(arbeitsdatei);
+    block.Schluesseltabelle = Eingabedatei(schluesseltabelle);
+    block.Ergebnisdatei = {ergebnisdatei, plattform::Jetzt()};
+    return block;
+}
+
+void SchreibeDateiblock(const TDateiblock& block, TTextliste& bericht)
 {
     bericht.push_back(trennlinie);
-    bericht.push_back(titel);
+    bericht.push_back(block.Titel);
     bericht.push_back(trennlinie);
-    bericht.push_back("Arbeitsdatei:");
-    bericht.push_back(Eingerueckt(arbeitsdatei));
-    bericht.push_back(Eingerueckt(Dateidatumtext(arbeitsdatei)));
-    bericht.push_back("Schl\xFCsseltabelle:");
-    bericht.push_back(Eingerueckt(schluesseltabelle));
-    bericht.push_back(Eingerueckt(Dateidatumtext(schluesseltabelle)));
-    bericht.push_back("Ergebnisdatei:");
-    bericht.push_back(Eingerueckt(ergebnisdatei));
-    bericht.push_back(Eingerueckt(plattform::DatumZeitText(plattform::Jetzt())));
+    const std::pair<std::string_view, const TDateiangabe*> dateien[] = {
+        {"Arbeitsdatei:", &block.Arbeitsdatei},
+        {"Schl\xFCsseltabelle:", &block.Schluesseltabelle},
+        {"Ergebnisdatei:", &block.Ergebnisdatei},
+    };
+    for (const auto& [bezeichnung, datei] : dateien) {
+        bericht.emplace_back(bezeichnung);
+        bericht.push_back(Eingerueckt(datei->Name));
+        bericht.push_back(Eingerueckt(plattform::DatumZeitText(datei->Datum)));
+    }
+}
+
+void SchreibeUebersicht(const TUebersicht& uebersicht, TTextliste& bericht, bool gleichzeitig)
+{
+    using Teil = void (*)(const TUebersicht&, bool, TTextliste&);
+    static constexpr Teil teile[] = {
+        [](const TUebersicht& u, bool, TTextliste& z) {
+            z.emplace_back("Arbeitsnummer(n):");
+            Umbrechen(u.Arbeitsnummern, 7, z);
+        },
+        [](const TUebersicht& u, bool, TTextliste& z) {
+            z.emplace_back("Arbeitsbereich (TK25):");
+            Umbrechen(u.Arbeitsbereiche, 11, z);
+        },
+        [](const TUebersicht& u, bool, TTextliste& z) {
+            z.emplace_back("Temperatur (Luft):");
+            z.push_back(Verbunden({einzug, u.TiefsteTemperatur, " bis ", u.HoechsteTemperatur, " Grad Celsius"}));
+        },
+        [](const TUebersicht& u, bool, TTextliste& z) {
+            z.emplace_back("Linien- Schleifennummer(n):");
+            std::vector<std::string_view> texte;
+            texte.reserve(u.Liniennummern.size());
+            for (const auto& l : u.Liniennummern)
+                texte.push_back(l.Text);
+            Umbrechen(texte, 7, z);
+        },
+        [](const TUebersicht& u, bool g, TTextliste& z) {
+            Abschnitt("Vermessungsstelle(n):", u.Beobachter, g, z,
+                      [](const TBeobachtereintrag& e, TTextliste& zeilen) { zeilen.push_back(Eingerueckt(e.Stelle)); });
+            Abschnitt("Beobachter:", u.Beobachter, g, z, [](const TBeobachtereintrag& e, TTextliste& zeilen) {
+                zeilen.push_back(Verbunden({einzug, e.Code, " = ", e.Name, " / ", e.Stelle}));
+            });
+        },
+        [](const TUebersicht& u, bool g, TTextliste& z) {
+            Abschnitt("Instrument(e):", u.Instrumente, g, z, [](const TInstrumenteintrag& e, TTextliste& zeilen) {
+                zeilen.push_back(Verbunden({einzug, e.Beobachter.Name, " : ", e.Code, " = ", e.Typ, ", Nr.", e.Nummer}));
+            });
+        },
+        [](const TUebersicht& u, bool g, TTextliste& z) { Abschnitt("Lattenpaar(e):", u.Lattenpaare, g, z, Lattenzeilen); },
+        [](const TUebersicht& u, bool g, TTextliste& z) {
+            Abschnitt("Ablesefolge(n):", u.Ablesefolgen, g, z, [](const TAblesefolgeeintrag& e, TTextliste& zeilen) {
+                zeilen.push_back(Verbunden({einzug, e.Beobachter.Name, " = ", e.Text}));
+            });
+        },
+        [](const TUebersicht& u, bool g, TTextliste& z) {
+            Abschnitt("Vorg. Messgenauigkeit(en):", u.Messgenauigkeiten, g, z,
+                      [](const TGenauigkeitseintrag& e, TTextliste& zeilen) {
+                          zeilen.push_back(Verbunden({einzug, e.Beobachter.Name, " = ", e.Bezeichnung}));
+                      });
+        },
+        [](const TUebersicht& u, bool g, TTextliste& z) {
+            Abschnitt("Messzeitraum:", u.Messzeitraeume, g, z, [](const TZeitraumeintrag& e, TTextliste& zeilen) {
+                zeilen.push_back(
+                    Verbunden({einzug, e.Beobachter.Name, " = ", e.Erster.Gedruckt(), " bis ", e.Letzter.Gedruckt()}));
+            });
+        },
+    };
+    constexpr std::size_t n = std::size(teile);
+    std::vector<TTextliste> zeilen(n);
+    JederAuftrag(n, gleichzeitig, [&](std::size_t i) { teile[i](uebersicht, gleichzeitig, zeilen[i]); });
+    bericht.push_back(strichlinie);
+    HaengeAn(bericht, zeilen, 1); // and the closing line
+}
+
+void SchreibeBericht(const TKopfdaten& daten, TTextliste& bericht)
+{
+    SchreibeDateiblock(daten.Dateien, bericht);
+    SchreibeUebersicht(daten.Uebersicht, bericht,
+                       daten.Uebersicht.Eintraege() >= kGleichzeitigAb && plattform::Rechenkerne() > 1);
+    bericht.push_back(trennlinie);
 }
 
 void ErzeugeBericht(const TStrecken& strecken, const TSchltab& schltab, TTextliste& bericht,
                     const std::string& arbeitsdatei, const std::string& schluesseltabelle,
                     const std::string& ergebnisdatei, const std::string& titel)
 {
-    SchreibeDateiblock(bericht, arbeitsdatei, schluesseltabelle, ergebnisdatei, titel);
-    SchreibeUebersicht(strecken, schltab, bericht);
-    bericht.push_back(trennlinie);
+    TKopfdaten daten;
+    daten.Dateien = SammleDateiblock(arbeitsdatei, schluesseltabelle, ergebnisdatei, titel);
+    daten.Uebersicht = SammleUebersicht(strecken, schltab);
+    SchreibeBericht(daten, bericht);
+}
+
+void SchreibeUebersicht(const TStrecken& strecken, const TSchltab& schltab, TTextliste& bericht)
+{
+    SchreibeUebersicht(strecken, schltab, bericht,
+                       strecken.Anzahl() >= kGleichzeitigAb && plattform::Rechenkerne() > 1);
+}
+
+void SchreibeUebersicht(const TStrecken& strecken, const TSchltab& schltab, TTextliste& bericht, bool gleichzeitig)
+{
+    SchreibeUebersicht(SammleUebersicht(strecken, schltab, gleichzeitig), bericht, gleichzeitig);
 }
 
 } // namespace mirelund

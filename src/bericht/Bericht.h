@@ -1,27 +1,35 @@
-// The header data report: file block, summary and frame.
+// The text report: file block, summary and frame, rendered from the header
+// data (Kopfdaten.h).
 #pragma once
 
 #include "arbeitsdatei/Strecken.h"
 #include "basis/Text.h"
+#include "bericht/Kopfdaten.h"
 #include "schluesseltabelle/Schltab.h"
 
 #include <string>
 
 namespace mirelund {
 
-// The whole report: file block, summary, closing separator line.
+// The whole report of gathered header data: file block, summary, closing
+// separator line.
+void SchreibeBericht(const TKopfdaten& daten, TTextliste& bericht);
+
+// Title and the three files with their dates and times (twelve lines).
+void SchreibeDateiblock(const TDateiblock& block, TTextliste& bericht);
+
+// The summary, opened by its line of hyphens; long lists are rendered in
+// pieces at the same time where gleichzeitig is set.
+void SchreibeUebersicht(const TUebersicht& uebersicht, TTextliste& bericht, bool gleichzeitig);
+
+// Gathers the header data and appends the whole report.
 void ErzeugeBericht(const TStrecken& strecken, const TSchltab& schltab, TTextliste& bericht,
                     const std::string& arbeitsdatei, const std::string& schluesseltabelle,
                     const std::string& ergebnisdatei, const std::string& titel);
 
-// Title and the three files with their dates and times (twelve lines).
-// Throws EFehler(Datum) when an input file has no file date any more.
-void SchreibeDateiblock(TTextliste& bericht, const std::string& arbeitsdatei, const std::string& schluesseltabelle,
-                        const std::string& ergebnisdatei, const std::string& titel);
-
-// The summary of the sections' header data.  Throws EFehler(Integer) when a
-// code is no integer.
-// Large lists of sections are summed up in parts at the same time.
+// Gathers the summary and appends it.  Throws EFehler(Integer) when a code is
+// no integer.  Large lists of sections are summed up in parts at the same
+// time.
 void SchreibeUebersicht(const TStrecken& strecken, const TSchltab& schltab, TTextliste& bericht);
 
 // The same, the parts made at the same time or one after the other; the

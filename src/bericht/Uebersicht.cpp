@@ -1,7 +1,6 @@
-#include "bericht/Bericht.h"
+#include "bericht/Kopfdaten.h"
 
 #include "basis/Fehler.h"
-#include "bericht/Berichtzeilen.h"
 #include "bericht/JederAuftrag.h"
 #include "bericht/Werteliste.h"
 #include "plattform/Auftraege.h"
@@ -14,24 +13,6 @@
 namespace mirelund {
 
 namespace {
-
-// Appends the entries, each after two blanks, n to a line.
-void Umbrechen(const TWerteliste& werte, std::size_t n, TTextliste& bericht)
-{
-    std::string zeile;
-    std::size_t zaehler = 0;
-    werte.FuerJeden([&](std::string_view eintrag) {
-        zeile += einzug;
-        zeile += eintrag;
-        if (++zaehler == n) {
-            bericht.push_back(zeile); // a copy of its size; the line keeps its room for the next
-            zeile.clear();
-            zaehler = 0;
-        }
-    });
-    if (zaehler > 0)
-        bericht.push_back(std::move(zeile));
-}
 
 // A temperature takes part in the range only as an integer (IstGanzzahl);
 // such texts are compared by value at any length.
@@ -56,88 +37,66 @@ int VergleicheGanzzahl(std::string_view a, std::string_view b) noexcept
     return na ? -betrag : betrag;
 }
 
-// Moves the lines of the pieces, in order, to the end of the report; room
-// for mehr further lines is made with theirs.
-void HaengeAn(TTextliste& bericht, std::vector<TTextliste>& stuecke, std::size_t mehr = 0)
-{
-    std::size_t anzahl = bericht.size() + mehr;
-    for (const auto& s : stuecke)
-        anzahl += s.size();
-    bericht.reserve(anzahl);
-    for (auto& s : stuecke)
-        for (auto& zeile : s)
-            bericht.push_back(std::move(zeile));
-}
-
-// Appends the parts to the text; room for mehr further bytes is made with
-// theirs.
-void Anhaengen(std::string& text, std::initializer_list<std::string_view> teile, std::size_t mehr = 0)
-{
-    std::size_t n = text.size() + mehr;
-    for (auto t : teile)
-        n += t.size();
-    text.reserve(n);
-    for (auto t : teile)
-        text += t;
-}
-
-std::string Verbunden(std::initializer_list<std::string_view> teile)
-{
-    std::string text;
-    std::size_t n = 0;
-    for (auto t : teile)
-        n += t.size();
-    text.reserve(n);
-    for (auto t : teile)
-        text += t;
-    return text;
-}
-
-std::int32_t Beobachtercode(std::string_view eintrag) { return StrToInt(Teiltext(eintrag, 1, 4)); }
-
 std::string_view AbFuenf(std::string_view eintrag)
 {
     return Teiltext(eintrag, 5, static_cast<std::int64_t>(eintrag.size()));
 }
 
-// The date key YYYYMMDD of a date DDMMYYYY: at most eight characters, so it
-// needs no allocation.
-class TDatumsschluessel {
-public:
-    explicit TDatumsschluessel(std::string_view text = {}) noexcept
-    {
-        for (auto teil : {Teiltext(text, 5, 4), Teiltext(text, 3, 2), Teiltext(text, 1, 2)})
-            for (char c : teil)
-                zeichen_[laenge_++] = c;
-    }
-    std::string_view Text() const noexcept { return {zeichen_, laenge_}; }
+} // namespace
 
-private:
-    char zeichen_[8] = {};
-    std::size_t laenge_ = 0;
+// A distinct list with the collation it orders by.
+struct TUebersicht::TListe {
+    plattform::Sortierung Sortierung;
+    TWerteliste Werte{Sortierung};
 };
 
-std::string GedrucktesDatum(std::string_view schluessel)
+TUebersicht::TUebersicht() = default;
+TUebersicht::TUebersicht(TUebersicht&&) noexcept = default;
+TUebersicht& TUebersicht::operator=(TUebersicht&&) noexcept = default;
+TUebersicht::~TUebersicht() = default;
+
+std::size_t TUebersicht::Eintraege() const noexcept
 {
-    return Verbunden({Teiltext(schluessel, 7, 2), ".", Teiltext(schluessel, 5, 2), ".", Teiltext(schluessel, 1, 4)});
+    return Arbeitsnummern.size() + Arbeitsbereiche.size() + Liniennummern.size() + 2 * Beobachter.size() +
+           Instrumente.size() + Lattenpaare.size() + Ablesefolgen.size() + Messgenauigkeiten.size() +
+           Messzeitraeume.size();
 }
 
-// One part of the overview: its lines, made with a distinct list of its own,
-// so that the parts can be made at the same time.
+TDatumsschluessel::TDatumsschluessel(std::string_view text) noexcept
+{
+    for (auto teil : {Teiltext(text, 5, 4), Teiltext(text, 3, 2), Teiltext(text, 1, 2)})
+        for (char c : teil)
+            zeichen_[laenge_++] = c;
+}
+
+std::string TDatumsschluessel::Gedruckt() const
+{
+    const std::string_view s = Text();
+    const std::string_view teile[] = {Teiltext(s, 7, 2), ".", Teiltext(s, 5, 2), ".", Teiltext(s, 1, 4)};
+    std::string text;
+    text.reserve(10);
+    for (auto t : teile)
+        text += t;
+    return text;
+}
+
+namespace {
+
+// One part of the overview: its entries, gathered with a distinct list of
+// its own, so that the parts can be made at the same time.
 class TAbschnitt {
 public:
     // gleichzeitig: long lists may be worked through in pieces at the same time.
-    TAbschnitt(const TStrecken& strecken, const TNachschlagen& nachschlagen, TTextliste& bericht, bool gleichzeitig)
-        : strecken_(strecken), nachschlagen_(nachschlagen), bericht_(bericht), werte_(sortierung_),
-          gleichzeitig_(gleichzeitig)
+    TAbschnitt(const TStrecken& strecken, const TNachschlagen& nachschlagen, TUebersicht& uebersicht,
+               TWerteliste& werte, bool gleichzeitig)
+        : strecken_(strecken), nachschlagen_(nachschlagen), u_(uebersicht), werte_(werte), gleichzeitig_(gleichzeitig)
     {
     }
 
     void Arbeitsnummern()
     {
         SammleVerbunden(&TStrecke::ArbNr);
-        Zeile("Arbeitsnummer(n):");
-        Umbrechen(werte_, 7, bericht_);
+        Alle(u_.Arbeitsnummern);
     }
 
     void Arbeitsbereich()
@@ -147,8 +106,7 @@ public:
             const TStrecke& s = strecken_[i / 2];
             return Teiltext(i % 2 == 0 ? s.PAnf : s.PEnd, 1, 4);
         });
-        Zeile("Arbeitsbereich (TK25):");
-        Umbrechen(werte_, 11, bericht_);
+        Alle(u_.Arbeitsbereiche);
     }
 
     void Temperatur()
@@ -162,107 +120,96 @@ public:
             if (VergleicheGanzzahl(s.LuTemp, hoechste) > 0)
                 hoechste = s.LuTemp;
         }
-        Zeile("Temperatur (Luft):");
-        Zeile(Verbunden({einzug, tiefste, " bis ", hoechste, " Grad Celsius"}));
+        u_.TiefsteTemperatur = tiefste;
+        u_.HoechsteTemperatur = hoechste;
     }
 
     void Liniennummern()
     {
-        Sammle(strecken_.Anzahl(), [&](std::size_t i, std::string& puffer) {
-            puffer = strecken_[i].Liniennummer();
-            return std::string_view(puffer);
+        // the value of the first section of each distinct display text
+        std::vector<std::string_view> werte;
+        Sammle(
+            strecken_.Anzahl(),
+            [&](std::size_t i, std::string& puffer) {
+                puffer = strecken_[i].Liniennummer();
+                return std::string_view(puffer);
+            },
+            [&](std::size_t i, std::size_t nummer) {
+                if (nummer == werte.size())
+                    werte.push_back(strecken_[i].Linie);
+            });
+        JeEintrag(u_.Liniennummern, [&](std::string_view eintrag, std::size_t nummer) {
+            return TLinieneintrag{werte[nummer], eintrag};
         });
-        Zeile("Linien- Schleifennummer(n):");
-        Umbrechen(werte_, 7, bericht_);
     }
 
-    // The offices and then the observers, from one list of observer codes.
+    // The offices and the observers, from one list of observer codes.
     void VermessungsstellenUndBeobachter()
     {
         SammleVerbunden(&TStrecke::Beob);
-        Zeile("Vermessungsstelle(n):");
-        JeEintrag([&](std::string_view eintrag, std::size_t, TTextliste& zeilen) {
+        JeEintrag(u_.Beobachter, [&](std::string_view eintrag, std::size_t) {
             auto b = nachschlagen_.SucheBeobachter(StrToInt(eintrag));
-            zeilen.push_back(Eingerueckt(Trimme(b.Stelle)));
-        });
-        Zeile("Beobachter:");
-        JeEintrag([&](std::string_view eintrag, std::size_t, TTextliste& zeilen) {
-            auto b = nachschlagen_.SucheBeobachter(StrToInt(eintrag));
-            zeilen.push_back(Verbunden({einzug, eintrag, " = ", Trimme(b.Name), " / ", Trimme(b.Stelle)}));
+            return TBeobachtereintrag{eintrag, Trimme(b.Name), Trimme(b.Stelle)};
         });
     }
+
     void Instrumente()
     {
         SammleVerbunden(&TStrecke::Beob, &TStrecke::Instr);
-        Zeile("Instrument(e):");
-        JeEintrag([&](std::string_view eintrag, std::size_t, TTextliste& zeilen) {
-            auto b = nachschlagen_.SucheBeobachter(Beobachtercode(eintrag));
+        JeEintrag(u_.Instrumente, [&](std::string_view eintrag, std::size_t) {
+            TBeobachterbezug b = Beobachter(eintrag);
             std::string_view code = AbFuenf(eintrag);
             auto i = nachschlagen_.SucheInstrument(StrToInt(code));
-            zeilen.push_back(Verbunden(
-                {einzug, Trimme(b.Name), " : ", Trimme(code), " = ", Trimme(i.Typ), ", Nr.", Trimme(i.Nummer)}));
+            return TInstrumenteintrag{b, Trimme(code), Trimme(i.Typ), Trimme(i.Nummer)};
         });
     }
 
     void Lattenpaare()
     {
         SammleVerbunden(&TStrecke::Beob, &TStrecke::Latten, &TStrecke::LaStand);
-        Zeile("Lattenpaar(e):");
-        JeEintrag([&](std::string_view eintrag, std::size_t, TTextliste& zeilen) {
-            auto b = nachschlagen_.SucheBeobachter(Beobachtercode(eintrag));
-            std::string_view code = Teiltext(eintrag, 5, 4);
-            auto l = nachschlagen_.SucheLattenpaar(StrToInt(code));
-            constexpr std::string_view bolzen = " = Bolzenlatte";
-            const std::string_view typ1 = Trimme(l.Typ1), nummer1 = Trimme(l.Nummer1);
-            const std::string_view typ2 = Trimme(l.Typ2), nummer2 = Trimme(l.Nummer2);
-            std::string erste;
-            Anhaengen(erste, {einzug, Trimme(b.Name), " : ", code, " = "},
-                      typ1.size() + 5 + nummer1.size() + bolzen.size());
-            // the second staff under the first, the prefix blanked
-            std::string zweite;
-            zweite.reserve(erste.size() + typ2.size() + 5 + nummer2.size() + bolzen.size());
-            zweite.assign(erste.size(), ' ');
-            Anhaengen(erste, {typ1, ", Nr.", nummer1});
-            Anhaengen(zweite, {typ2, ", Nr.", nummer2});
-            std::string_view stand = Teiltext(eintrag, 9, 1);
-            if (stand == "1" || stand == "2") {
-                std::int32_t n1 = StrToInt(Trimme(l.Nummer1));
-                std::int32_t n2 = StrToInt(Trimme(l.Nummer2));
-                bool kleinere = stand == "1";
-                if (n1 != n2) {
-                    bool ersteMarkiert = kleinere ? n1 < n2 : n1 > n2;
-                    (ersteMarkiert ? erste : zweite).append(bolzen);
-                }
+        JeEintrag(u_.Lattenpaare, [&](std::string_view eintrag, std::size_t) {
+            TLattenpaareintrag e;
+            e.Beobachter = Beobachter(eintrag);
+            e.Code = Teiltext(eintrag, 5, 4);
+            auto l = nachschlagen_.SucheLattenpaar(StrToInt(e.Code));
+            e.Latten[0] = {Trimme(l.Typ1), Trimme(l.Nummer1)};
+            e.Latten[1] = {Trimme(l.Typ2), Trimme(l.Nummer2)};
+            e.Stand = Teiltext(eintrag, 9, 1);
+            if (e.Stand == "1" || e.Stand == "2") {
+                // the bolt staff: with 1 the smaller number, with 2 the larger
+                std::int32_t n1 = StrToInt(e.Latten[0].Nummer);
+                std::int32_t n2 = StrToInt(e.Latten[1].Nummer);
+                if (n1 != n2)
+                    e.Latten[(e.Stand == "1") == (n1 < n2) ? 0 : 1].Bolzenlatte = true;
             }
-            zeilen.push_back(std::move(erste));
-            zeilen.push_back(std::move(zweite));
+            return e;
         });
     }
 
     void Ablesefolgen()
     {
         SammleVerbunden(&TStrecke::Beob, &TStrecke::AblFolge);
-        Zeile("Ablesefolge(n):");
-        JeEintrag([&](std::string_view eintrag, std::size_t, TTextliste& zeilen) {
-            auto b = nachschlagen_.SucheBeobachter(Beobachtercode(eintrag));
-            auto a = nachschlagen_.SucheAblesefolge(StrToInt(AbFuenf(eintrag)));
-            zeilen.push_back(Verbunden({einzug, Trimme(b.Name), " = ", Trimme(a.Text1)}));
+        JeEintrag(u_.Ablesefolgen, [&](std::string_view eintrag, std::size_t) {
+            TBeobachterbezug b = Beobachter(eintrag);
+            std::string_view code = AbFuenf(eintrag);
+            auto a = nachschlagen_.SucheAblesefolge(StrToInt(code));
+            return TAblesefolgeeintrag{b, Trimme(code), Trimme(a.Text1)};
         });
     }
 
     void Messgenauigkeiten()
     {
         SammleVerbunden(&TStrecke::Beob, &TStrecke::Genau);
-        Zeile("Vorg. Messgenauigkeit(en):");
-        JeEintrag([&](std::string_view eintrag, std::size_t, TTextliste& zeilen) {
-            auto b = nachschlagen_.SucheBeobachter(Beobachtercode(eintrag));
-            auto f = nachschlagen_.SucheFehlergrenze(StrToInt(AbFuenf(eintrag)));
-            zeilen.push_back(Verbunden({einzug, Trimme(b.Name), " = ", Trimme(f.Bezeichnung)}));
+        JeEintrag(u_.Messgenauigkeiten, [&](std::string_view eintrag, std::size_t) {
+            TBeobachterbezug b = Beobachter(eintrag);
+            std::string_view code = AbFuenf(eintrag);
+            auto f = nachschlagen_.SucheFehlergrenze(StrToInt(code));
+            return TGenauigkeitseintrag{b, Trimme(code), Trimme(f.Bezeichnung)};
         });
     }
 
     // First and last day per observer code, gathered in one pass over the
-    // sections; an observer's line considers the sections whose code equals
+    // sections; an observer's entry considers the sections whose code equals
     // the listed entry byte for byte.
     void Messzeitraum()
     {
@@ -283,39 +230,42 @@ public:
                 if (VergleicheOrdinal(schluessel.Text(), z.Letzter.Text()) >= 0)
                     z.Letzter = schluessel;
             });
-        Zeile("Messzeitraum:");
-        JeEintrag([&](std::string_view eintrag, std::size_t nummer, TTextliste& zeilen) {
+        JeEintrag(u_.Messzeitraeume, [&](std::string_view eintrag, std::size_t nummer) {
             const Zeitraum& z = zeitraeume[nummer];
             auto b = nachschlagen_.SucheBeobachter(StrToInt(eintrag));
-            zeilen.push_back(Verbunden({einzug, Trimme(b.Name), " = ", GedrucktesDatum(z.Erster.Text()), " bis ",
-                                        GedrucktesDatum(z.Letzter.Text())}));
+            return TZeitraumeintrag{{eintrag, Trimme(b.Name)}, z.Erster, z.Letzter};
         });
     }
 
 private:
-    void Zeile(std::string zeile) { bericht_.push_back(std::move(zeile)); }
-
-    // Calls f(entry, number, lines) for each entry of the list in order; f
-    // appends the entry's lines.  A long list is cut into pieces whose lines
-    // are made at the same time and then appended in order; of pieces that
-    // fail, the first one's failure is thrown, as when made in order.
-    template <class F>
-    void JeEintrag(F&& f)
+    // The observer of a combined entry: its first four characters.
+    TBeobachterbezug Beobachter(std::string_view eintrag) const
     {
-        constexpr std::size_t kStueckMindestens = 8192, kStueckeHoechstens = 8;
+        std::string_view code = Teiltext(eintrag, 1, 4);
+        return {code, Trimme(nachschlagen_.SucheBeobachter(StrToInt(code)).Name)};
+    }
+
+    // The entries of the list in order.
+    void Alle(std::vector<std::string_view>& ziel)
+    {
+        const std::size_t n = werte_.Anzahl();
+        ziel.reserve(n);
+        for (std::size_t i = 0; i < n; ++i)
+            ziel.push_back(werte_.AnStelle(i));
+    }
+
+    // ziel[i] = f(entry, number) for each entry of the list in order.  A
+    // long list is cut into pieces that are made at the same time; of pieces
+    // that fail, the first one's failure is thrown, as when made in order.
+    template <class E, class F>
+    void JeEintrag(std::vector<E>& ziel, F&& f)
+    {
         const std::size_t n = werte_.Anzahl(); // orders the list: from here on it is only read
-        const std::size_t stuecke = gleichzeitig_ ? std::min(kStueckeHoechstens, n / kStueckMindestens) : 1;
-        if (stuecke < 2) {
-            for (std::size_t i = 0; i < n; ++i)
-                f(werte_.AnStelle(i), werte_.NummerAnStelle(i), bericht_);
-            return;
-        }
-        std::vector<TTextliste> zeilen(stuecke);
-        JederAuftrag(stuecke, true, [&](std::size_t k) {
-            for (std::size_t i = n * k / stuecke; i < n * (k + 1) / stuecke; ++i)
-                f(werte_.AnStelle(i), werte_.NummerAnStelle(i), zeilen[k]);
+        ziel.resize(n);
+        JedesStueck(n, gleichzeitig_, [&](std::size_t, std::size_t von, std::size_t bis) {
+            for (std::size_t i = von; i < bis; ++i)
+                ziel[i] = f(werte_.AnStelle(i), werte_.NummerAnStelle(i));
         });
-        HaengeAn(bericht_, zeilen);
     }
 
     // Empties the list and adds text(0, puffer) to text(anzahl - 1, puffer)
@@ -366,27 +316,22 @@ private:
 
     const TStrecken& strecken_;
     const TNachschlagen& nachschlagen_;
-    TTextliste& bericht_;
-    plattform::Sortierung sortierung_;
-    TWerteliste werte_;
+    TUebersicht& u_;
+    TWerteliste& werte_;
     const bool gleichzeitig_;
 };
 
-// From this many sections on, the parts of the overview are made at the
-// same time.
-constexpr std::size_t kGleichzeitigAb = 8192;
-
 } // namespace
 
-void SchreibeUebersicht(const TStrecken& strecken, const TSchltab& schltab, TTextliste& bericht)
+TUebersicht SammleUebersicht(const TStrecken& strecken, const TSchltab& schltab)
 {
-    SchreibeUebersicht(strecken, schltab, bericht,
-                       strecken.Anzahl() >= kGleichzeitigAb && plattform::Rechenkerne() > 1);
+    return SammleUebersicht(strecken, schltab, strecken.Anzahl() >= kGleichzeitigAb && plattform::Rechenkerne() > 1);
 }
 
-void SchreibeUebersicht(const TStrecken& strecken, const TSchltab& schltab, TTextliste& bericht, bool gleichzeitig)
+TUebersicht SammleUebersicht(const TStrecken& strecken, const TSchltab& schltab, bool gleichzeitig)
 {
     using Teil = void (TAbschnitt::*)();
+    // in the report's order, for the failure of the first part that fails
     static constexpr Teil teile[] = {
         &TAbschnitt::Arbeitsnummern,
         &TAbschnitt::Arbeitsbereich,
@@ -401,14 +346,15 @@ void SchreibeUebersicht(const TStrecken& strecken, const TSchltab& schltab, TTex
     };
     constexpr std::size_t n = std::size(teile);
     const TNachschlagen nachschlagen(schltab);
-    std::vector<TTextliste> zeilen(n);
-    // the failure of the first part that fails, as when made one after the other
+    TUebersicht u;
+    u.Listen.reserve(n);
+    for (std::size_t i = 0; i < n; ++i)
+        u.Listen.push_back(std::make_unique<TUebersicht::TListe>());
     JederAuftrag(n, gleichzeitig, [&](std::size_t i) {
-        TAbschnitt abschnitt(strecken, nachschlagen, zeilen[i], gleichzeitig);
+        TAbschnitt abschnitt(strecken, nachschlagen, u, u.Listen[i]->Werte, gleichzeitig);
         (abschnitt.*teile[i])();
     });
-    bericht.push_back(strichlinie);
-    HaengeAn(bericht, zeilen, 1); // and the closing line
+    return u;
 }
 
 } // namespace mirelund

@@ -20,8 +20,12 @@ constexpr int exitAufruf = 64;      // wrong usage
 constexpr int exitTitel = 65;       // the title has a character that Windows-1252 lacks
 constexpr int exitKeinBericht = 66; // the result file is no report and stays
 
+// How a JSON document of ours begins.
+constexpr std::string_view jsonAnfang = "{\n  \"formatversion\": ";
+
 const char* const aufruf =
-    "Aufruf: mirelund [--still] [--ueberschreiben] [--] ARBEITSDATEI SCHLUESSELTABELLE ERGEBNISDATEI [TITEL]\n"
+    "Aufruf: mirelund [--still] [--ueberschreiben] [--json] [--] ARBEITSDATEI SCHLUESSELTABELLE ERGEBNISDATEI "
+    "[TITEL]\n"
     "       mirelund --pruefen ARBEITSDATEI SCHLUESSELTABELLE\n"
     "       mirelund --help | --version\n";
 
@@ -35,8 +39,10 @@ std::string Hilfe()
                        "ber die SCHL\xDC"
                        "SSELTABELLE aufgel\xF6st.\n"
                        "TITEL ist die Titelzeile des Berichts (fehlt er, bleibt sie leer).\n"
-                       "Eine vorhandene ERGEBNISDATEI, die kein Bericht ist, wird nur mit\n"
-                       "--ueberschreiben ersetzt.  Nach dem Bericht nennt eine Zeile die Zahl der\n"
+                       "Mit --json enth\xE4lt die ERGEBNISDATEI stattdessen die Kopfdaten als\n"
+                       "JSON-Dokument (UTF-8), mit denselben Eintr\xE4gen in derselben Reihenfolge.\n"
+                       "Eine vorhandene ERGEBNISDATEI, die weder Bericht noch JSON-Dokument ist,\n"
+                       "wird nur mit --ueberschreiben ersetzt.  Nach dem Bericht nennt eine Zeile die Zahl der\n"
                        "Befunde der Pr\xFC"
                        "fung; --still l\xE4sst sie weg.\n"
                        "\n"
@@ -64,25 +70,7 @@ std::string Hilfe()
 // The message for the terminal: our fixed texts are Windows-1252; on a UTF-8
 // terminal they are shown as UTF-8.  A file name is shown as given; a text
 // from the work file is Windows-1252 like the file.
-std::string Meldung(const mirelund::TErgebnis& e, bool utf8)
-{
-    std::string vorlage;
-    bool argumentIstDateitext = false;
-    mirelund::Fehlerart art;
-    switch (e.Code) {
-    case MIRELUND_KEINE_ARBEITSDATEI: vorlage = "Arbeitsdatei %s nicht gefunden"; break;
-    case MIRELUND_KEINE_SCHLUESSEL: vorlage = "Schl\xFCsseltabelle %s nicht gefunden"; break;
-    case MIRELUND_KEIN_ERGEBNISNAME: vorlage = "Kein Name f\xFCr die Ergebnisdatei angegeben"; break;
-    default:
-        vorlage = mirelund::IstFehlercode(e.Code, art) ? mirelund::Meldungsvorlage(art)
-                                                       : mirelund::Meldungsvorlage(mirelund::Fehlerart::Intern);
-        argumentIstDateitext = e.Code == MIRELUND_FEHLER_INTEGER;
-    }
-    if (!utf8)
-        return mirelund::FormatiereMeldung(vorlage, e.Argument);
-    std::string argument = argumentIstDateitext ? mirelund::Cp1252NachUtf8(e.Argument) : e.Argument;
-    return mirelund::FormatiereMeldung(mirelund::Cp1252NachUtf8(vorlage), argument);
-}
+std::string Meldung(const mirelund::TErgebnis& e, bool utf8) { return utf8 ? e.MeldungUtf8() : e.Meldung(); }
 
 // Texts for the terminal: Windows-1252 as UTF-8 where it shows UTF-8.
 std::string FuerTerminal(std::string text, bool utf8) { return utf8 ? mirelund::Cp1252NachUtf8(text) : text; }
@@ -110,29 +98,15 @@ int Pruefen(const char* arbeitsdatei, const char* schluesseltabelle, bool utf8)
     }
 }
 
-// The place of a code that is no integer, from the check: "DATEI:ZEILE: "
-// and the key, or nothing where the check finds no such code.
-bool Fundstelle(const char* arbeitsdatei, const char* schluesseltabelle, const std::string& wert, std::string& ort,
-                std::string& schluessel)
-{
-    try {
-        for (const auto& b : mirelund::PruefeDateien(arbeitsdatei, schluesseltabelle))
-            if (b.Art == mirelund::Schwere::Fehler && !b.Schluessel.empty() && b.Wert == wert && b.Zeile > 0) {
-                ort = b.Datei + ":" + std::to_string(b.Zeile) + ": ";
-                schluessel = b.Schluessel;
-                return true;
-            }
-    } catch (...) {
-    }
-    return false;
-}
-
-// A result file that is there and is no report (its first line is not 70
-// '=') is not replaced without --ueberschreiben.
+// A result file that is there and is neither a report (its first line is
+// 70 '=') nor a JSON document of ours is not replaced without
+// --ueberschreiben.
 bool IstFremdeDatei(const std::string& name)
 {
     std::string anfang;
     if (!mirelund::plattform::LiesAnfang(name, 72, anfang) || anfang.empty())
+        return false;
+    if (anfang.rfind(jsonAnfang, 0) == 0)
         return false;
     const std::string trenner(70, '=');
     return anfang.compare(0, 70, trenner) != 0 || (anfang.size() > 70 && anfang[70] != '\r' && anfang[70] != '\n');
@@ -143,7 +117,7 @@ bool IstFremdeDatei(const std::string& name)
 int main(int argc, char** argv)
 {
     const bool utf8 = mirelund::plattform::TerminalIstUtf8();
-    bool still = false, ueberschreiben = false, pruefen = false;
+    bool still = false, ueberschreiben = false, pruefen = false, json = false;
     int erstes = 1;
     for (; erstes < argc; ++erstes) {
         std::string_view a = argv[erstes];
@@ -162,6 +136,8 @@ int main(int argc, char** argv)
             ueberschreiben = true;
         else if (a == "--pruefen")
             pruefen = true;
+        else if (a == "--json")
+            json = true;
         else if (a == "--") {
             ++erstes;
             break;
@@ -174,7 +150,7 @@ int main(int argc, char** argv)
     const int anzahl = argc - erstes;
     char** a = argv + erstes;
     if (pruefen) {
-        if (anzahl != 2 || still || ueberschreiben) {
+        if (anzahl != 2 || still || ueberschreiben || json) {
             std::fputs(aufruf, stderr);
             return exitAufruf;
         }
@@ -210,14 +186,13 @@ int main(int argc, char** argv)
     }
 
     mirelund::TBefundzahl befunde;
-    mirelund::TErgebnis e = mirelund::Headerdaten(a[0], a[1], a[2], titel.c_str(), still ? nullptr : &befunde);
+    mirelund::TErgebnis e = mirelund::Headerdaten(a[0], a[1], a[2], titel.c_str(), still ? nullptr : &befunde,
+                                                  json ? mirelund::Form::Json : mirelund::Form::Bericht);
     if (e.Code != MIRELUND_OK) {
-        e.Argument = e.Code == MIRELUND_KEINE_ARBEITSDATEI ? a[0]
-                     : e.Code == MIRELUND_KEINE_SCHLUESSEL ? a[1]
-                                                           : e.Argument;
-        std::string ort, schluessel;
-        if (e.Code == MIRELUND_FEHLER_INTEGER && Fundstelle(a[0], a[1], e.Argument, ort, schluessel))
-            std::fprintf(stderr, "mirelund: %s%s (%s)\n", ort.c_str(), Meldung(e, utf8).c_str(), schluessel.c_str());
+        mirelund::Verorte(e, a[0], a[1]);
+        if (e.Zeile > 0)
+            std::fprintf(stderr, "mirelund: %s:%llu: %s (%s)\n", e.Datei.c_str(),
+                         static_cast<unsigned long long>(e.Zeile), Meldung(e, utf8).c_str(), e.Schluessel.c_str());
         else
             std::fprintf(stderr, "mirelund: %s\n", Meldung(e, utf8).c_str());
         return e.Code;

@@ -1,10 +1,25 @@
 // The exports of the library.
 #include "mirelund.h"
 
+#include "basis/Zeichensatz.h"
 #include "lauf/Lauf.h"
 
+#include <cstddef>
 #include <cstring>
+#include <memory>
+#include <new>
+#include <string>
 #include <string_view>
+#include <vector>
+
+// The result object of the interface for integrating hosts: a run's
+// outcome with every text it hands out.
+struct mirelund_ergebnis {
+    mirelund::TErgebnis Ergebnis;
+    bool MitText = false;
+    std::string Meldung, MeldungUtf8;
+    std::vector<std::string> BefundtexteUtf8;
+};
 
 namespace {
 
@@ -17,6 +32,38 @@ constexpr char herausgeber[] = MIRELUND_ISSUER;
 static_assert(std::string_view(versionstext) ==
                   MIRELUND_ALS_TEXT(MIRELUND_VER_MAJOR) "." MIRELUND_ALS_TEXT(MIRELUND_VER_MINOR),
               "MIRELUND_VERSION is major.minor of the version numbers");
+
+// Hands the outcome out as a result object, where the host wants one; the
+// run's code in any case.  A failure of a run gets its message; one of code
+// 22 its place, for which the files are read once more.
+int Ausgeben(mirelund::TErgebnis&& e, bool istPruefung, const char* arbeitsdatei, const char* schluesseltabelle,
+             mirelund_ergebnis** ergebnis) noexcept
+{
+    const int code = e.Code;
+    if (!ergebnis)
+        return code;
+    *ergebnis = nullptr;
+    try {
+        auto objekt = std::make_unique<mirelund_ergebnis>();
+        const bool fehlschlag = code != MIRELUND_OK && !(istPruefung && code <= 2);
+        if (fehlschlag) {
+            mirelund::Verorte(e, arbeitsdatei, schluesseltabelle);
+            objekt->Meldung = e.Meldung();
+            objekt->MeldungUtf8 = e.MeldungUtf8();
+        }
+        objekt->MitText = code == MIRELUND_OK && !istPruefung && !e.Text.empty();
+        objekt->BefundtexteUtf8.reserve(e.Befunde.size());
+        for (const auto& b : e.Befunde)
+            objekt->BefundtexteUtf8.push_back(mirelund::Cp1252NachUtf8(b.Text));
+        objekt->Ergebnis = std::move(e);
+        *ergebnis = objekt.release();
+        return code;
+    } catch (...) {
+        return MIRELUND_FEHLER_SPEICHER;
+    }
+}
+
+const char* Leer(const std::string* text) noexcept { return text ? text->c_str() : ""; }
 
 } // namespace
 
@@ -44,6 +91,107 @@ MIRELUND_API int MIRELUND_CALL Headerdaten(const char* workFile, const char* key
 MIRELUND_API int MIRELUND_CALL Pruefdaten(const char* workFile, const char* keyTable, const char* resultFile)
 {
     return mirelund::Pruefdaten(workFile, keyTable, resultFile).Code;
+}
+
+MIRELUND_API int MIRELUND_CALL mirelund_erzeugen(const char* workFile, const char* keyTable, const char* resultName,
+                                                 const char* title, int form, mirelund_ergebnis** ergebnis)
+{
+    return Ausgeben(mirelund::Erzeuge(workFile, keyTable, resultName, title, static_cast<mirelund::Form>(form)),
+                    false, workFile, keyTable, ergebnis);
+}
+
+MIRELUND_API int MIRELUND_CALL mirelund_schreiben(const char* workFile, const char* keyTable, const char* resultFile,
+                                                  const char* title, int form, mirelund_ergebnis** ergebnis)
+{
+    return Ausgeben(mirelund::Headerdaten(workFile, keyTable, resultFile, title, nullptr,
+                                          static_cast<mirelund::Form>(form)),
+                    false, workFile, keyTable, ergebnis);
+}
+
+MIRELUND_API int MIRELUND_CALL mirelund_pruefen(const char* workFile, const char* keyTable,
+                                                mirelund_ergebnis** ergebnis)
+{
+    return Ausgeben(mirelund::Pruefe(workFile, keyTable), true, workFile, keyTable, ergebnis);
+}
+
+MIRELUND_API void MIRELUND_CALL mirelund_freigeben(mirelund_ergebnis* ergebnis) { delete ergebnis; }
+
+MIRELUND_API int MIRELUND_CALL mirelund_code(const mirelund_ergebnis* ergebnis)
+{
+    return ergebnis ? ergebnis->Ergebnis.Code : 0;
+}
+
+MIRELUND_API const char* MIRELUND_CALL mirelund_text(const mirelund_ergebnis* ergebnis, size_t* laenge)
+{
+    const bool da = ergebnis && ergebnis->MitText;
+    if (laenge)
+        *laenge = da ? ergebnis->Ergebnis.Text.size() : 0;
+    return da ? ergebnis->Ergebnis.Text.c_str() : nullptr;
+}
+
+MIRELUND_API const char* MIRELUND_CALL mirelund_meldung(const mirelund_ergebnis* ergebnis)
+{
+    return Leer(ergebnis ? &ergebnis->Meldung : nullptr);
+}
+
+MIRELUND_API const char* MIRELUND_CALL mirelund_meldung_utf8(const mirelund_ergebnis* ergebnis)
+{
+    return Leer(ergebnis ? &ergebnis->MeldungUtf8 : nullptr);
+}
+
+MIRELUND_API const char* MIRELUND_CALL mirelund_fehlerdatei(const mirelund_ergebnis* ergebnis)
+{
+    return Leer(ergebnis && !ergebnis->Meldung.empty() ? &ergebnis->Ergebnis.Datei : nullptr);
+}
+
+MIRELUND_API uint64_t MIRELUND_CALL mirelund_fehlerzeile(const mirelund_ergebnis* ergebnis)
+{
+    return ergebnis ? ergebnis->Ergebnis.Zeile : 0;
+}
+
+MIRELUND_API const char* MIRELUND_CALL mirelund_fehlerschluessel(const mirelund_ergebnis* ergebnis)
+{
+    return Leer(ergebnis ? &ergebnis->Ergebnis.Schluessel : nullptr);
+}
+
+MIRELUND_API const char* MIRELUND_CALL mirelund_fehlerwert(const mirelund_ergebnis* ergebnis)
+{
+    return Leer(ergebnis ? &ergebnis->Ergebnis.Wert : nullptr);
+}
+
+MIRELUND_API size_t MIRELUND_CALL mirelund_befunde(const mirelund_ergebnis* ergebnis)
+{
+    return ergebnis ? ergebnis->Ergebnis.Befunde.size() : 0;
+}
+
+MIRELUND_API int MIRELUND_CALL mirelund_befund_lesen(const mirelund_ergebnis* ergebnis, size_t index,
+                                                     mirelund_befund* befund)
+{
+    if (!ergebnis || !befund || index >= ergebnis->Ergebnis.Befunde.size() ||
+        befund->groesse < offsetof(mirelund_befund, datei) + sizeof befund->datei)
+        return 0;
+    const mirelund::TBefund& b = ergebnis->Ergebnis.Befunde[index];
+    mirelund_befund voll{};
+    voll.datei = b.Datei.c_str();
+    voll.zeile = b.Zeile;
+    voll.schwere = b.Art == mirelund::Schwere::Fehler ? MIRELUND_FEHLER : MIRELUND_WARNUNG;
+    voll.text = b.Text.c_str();
+    voll.text_utf8 = ergebnis->BefundtexteUtf8[index].c_str();
+    voll.schluessel = b.Schluessel.c_str();
+    voll.wert = b.Wert.c_str();
+    // each member that fits wholly, the size field itself left as the host set it
+#define MIRELUND_FUELLE(feld)                                                                                     \
+    if (offsetof(mirelund_befund, feld) + sizeof voll.feld <= befund->groesse)                                    \
+        befund->feld = voll.feld;
+    MIRELUND_FUELLE(datei)
+    MIRELUND_FUELLE(zeile)
+    MIRELUND_FUELLE(schwere)
+    MIRELUND_FUELLE(text)
+    MIRELUND_FUELLE(text_utf8)
+    MIRELUND_FUELLE(schluessel)
+    MIRELUND_FUELLE(wert)
+#undef MIRELUND_FUELLE
+    return 1;
 }
 
 } // extern "C"

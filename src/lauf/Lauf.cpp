@@ -1,11 +1,11 @@
 #include "lauf/Lauf.h"
 
-#include "mirelund.h"
-
 #include "arbeitsdatei/Arbeitsdatei.h"
 #include "basis/Fehler.h"
 #include "basis/Text.h"
+#include "basis/Zeichensatz.h"
 #include "bericht/Bericht.h"
+#include "bericht/Json.h"
 #include "plattform/Dateien.h"
 #include "pruefung/Pruefung.h"
 #include "schluesseltabelle/Schltab.h"
@@ -24,126 +24,221 @@ bool Existiert(const std::string& name)
     return plattform::Dateidatum(name, datum);
 }
 
-// The three working objects of one call, released in the order of their creation.
+std::string Text(const char* z) { return z ? z : ""; }
+
+TErgebnis Mit(int code, std::string argument = {}, std::string datei = {})
+{
+    TErgebnis e;
+    e.Code = code;
+    e.Argument = std::move(argument);
+    e.Datei = std::move(datei);
+    return e;
+}
+
+// The working objects of one call, released in the order of their creation.
 struct TArbeitsobjekte {
-    std::unique_ptr<TStrecken> Strecken;
-    std::unique_ptr<TSchltab> Schltab;
-    std::unique_ptr<TTextliste> Bericht;
+    std::unique_ptr<TStrecken> Strecken = std::make_unique<TStrecken>();
+    std::unique_ptr<TSchltab> Schltab = std::make_unique<TSchltab>();
 
     ~TArbeitsobjekte()
     {
         Strecken.reset();
         Schltab.reset();
-        Bericht.reset();
     }
 };
 
-} // namespace
-
-namespace {
-
 // The argument checks, in this order: the work file exists (else 11), the
-// key table exists (else 12), the result file has a name (else 19).
-int Argumentpruefung(const std::string& arbeitsdatei, const std::string& schluesseltabelle,
-                     const std::string& ergebnisdatei)
+// key table exists (else 12), the result file has a name (else 19; only
+// where a file is to be written).
+TErgebnis Argumentpruefung(const std::string& arbeitsdatei, const std::string& schluesseltabelle,
+                           const std::string* ergebnisdatei)
 {
+    TErgebnis e;
     if (!Existiert(arbeitsdatei))
-        return MIRELUND_KEINE_ARBEITSDATEI;
-    if (!Existiert(schluesseltabelle))
-        return MIRELUND_KEINE_SCHLUESSEL;
-    if (ergebnisdatei.empty())
-        return MIRELUND_KEIN_ERGEBNISNAME;
-    return MIRELUND_OK;
+        e = Mit(MIRELUND_KEINE_ARBEITSDATEI, arbeitsdatei, arbeitsdatei);
+    else if (!Existiert(schluesseltabelle))
+        e = Mit(MIRELUND_KEINE_SCHLUESSEL, schluesseltabelle, schluesseltabelle);
+    else if (ergebnisdatei && ergebnisdatei->empty())
+        e.Code = MIRELUND_KEIN_ERGEBNISNAME;
+    return e;
 }
 
-// The code of a failure that ends a job.
-TErgebnis Fehlschlag(std::exception_ptr fehler) noexcept
+// The code of a failure that ends a job, and the file it concerns where
+// that is plain: the file that cannot be opened, the result file.
+TErgebnis Fehlschlag(std::exception_ptr fehler, const std::string& ergebnisdatei) noexcept
 {
+    TErgebnis e;
     try {
-        std::rethrow_exception(fehler);
-    } catch (const EFehler& f) {
         try {
-            return {f.Code(), f.Argument()};
+            std::rethrow_exception(fehler);
+        } catch (const EFehler& f) {
+            e.Code = f.Code();
+            e.Argument = f.Argument();
+            if (f.Art() == Fehlerart::Oeffnen)
+                e.Datei = f.Argument();
+            else if (f.Art() == Fehlerart::Erstellen || f.Art() == Fehlerart::Schreiben)
+                e.Datei = ergebnisdatei;
+        } catch (const std::bad_alloc&) {
+            e.Code = MIRELUND_FEHLER_SPEICHER;
         } catch (...) {
-            return {f.Code(), {}};
+            e.Code = MIRELUND_FEHLER_INTERN;
         }
-    } catch (const std::bad_alloc&) {
-        return {MIRELUND_FEHLER_SPEICHER, {}};
     } catch (...) {
-        return {MIRELUND_FEHLER_INTERN, {}};
+        // no room for the texts: the code alone
     }
+    return e;
 }
+
+// The work of a run up to the saving: both files loaded, the header data
+// gathered and rendered.  befunde gets the findings of loading the key table
+// where zahl is wanted.
+std::string Darstellung(const std::string& arbeitsdatei, const std::string& schluesseltabelle,
+                        const std::string& ergebnisdatei, const std::string& titel, Form form, TStrecken& strecken,
+                        TSchltab& schltab, TBefunde* befunde)
+{
+    LadeArbeitsdatei(strecken, arbeitsdatei);
+    LadeSchluesseltabelle(schltab, schluesseltabelle, befunde);
+    TKopfdaten daten;
+    daten.Dateien = SammleDateiblock(arbeitsdatei, schluesseltabelle, ergebnisdatei, titel);
+    daten.Uebersicht = SammleUebersicht(strecken, schltab);
+    if (form == Form::Json)
+        return JsonDokument(daten);
+    TTextliste bericht;
+    SchreibeBericht(daten, bericht);
+    return VerbindeZeilen(bericht);
+}
+
+bool FormGueltig(Form form) { return form == Form::Bericht || form == Form::Json; }
 
 } // namespace
 
 std::string TErgebnis::Meldung() const
 {
     Fehlerart art;
-    if (!IstFehlercode(Code, art))
-        return {};
-    return FormatiereMeldung(Meldungsvorlage(art), Argument);
+    if (IstFehlercode(Code, art))
+        return FormatiereMeldung(Meldungsvorlage(art), Argument);
+    return FormatiereMeldung(Aufrufmeldung(Code), Argument);
+}
+
+std::string TErgebnis::MeldungUtf8() const
+{
+    Fehlerart art;
+    const bool istFehler = IstFehlercode(Code, art);
+    const std::string_view vorlage = istFehler ? Meldungsvorlage(art) : Aufrufmeldung(Code);
+    // a converted text of the work file is Windows-1252; a name is as the platform passes names
+    const bool wertAusDatei = istFehler && art == Fehlerart::Integer;
+    const bool nameInUtf8 = !wertAusDatei && plattform::NamenInUtf8() && IstUtf8(Argument);
+    return FormatiereMeldung(Cp1252NachUtf8(vorlage), nameInUtf8 ? Argument : Cp1252NachUtf8(Argument));
 }
 
 TErgebnis Headerdaten(const char* arbeitsdateiZ, const char* schluesseltabelleZ, const char* ergebnisdateiZ,
-                      const char* titelZ, TBefundzahl* zahl) noexcept
+                      const char* titelZ, TBefundzahl* zahl, Form form) noexcept
 {
+    std::string ergebnisdatei;
     try {
-        const std::string arbeitsdatei = arbeitsdateiZ ? arbeitsdateiZ : "";
-        const std::string schluesseltabelle = schluesseltabelleZ ? schluesseltabelleZ : "";
-        const std::string ergebnisdatei = ergebnisdateiZ ? ergebnisdateiZ : "";
-        const std::string titel = titelZ ? titelZ : "";
+        const std::string arbeitsdatei = Text(arbeitsdateiZ);
+        const std::string schluesseltabelle = Text(schluesseltabelleZ);
+        ergebnisdatei = Text(ergebnisdateiZ);
+        if (TErgebnis e = Argumentpruefung(arbeitsdatei, schluesseltabelle, &ergebnisdatei); e.Code != MIRELUND_OK)
+            return e;
+        if (!FormGueltig(form))
+            return Mit(MIRELUND_FEHLER_INTERN);
 
-        if (const int code = Argumentpruefung(arbeitsdatei, schluesseltabelle, ergebnisdatei); code != MIRELUND_OK)
-            return {code, {}};
-
-        TArbeitsobjekte objekte;
-        objekte.Strecken = std::make_unique<TStrecken>();
-        objekte.Schltab = std::make_unique<TSchltab>();
-        objekte.Bericht = std::make_unique<TTextliste>();
-
+        TArbeitsobjekte o;
         TBefunde befunde;
-        LadeArbeitsdatei(*objekte.Strecken, arbeitsdatei);
-        LadeSchluesseltabelle(*objekte.Schltab, schluesseltabelle, zahl ? &befunde : nullptr);
-        ErzeugeBericht(*objekte.Strecken, *objekte.Schltab, *objekte.Bericht, arbeitsdatei, schluesseltabelle,
-                       ergebnisdatei, titel);
-        plattform::SpeichereDatei(ergebnisdatei, VerbindeZeilen(*objekte.Bericht));
+        plattform::SpeichereDatei(ergebnisdatei, Darstellung(arbeitsdatei, schluesseltabelle, ergebnisdatei,
+                                                             Text(titelZ), form, *o.Strecken, *o.Schltab,
+                                                             zahl ? &befunde : nullptr));
         if (zahl) {
-            // the report is saved: counting the findings can no longer fail the run
+            // the result is saved: counting the findings can no longer fail the run
             try {
-                objekte.Bericht.reset();
                 TBefundzahl z;
-                PruefeInhalt(*objekte.Strecken, *objekte.Schltab, nullptr, befunde, &z);
+                PruefeInhalt(*o.Strecken, *o.Schltab, nullptr, befunde, &z);
                 for (const auto& b : befunde)
                     ++(b.Art == Schwere::Fehler ? z.Fehler : z.Warnungen);
                 *zahl = z;
             } catch (...) {
             }
         }
-        return {MIRELUND_OK, {}};
+        return {};
     } catch (...) {
-        return Fehlschlag(std::current_exception());
+        return Fehlschlag(std::current_exception(), ergebnisdatei);
+    }
+}
+
+TErgebnis Erzeuge(const char* arbeitsdateiZ, const char* schluesseltabelleZ, const char* ergebnisnameZ,
+                  const char* titelZ, Form form) noexcept
+{
+    try {
+        const std::string arbeitsdatei = Text(arbeitsdateiZ);
+        const std::string schluesseltabelle = Text(schluesseltabelleZ);
+        if (TErgebnis e = Argumentpruefung(arbeitsdatei, schluesseltabelle, nullptr); e.Code != MIRELUND_OK)
+            return e;
+        if (!FormGueltig(form))
+            return Mit(MIRELUND_FEHLER_INTERN);
+        TArbeitsobjekte o;
+        TErgebnis e;
+        e.Text = Darstellung(arbeitsdatei, schluesseltabelle, Text(ergebnisnameZ), Text(titelZ), form, *o.Strecken,
+                             *o.Schltab, nullptr);
+        return e;
+    } catch (...) {
+        return Fehlschlag(std::current_exception(), {});
+    }
+}
+
+TErgebnis Pruefe(const char* arbeitsdateiZ, const char* schluesseltabelleZ) noexcept
+{
+    try {
+        const std::string arbeitsdatei = Text(arbeitsdateiZ);
+        const std::string schluesseltabelle = Text(schluesseltabelleZ);
+        if (TErgebnis e = Argumentpruefung(arbeitsdatei, schluesseltabelle, nullptr); e.Code != MIRELUND_OK)
+            return e;
+        // a file that cannot be read fails the call, as in Headerdaten
+        TErgebnis e;
+        e.Befunde = PruefeDateien(arbeitsdatei, schluesseltabelle, false);
+        e.Code = Pruefstatus(e.Befunde);
+        return e;
+    } catch (...) {
+        return Fehlschlag(std::current_exception(), {});
     }
 }
 
 TErgebnis Pruefdaten(const char* arbeitsdateiZ, const char* schluesseltabelleZ, const char* ergebnisdateiZ) noexcept
 {
+    std::string ergebnisdatei;
     try {
-        const std::string arbeitsdatei = arbeitsdateiZ ? arbeitsdateiZ : "";
-        const std::string schluesseltabelle = schluesseltabelleZ ? schluesseltabelleZ : "";
-        const std::string ergebnisdatei = ergebnisdateiZ ? ergebnisdateiZ : "";
-        if (const int code = Argumentpruefung(arbeitsdatei, schluesseltabelle, ergebnisdatei); code != MIRELUND_OK)
-            return {code, {}};
-
-        // a file that cannot be read fails the call, as in Headerdaten
-        const TBefunde befunde = PruefeDateien(arbeitsdatei, schluesseltabelle, false);
+        ergebnisdatei = Text(ergebnisdateiZ);
+        if (TErgebnis e = Argumentpruefung(Text(arbeitsdateiZ), Text(schluesseltabelleZ), &ergebnisdatei);
+            e.Code != MIRELUND_OK)
+            return e;
+        TErgebnis e = Pruefe(arbeitsdateiZ, schluesseltabelleZ);
+        if (e.Code > 2)
+            return e;
         TTextliste zeilen;
-        zeilen.reserve(befunde.size());
-        for (const auto& b : befunde)
+        zeilen.reserve(e.Befunde.size());
+        for (const auto& b : e.Befunde)
             zeilen.push_back(Befundzeile(b));
         plattform::SpeichereDatei(ergebnisdatei, VerbindeZeilen(zeilen));
-        return {Pruefstatus(befunde), {}};
+        return Mit(e.Code);
     } catch (...) {
-        return Fehlschlag(std::current_exception());
+        return Fehlschlag(std::current_exception(), ergebnisdatei);
+    }
+}
+
+void Verorte(TErgebnis& e, const char* arbeitsdatei, const char* schluesseltabelle) noexcept
+{
+    if (e.Code != MIRELUND_FEHLER_INTEGER)
+        return;
+    try {
+        for (const auto& b : PruefeDateien(Text(arbeitsdatei), Text(schluesseltabelle)))
+            if (b.Art == Schwere::Fehler && !b.Schluessel.empty() && b.Wert == e.Argument && b.Zeile > 0) {
+                e.Datei = b.Datei;
+                e.Zeile = b.Zeile;
+                e.Schluessel = b.Schluessel;
+                e.Wert = b.Wert;
+                return;
+            }
+    } catch (...) {
     }
 }
 

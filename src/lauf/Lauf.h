@@ -1,33 +1,68 @@
-// One complete run: the work behind the export Headerdaten.
+// One complete run: the work behind the exports.
 #pragma once
+
+#include "mirelund.h"
 
 #include "basis/Befund.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace mirelund {
+
+// What a run makes of the header data.
+enum class Form {
+    Bericht = MIRELUND_FORM_BERICHT, // the text report, Windows-1252, CR LF
+    Json = MIRELUND_FORM_JSON,       // the JSON document, UTF-8
+};
 
 struct TErgebnis {
     int Code = 0;
     std::string Argument; // what the failure's message names: a file name or a converted text
 
-    // The German message of a failure (Windows-1252); empty for 0, 11, 12 and 19.
+    // Where the failure lies, as far as known: the file (a name as passed),
+    // the line in it (from 1; 0: unknown), and for a code that is no integer
+    // the key it stands under and its value.  Verorte finds the line.
+    std::string Datei;
+    std::uint64_t Zeile = 0;
+    std::string Schluessel, Wert;
+
+    std::string Text;   // the report or the document of Erzeuge
+    TBefunde Befunde;   // the findings of Pruefe
+
+    // The German message of a failure, also of the argument checks (11, 12,
+    // 19); empty for 0 and for the check's 1 and 2.  Windows-1252, and in
+    // UTF-8 with a file name taken as the platform passes names.
     std::string Meldung() const;
+    std::string MeldungUtf8() const;
 };
 
-// Checks the arguments, loads both files, builds the report and saves it.
-// Null pointers count as empty texts.  befunde, if given, gets the numbers
-// of the findings of a check (PruefeDateien) of the files after a
-// successful run (unchanged otherwise).  Never
-// throws.
+// Checks the arguments, loads both files, gathers the header data and saves
+// it, as the text report or as JSON.  Null pointers count as empty texts.
+// befunde, if given, gets the numbers of the findings of a check
+// (PruefeDateien) of the files after a successful run (unchanged
+// otherwise).  Never throws.
 TErgebnis Headerdaten(const char* arbeitsdatei, const char* schluesseltabelle, const char* ergebnisdatei,
-                      const char* titel, TBefundzahl* befunde = nullptr) noexcept;
+                      const char* titel, TBefundzahl* befunde = nullptr, Form form = Form::Bericht) noexcept;
+
+// The same in memory, into Text: the bytes Headerdaten would save under
+// ergebnisname, which may be empty.  Never throws.
+TErgebnis Erzeuge(const char* arbeitsdatei, const char* schluesseltabelle, const char* ergebnisname,
+                  const char* titel, Form form) noexcept;
 
 // The check of both files, its findings saved into the result file (the
 // work behind the export Pruefdaten): the argument checks of Headerdaten,
 // then Code 0, 1 or 2 as the findings are, or the failure's code.  Never
 // throws.
 TErgebnis Pruefdaten(const char* arbeitsdatei, const char* schluesseltabelle, const char* ergebnisdatei) noexcept;
+
+// The same in memory, into Befunde.  Never throws.
+TErgebnis Pruefe(const char* arbeitsdatei, const char* schluesseltabelle) noexcept;
+
+// The line, key and value of a failure of a run on these files: for a code
+// that is no integer, the first error of the check that names its value.
+// Reads both files once more.  Never throws; leaves what it cannot find.
+void Verorte(TErgebnis& ergebnis, const char* arbeitsdatei, const char* schluesseltabelle) noexcept;
 
 } // namespace mirelund

@@ -22,6 +22,8 @@
 
 namespace mirelund::plattform {
 
+bool NamenInUtf8() noexcept { return true; }
+
 namespace {
 
 class Deskriptor {

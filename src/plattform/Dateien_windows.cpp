@@ -11,6 +11,8 @@
 
 namespace mirelund::plattform {
 
+bool NamenInUtf8() noexcept { return false; }
+
 namespace {
 
 class Griff {

@@ -64,6 +64,9 @@ def aus_handbuch(pfad):
 def aus_header(pfad):
     with open(pfad, encoding="utf-8") as f:
         text = f.read()
+    # the block of the return codes: from its comment to the next empty line
+    anfang = text.index("/* Return codes of Headerdaten.")
+    text = text[anfang:text.index("\n\n", anfang)]
     return {int(code): name for name, code in re.findall(r"^#define (MIRELUND_[A-Z_]+) +(\d+) +/\*", text, re.M)
             if "_VER_" not in name}
 

@@ -99,7 +99,10 @@ installieren)
     fehler "the installed library keeps a search path of the build folder"
   fi
   exporte=$(nm -D --defined-only "$LIB/libmirelund.so.1.0.0" | awk '$2 ~ /^[TDBR]$/ {print $3}' | sort | tr '\n' ' ')
-  [ "$exporte" = "Headerdaten Info Pruefdaten Version " ] || fehler "exports are: $exporte"
+  # exactly the functions the header declares
+  erwartet=$(grep -oE 'MIRELUND_CALL +[A-Za-z_0-9]+\(' "$QUELLE/include/mirelund.h" | sed -E 's/MIRELUND_CALL +//; s/\(//' | sort | tr '\n' ' ')
+  [ "$(wc -w <<<"$erwartet")" -eq 18 ] || fehler "the header's functions were not all found: $erwartet"
+  [ "$exporte" = "$erwartet" ] || fehler "exports are: $exporte, the header declares: $erwartet"
   cmp "$QUELLE/include/mirelund.h" "$PREFIX/include/mirelund.h" || fehler "installed header differs"
   cmp "$BAU/man/mirelund.1" "$PREFIX/share/man/man1/mirelund.1" || fehler "installed manual page differs"
   grep -qF '"mirelund 1.0"' "$PREFIX/share/man/man1/mirelund.1" || fehler "the installed manual page has no version"
@@ -235,7 +238,7 @@ handbuch)
   # Every return code of the header is listed under EXIT-STATUS with its
   # constant (the entry's text between them, maybe over two lines).
   status=$(sed -n '/^EXIT-STATUS$/,/^[A-Z]/p' <<<"$text" | tr -s ' \n' '  ')
-  grep -E '^#define MIRELUND_[A-Z_]+ +[0-9]+' "$QUELLE/include/mirelund.h" | grep -v '_VER_' | awk '{print $3, $2}' >"$ARBEIT/codes"
+  sed -n '/Return codes of Headerdaten/,/^$/p' "$QUELLE/include/mirelund.h" | grep -E '^#define MIRELUND_[A-Z_]+ +[0-9]+' | awk '{print $3, $2}' >"$ARBEIT/codes"
   [ -s "$ARBEIT/codes" ] || fehler "no return codes found in mirelund.h"
   while read -r code name; do
     grep -qE " $code [^()]*\($name\) " <<<"$status" || fehler "EXIT-STATUS lacks $code ($name)"

@@ -1,0 +1,130 @@
+// The header data of a report, gathered once from the loaded files and then
+// rendered, as the text report (Bericht.h) or as JSON (Json.h).
+#pragma once
+
+#include "arbeitsdatei/Strecken.h"
+#include "plattform/Zeitpunkt.h"
+#include "schluesseltabelle/Schltab.h"
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace mirelund {
+
+// The date key YYYYMMDD of a date DDMMYYYY: at most eight characters, so it
+// needs no allocation.
+class TDatumsschluessel {
+public:
+    explicit TDatumsschluessel(std::string_view datum = {}) noexcept;
+    std::string_view Text() const noexcept { return {zeichen_, laenge_}; }
+    // As the report prints it: DD.MM.YYYY, with the parts as they fall.
+    std::string Gedruckt() const;
+
+private:
+    char zeichen_[8] = {};
+    std::size_t laenge_ = 0;
+};
+
+struct TDateiangabe {
+    std::string Name;           // as the caller passed it
+    plattform::Zeitpunkt Datum; // its file date; for the result file the time the report was made
+};
+
+// The file block: the title and the three files.
+struct TDateiblock {
+    std::string Titel;
+    TDateiangabe Arbeitsdatei, Schluesseltabelle, Ergebnisdatei;
+};
+
+// The entries of the overview, each list in the report's order.  Texts are
+// as the report prints them (trimmed where it trims); they point into the
+// loaded work file and key table and into the lists that the overview keeps,
+// so they are valid while all three live.
+struct TBeobachterbezug {
+    std::string_view Code, Name; // the first four characters of the entry; the name
+};
+struct TLinieneintrag {
+    std::string_view Wert, Text; // the LINIE(S) value of the first section that gave it; its display text
+};
+struct TBeobachtereintrag {
+    std::string_view Code, Name, Stelle; // one per observer code: the offices and the observers
+};
+struct TInstrumenteintrag {
+    TBeobachterbezug Beobachter;
+    std::string_view Code, Typ, Nummer;
+};
+struct TLatte {
+    std::string_view Typ, Nummer;
+    bool Bolzenlatte = false;
+};
+struct TLattenpaareintrag {
+    TBeobachterbezug Beobachter;
+    std::string_view Code, Stand; // the code as it falls (four characters), the position character
+    TLatte Latten[2];             // as the key table orders them
+};
+struct TAblesefolgeeintrag {
+    TBeobachterbezug Beobachter;
+    std::string_view Code, Text;
+};
+struct TGenauigkeitseintrag {
+    TBeobachterbezug Beobachter;
+    std::string_view Code, Bezeichnung;
+};
+struct TZeitraumeintrag {
+    TBeobachterbezug Beobachter;
+    TDatumsschluessel Erster, Letzter;
+};
+
+// The summary of the sections' header data.
+struct TUebersicht {
+    std::vector<std::string_view> Arbeitsnummern, Arbeitsbereiche;
+    std::string_view TiefsteTemperatur, HoechsteTemperatur; // as they stand in the work file
+    std::vector<TLinieneintrag> Liniennummern;
+    std::vector<TBeobachtereintrag> Beobachter;
+    std::vector<TInstrumenteintrag> Instrumente;
+    std::vector<TLattenpaareintrag> Lattenpaare;
+    std::vector<TAblesefolgeeintrag> Ablesefolgen;
+    std::vector<TGenauigkeitseintrag> Messgenauigkeiten;
+    std::vector<TZeitraumeintrag> Messzeitraeume;
+
+    TUebersicht();
+    TUebersicht(TUebersicht&&) noexcept;
+    TUebersicht& operator=(TUebersicht&&) noexcept;
+    ~TUebersicht();
+
+    // The distinct lists in which the entries' texts stand.
+    struct TListe;
+    std::vector<std::unique_ptr<TListe>> Listen;
+
+    // The number of entries of all lists.
+    std::size_t Eintraege() const noexcept;
+};
+
+struct TKopfdaten {
+    TDateiblock Dateien;
+    TUebersicht Uebersicht;
+};
+
+// The file block: reads the file dates of the two input files and the
+// current time.  Throws EFehler(Datum) when an input file has no file date
+// any more.
+TDateiblock SammleDateiblock(const std::string& arbeitsdatei, const std::string& schluesseltabelle,
+                             const std::string& ergebnisdatei, const std::string& titel);
+
+// The overview.  Throws EFehler(Integer) when a code is no integer: the
+// failure of the first list, in the report's order, that has one.  Large
+// work files are summed up in parts at the same time.
+TUebersicht SammleUebersicht(const TStrecken& strecken, const TSchltab& schltab);
+
+// The same, the parts made at the same time or one after the other; the
+// outcome is the same.
+TUebersicht SammleUebersicht(const TStrecken& strecken, const TSchltab& schltab, bool gleichzeitig);
+
+// From this many sections or entries on, the parts of the overview are made
+// at the same time.
+inline constexpr std::size_t kGleichzeitigAb = 8192;
+
+} // namespace mirelund

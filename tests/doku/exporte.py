@@ -1,0 +1,79 @@
+#!/usr/bin/env python3
+"""The exports are declared once, in include/mirelund.h: the DLL's module
+definition (src/export/mirelund.def) and the Linux version script
+(src/export/mirelund.map) must name exactly those functions.  The .def keeps
+ordinals 1 to 4 as they have always been, gives every function an ordinal of
+its own, and decorates each __stdcall name with the size of its arguments
+(4 bytes each on 32-bit Windows: pointers, int and size_t).
+
+    exporte.py --quelle SOURCE_FOLDER
+"""
+
+import argparse
+import fnmatch
+import re
+import sys
+from pathlib import Path
+
+FESTE_ORDINALE = {"Headerdaten": 1, "Info": 2, "Version": 3, "Pruefdaten": 4}
+
+
+def aus_header(text):
+    """{name: number of parameters} of the MIRELUND_API declarations."""
+    funktionen = {}
+    for m in re.finditer(r"MIRELUND_API[^;(]*MIRELUND_CALL\s+(\w+)\s*\(([^)]*)\)", text):
+        parameter = m.group(2).strip()
+        funktionen[m.group(1)] = 0 if parameter in ("", "void") else parameter.count(",") + 1
+    return funktionen
+
+
+def main():
+    argumente = argparse.ArgumentParser()
+    argumente.add_argument("--quelle", required=True)
+    quelle = Path(argumente.parse_args().quelle)
+    fehler = []
+
+    header = aus_header((quelle / "include/mirelund.h").read_text(encoding="utf-8"))
+    if len(header) < 5:
+        fehler.append(f"too few declarations found in mirelund.h: {sorted(header)}")
+
+    definitionen = {}
+    ordinale = {}
+    for zeile in (quelle / "src/export/mirelund.def").read_text(encoding="utf-8").splitlines():
+        m = re.fullmatch(r"\s+(\w+)@(\d+) @(\d+)", zeile)
+        if not m:
+            continue
+        name, groesse, ordinal = m.group(1), int(m.group(2)), int(m.group(3))
+        definitionen[name] = groesse
+        if ordinal in ordinale:
+            fehler.append(f"ordinal {ordinal} given to {ordinale[ordinal]} and {name}")
+        ordinale[ordinal] = name
+    if set(definitionen) != set(header):
+        fehler.append(f".def and header differ: only in .def {sorted(set(definitionen) - set(header))}, "
+                      f"only in header {sorted(set(header) - set(definitionen))}")
+    for name, anzahl in header.items():
+        if name in definitionen and definitionen[name] != 4 * anzahl:
+            fehler.append(f"{name}@{definitionen[name]} in .def, but {anzahl} parameters (@{4 * anzahl})")
+    for name, ordinal in FESTE_ORDINALE.items():
+        if ordinale.get(ordinal) != name:
+            fehler.append(f"ordinal {ordinal} must stay {name}, is {ordinale.get(ordinal)}")
+
+    karte = (quelle / "src/export/mirelund.map").read_text(encoding="utf-8")
+    global_teil = karte.split("global:")[1].split("local:")[0]
+    muster = [m.strip() for m in global_teil.split(";") if m.strip()]
+    for name in header:
+        if not any(fnmatch.fnmatchcase(name, m) for m in muster):
+            fehler.append(f"{name} is not global in mirelund.map")
+    for m in muster:
+        if not any(fnmatch.fnmatchcase(name, m) for name in header):
+            fehler.append(f"mirelund.map makes {m} global, which the header does not declare")
+
+    for f in fehler:
+        print("FAILED:", f)
+    if not fehler:
+        print(f"{len(header)} functions alike in header, .def and .map")
+    return 1 if fehler else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
