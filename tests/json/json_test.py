@@ -49,7 +49,10 @@ HIER = os.path.dirname(os.path.abspath(__file__))
 QUELLE = os.path.dirname(os.path.dirname(HIER))
 sys.path.insert(0, os.path.join(QUELLE, "tests", "referenz"))
 
-import jsonschema  # noqa: E402  (Debian: python3-jsonschema)
+try:
+    import jsonschema  # noqa: E402
+except ImportError:
+    sys.exit("json_test.py needs jsonschema: apt-get install python3-jsonschema (scripts/abhaengigkeiten.sh alle)")
 import referenz  # noqa: E402
 
 SCHEMA = os.path.join(QUELLE, "docs", "headerdaten.schema.json")
