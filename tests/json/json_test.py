@@ -27,13 +27,14 @@ name (the text report is moved away in between), and checks
   expected one (erwartet.json), but for the time it was made.
 
 Cases: every folder of tests/faelle, the bundled sample, the fixtures of
-tests/json/faelle and random cases from referenz.py's generator.
+tests/json/faelle and random cases from referenz.py's generator.  The runs
+get LC_ALL=de_DE.UTF-8 and TZ=UTC, the settings of the other tests: the
+date texts are checked in their German form.
 
     json_test.py --cli PATH [--anzahl N] [--seed S] [--behalte DIR]
 """
 
 import argparse
-import calendar
 import concurrent.futures
 import json
 import os
@@ -438,7 +439,10 @@ class Pruefer:
         text_lauf = self.lauf(ordner, ["--still", arbeit, schluessel, ERGEBNIS, titel])
         nachher = sorted(os.listdir(ordner))
         bericht = None
-        if text_lauf.returncode == 0:
+        if text_lauf.returncode == 0 and nachher != sorted(vorher + [ERGEBNIS]):
+            fehler.append("the text run (exit status 0) left %r, expected only %s besides the inputs" % (
+                sorted((set(nachher) ^ set(vorher)) - {ERGEBNIS}) or "no result file", ERGEBNIS))
+        elif text_lauf.returncode == 0:
             with open(os.path.join(ordner, ERGEBNIS), "rb") as f:
                 bericht = f.read()
             os.remove(os.path.join(ordner, ERGEBNIS))
@@ -459,6 +463,9 @@ class Pruefer:
             if nachher != vorher:
                 fehler.append("the failing --json run (exit status %d) changed the folder: %r" % (
                     code, sorted(set(nachher) ^ set(vorher))))
+        elif nachher != sorted(vorher + [ERGEBNIS]):
+            fehler.append("the --json run (exit status 0) left %r, expected only %s besides the inputs" % (
+                sorted((set(nachher) ^ set(vorher)) - {ERGEBNIS}) or "no result file", ERGEBNIS))
         else:
             with open(os.path.join(ordner, ERGEBNIS), "rb") as f:
                 daten = f.read()
