@@ -28,6 +28,12 @@ std::string_view Aufrufmeldung(int code) noexcept
     }
 }
 
+std::string_view Meldungsvorlage(int code) noexcept
+{
+    Fehlerart art;
+    return IstFehlercode(code, art) ? Meldungsvorlage(art) : Aufrufmeldung(code);
+}
+
 bool IstFehlercode(int code, Fehlerart& art) noexcept
 {
     for (Fehlerart a : fehlerarten)

@@ -53,6 +53,10 @@ std::string_view Meldungsvorlage(Fehlerart art);
 // where the name goes; empty for every other code.
 std::string_view Aufrufmeldung(int code) noexcept;
 
+// The message template of any return code: of its kind of failure, of its
+// argument check, or empty (0 and codes that do not exist).
+std::string_view Meldungsvorlage(int code) noexcept;
+
 // The kind of failure of a return code; false for a code that is none
 // (0, the argument checks 11, 12 and 19, and codes that do not exist).
 bool IstFehlercode(int code, Fehlerart& art) noexcept;

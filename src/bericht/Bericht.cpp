@@ -35,12 +35,15 @@ std::string Verbunden(std::initializer_list<std::string_view> teile, std::size_t
     return text;
 }
 
-// Appends the entries, each after two blanks, n to a line.
-void Umbrechen(const std::vector<std::string_view>& werte, std::size_t n, TTextliste& zeilen)
+// Appends the entries' texts, each after two blanks, n to a line.
+template <class E, class T = std::string_view (*)(const E&)>
+void Umbrechen(const std::vector<E>& werte, std::size_t n, TTextliste& zeilen,
+               T text = [](const E& e) { return std::string_view(e); })
 {
     std::string zeile;
     std::size_t zaehler = 0;
-    for (std::string_view eintrag : werte) {
+    for (const E& wert : werte) {
+        std::string_view eintrag = text(wert);
         zeile += einzug;
         zeile += eintrag;
         if (++zaehler == n) {
@@ -158,11 +161,7 @@ void SchreibeUebersicht(const TUebersicht& uebersicht, TTextliste& bericht, bool
         },
         [](const TUebersicht& u, bool, TTextliste& z) {
             z.emplace_back("Linien- Schleifennummer(n):");
-            std::vector<std::string_view> texte;
-            texte.reserve(u.Liniennummern.size());
-            for (const auto& l : u.Liniennummern)
-                texte.push_back(l.Text);
-            Umbrechen(texte, 7, z);
+            Umbrechen(u.Liniennummern, 7, z, [](const TLinieneintrag& l) { return l.Text; });
         },
         [](const TUebersicht& u, bool g, TTextliste& z) {
             Abschnitt("Vermessungsstelle(n):", u.Beobachter, g, z,

@@ -353,6 +353,7 @@ TUebersicht SammleUebersicht(const TStrecken& strecken, const TSchltab& schltab,
     JederAuftrag(n, gleichzeitig, [&](std::size_t i) {
         TAbschnitt abschnitt(strecken, nachschlagen, u, u.Listen[i]->Werte, gleichzeitig);
         (abschnitt.*teile[i])();
+        u.Listen[i]->Werte.NurNochLesen(); // the entries point into its texts; the rest is not needed
     });
     return u;
 }

@@ -16,6 +16,16 @@ void TWerteliste::Leeren()
     geordnet_ = true;
 }
 
+void TWerteliste::NurNochLesen()
+{
+    Ordne();
+    std::vector<Eintrag>().swap(eintraege_);
+    std::vector<Platz>().swap(tabelle_);
+    std::string().swap(schluessel_);
+    std::string().swap(puffer_);
+    mitSchluessel_ = 0;
+}
+
 namespace {
 
 std::uint32_t Marke(std::size_t hash) noexcept

@@ -61,6 +61,11 @@ public:
     std::string_view AnStelle(std::size_t i) const noexcept { return {reihenfolge_[i].Text, reihenfolge_[i].Laenge}; }
     std::size_t NummerAnStelle(std::size_t i) const noexcept { return reihenfolge_[i].Index; }
 
+    // Orders the list and gives up all but the entries in order and their
+    // texts: from then on only Anzahl, AnStelle and NummerAnStelle may be
+    // used, until Leeren.
+    void NurNochLesen();
+
     // Calls f(entry) for each entry, in order.
     template <class F>
     void FuerJeden(F&& f) const

@@ -70,7 +70,14 @@ std::string Hilfe()
 // The message for the terminal: our fixed texts are Windows-1252; on a UTF-8
 // terminal they are shown as UTF-8.  A file name is shown as given; a text
 // from the work file is Windows-1252 like the file.
-std::string Meldung(const mirelund::TErgebnis& e, bool utf8) { return utf8 ? e.MeldungUtf8() : e.Meldung(); }
+std::string Meldung(const mirelund::TErgebnis& e, bool utf8)
+{
+    if (!utf8)
+        return e.Meldung();
+    if (e.Code == MIRELUND_FEHLER_INTEGER)
+        return e.MeldungUtf8();
+    return mirelund::FormatiereMeldung(mirelund::Cp1252NachUtf8(mirelund::Meldungsvorlage(e.Code)), e.Argument);
+}
 
 // Texts for the terminal: Windows-1252 as UTF-8 where it shows UTF-8.
 std::string FuerTerminal(std::string text, bool utf8) { return utf8 ? mirelund::Cp1252NachUtf8(text) : text; }

@@ -112,23 +112,13 @@ bool FormGueltig(Form form) { return form == Form::Bericht || form == Form::Json
 
 } // namespace
 
-std::string TErgebnis::Meldung() const
-{
-    Fehlerart art;
-    if (IstFehlercode(Code, art))
-        return FormatiereMeldung(Meldungsvorlage(art), Argument);
-    return FormatiereMeldung(Aufrufmeldung(Code), Argument);
-}
+std::string TErgebnis::Meldung() const { return FormatiereMeldung(Meldungsvorlage(Code), Argument); }
 
 std::string TErgebnis::MeldungUtf8() const
 {
-    Fehlerart art;
-    const bool istFehler = IstFehlercode(Code, art);
-    const std::string_view vorlage = istFehler ? Meldungsvorlage(art) : Aufrufmeldung(Code);
     // a converted text of the work file is Windows-1252; a name is as the platform passes names
-    const bool wertAusDatei = istFehler && art == Fehlerart::Integer;
-    const bool nameInUtf8 = !wertAusDatei && plattform::NamenInUtf8() && IstUtf8(Argument);
-    return FormatiereMeldung(Cp1252NachUtf8(vorlage), nameInUtf8 ? Argument : Cp1252NachUtf8(Argument));
+    const bool nameInUtf8 = Code != MIRELUND_FEHLER_INTEGER && plattform::NamenInUtf8() && IstUtf8(Argument);
+    return FormatiereMeldung(Cp1252NachUtf8(Meldungsvorlage(Code)), nameInUtf8 ? Argument : Cp1252NachUtf8(Argument));
 }
 
 TErgebnis Headerdaten(const char* arbeitsdateiZ, const char* schluesseltabelleZ, const char* ergebnisdateiZ,

@@ -163,6 +163,51 @@ cmake_host)
   vergleiche_bericht "$ARBEIT/cmake_host/vorgabe/ergebnis.txt" "$ARBEIT/cmake_host/vorgabe/referenz.txt"
   ;;
 
+api_host)
+  # examples/c-api: the report, the JSON document and the findings in memory
+  bau=$ARBEIT/api_host/bau
+  rm -rf "$ARBEIT/api_host"
+  "$CMAKE" -S "$BEISPIEL/c-api" -B "$bau" -G "$CMAKE_GENERATOR" -DCMAKE_C_COMPILER="$CC" \
+    -DCMAKE_PREFIX_PATH="$PREFIX" -DCMAKE_C_FLAGS="-Wall -Wextra -Werror -pedantic"
+  "$CMAKE" --build "$bau"
+  host=$bau/mirelund_integration
+  ldd "$host" | grep -F "$LIB/libmirelund.so.1" >/dev/null || fehler "the host does not use the installed library: $(ldd "$host")"
+  export LD_LIBRARY_PATH=$LIB
+  lauf=$ARBEIT/api_host/lauf
+
+  # the report in memory is the command's report with an empty result name
+  referenz "$ARBEIT/api_host/referenz" --still arbeit.txt schluessel.txt ergebnis.txt "Linie 1234"
+  sed -i 's/^  ergebnis\.txt\r$/  \r/' "$ARBEIT/api_host/referenz/ergebnis.txt"
+  lauf_ordner "$lauf"
+  (cd "$lauf" && "$host" bericht arbeit.txt schluessel.txt "Linie 1234" >"$ARBEIT/api_host/bericht.txt") \
+    || fehler "bericht ended with $?"
+  vergleiche_bericht "$ARBEIT/api_host/bericht.txt" "$ARBEIT/api_host/referenz/ergebnis.txt"
+  [ "$(ls "$lauf" | tr '\n' ' ')" = "arbeit.txt schluessel.txt " ] || fehler "the host wrote files: $(ls "$lauf")"
+
+  # the JSON document
+  (cd "$lauf" && "$host" json arbeit.txt schluessel.txt "H$(printf '\xf6')hen" >"$ARBEIT/api_host/daten.json") \
+    || fehler "json ended with $?"
+  "$PYTHON" - "$ARBEIT/api_host/daten.json" <<'PY' || fehler "the JSON document is not what the sample gives"
+import json, sys
+d = json.load(open(sys.argv[1], encoding="utf-8"))
+assert d["titel"] == "H\u00f6hen", d["titel"]
+assert [b["code"] for b in d["beobachter"]] == ["0101", "0102"], d["beobachter"]
+assert d["dateien"]["ergebnisdatei"]["name"] == ""
+PY
+
+  # the findings one by one, as --pruefen prints them; a failure with its place
+  sed '7s/BEOB,0101/BEOB,01O1/' "$lauf/arbeit.txt" >"$lauf/falsch.txt"
+  rc=0; (cd "$lauf" && LC_ALL=de_DE.UTF-8 "$host" pruefen falsch.txt schluessel.txt >"$ARBEIT/api_host/befunde") || rc=$?
+  [ "$rc" -eq 2 ] || fehler "pruefen gave $rc"
+  rc=0; (cd "$lauf" && LC_ALL=de_DE.UTF-8 "$MIRELUND_CLI" --pruefen falsch.txt schluessel.txt >"$ARBEIT/api_host/soll") || rc=$?
+  [ "$rc" -eq 2 ] || fehler "--pruefen gave $rc"
+  cmp "$ARBEIT/api_host/befunde" "$ARBEIT/api_host/soll" || fehler "the findings differ from --pruefen: $(diff "$ARBEIT/api_host/befunde" "$ARBEIT/api_host/soll")"
+  rc=0; fehlertext=$(cd "$lauf" && "$host" bericht falsch.txt schluessel.txt 2>&1 >/dev/null) || rc=$?
+  [ "$rc" -eq 22 ] || fehler "a code that is no integer gave $rc"
+  grep -qF "in falsch.txt, Zeile 7, Schl$(printf '\xc3\xbc')ssel BEOB, Wert '01O1'" <<<"$fehlertext" \
+    || fehler "no place in: $fehlertext"
+  ;;
+
 pkgconfig_host)
   braucht pkg-config make
   export PKG_CONFIG_PATH=$LIB/pkgconfig

@@ -25,6 +25,8 @@
  */
 #include <windows.h>
 
+#include "mirelund.h" /* the types and constants; the functions are found at run time */
+
 #include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -34,6 +36,14 @@ typedef const char*(__stdcall* VersionFn)(void);
 typedef void(__stdcall* InfoFn)(char*, char*, char*);
 typedef int(__stdcall* HeaderdatenFn)(const char*, const char*, const char*, const char*);
 typedef int(__stdcall* PruefdatenFn)(const char*, const char*, const char*);
+typedef int(__stdcall* ErzeugenFn)(const char*, const char*, const char*, const char*, int, mirelund_ergebnis**);
+typedef int(__stdcall* PruefenFn)(const char*, const char*, mirelund_ergebnis**);
+typedef void(__stdcall* FreigebenFn)(mirelund_ergebnis*);
+typedef const char*(__stdcall* TextFn)(const mirelund_ergebnis*, size_t*);
+typedef const char*(__stdcall* AngabeFn)(const mirelund_ergebnis*);
+typedef uint64_t(__stdcall* ZeileFn)(const mirelund_ergebnis*);
+typedef size_t(__stdcall* BefundeFn)(const mirelund_ergebnis*);
+typedef int(__stdcall* BefundLesenFn)(const mirelund_ergebnis*, size_t, mirelund_befund*);
 
 static HMODULE dll;
 static VersionFn pVersion;
@@ -399,23 +409,31 @@ static int StapelNachAufruf(void* f, int n, const void* const* argumente, int* e
 /* ------------------------------------------------------------------------
  * Checks of the exports */
 
+/* Every export with its ordinal, as mirelund.def gives them. */
+static const char* const exportnamen[] = {
+    "Headerdaten",        "Info",           "Version",          "Pruefdaten",         "mirelund_erzeugen",
+    "mirelund_schreiben", "mirelund_pruefen", "mirelund_freigeben", "mirelund_code",    "mirelund_text",
+    "mirelund_meldung",   "mirelund_meldung_utf8", "mirelund_fehlerdatei", "mirelund_fehlerzeile",
+    "mirelund_fehlerschluessel", "mirelund_fehlerwert", "mirelund_befunde", "mirelund_befund_lesen"};
+enum { EXPORTE = sizeof exportnamen / sizeof exportnamen[0] };
+
 static void PruefeExporte(void)
 {
-    static const char* const namen[4] = {"Headerdaten", "Info", "Version", "Pruefdaten"};
     int i;
     Beginne("Exports: by name and by ordinal, undecorated");
-    for (i = 0; i < 4; ++i) {
-        FARPROC nachName = GetProcAddress(dll, namen[i]);
+    for (i = 0; i < EXPORTE; ++i) {
+        FARPROC nachName = GetProcAddress(dll, exportnamen[i]);
         FARPROC nachOrdinal = GetProcAddress(dll, MAKEINTRESOURCEA(i + 1));
-        PRUEFE(nachName != NULL, "%s not exported", namen[i]);
-        PRUEFE(nachName == nachOrdinal, "ordinal %d is not %s", i + 1, namen[i]);
+        PRUEFE(nachName != NULL, "%s not exported", exportnamen[i]);
+        PRUEFE(nachName == nachOrdinal, "ordinal %d is not %s", i + 1, exportnamen[i]);
     }
-    PRUEFE(GetProcAddress(dll, MAKEINTRESOURCEA(5)) == NULL, "ordinal 5 present");
+    PRUEFE(GetProcAddress(dll, MAKEINTRESOURCEA(EXPORTE + 1)) == NULL, "ordinal %d present", EXPORTE + 1);
     PRUEFE(GetProcAddress(dll, "Pruefdaten@12") == NULL, "decorated name exported");
     PRUEFE(GetProcAddress(dll, "Headerdaten@16") == NULL, "decorated name exported");
     PRUEFE(GetProcAddress(dll, "_Headerdaten@16") == NULL, "decorated name exported");
     PRUEFE(GetProcAddress(dll, "Version@0") == NULL, "decorated name exported");
     PRUEFE(GetProcAddress(dll, "_Info@12") == NULL, "decorated name exported");
+    PRUEFE(GetProcAddress(dll, "mirelund_erzeugen@24") == NULL, "decorated name exported");
     Ende();
 }
 
@@ -673,6 +691,125 @@ static void PruefeDateien(void)
 }
 
 /* Several threads at once, each on files of its own folder, named in full. */
+/* The interface for integrating hosts through the DLL: the report in
+ * memory equals the file of Headerdaten (but for line 12), the JSON document,
+ * a failure's message and place, the findings one by one; the functions of
+ * up to four arguments with a look at the stack. */
+static void PruefeIntegration(void)
+{
+    ErzeugenFn erzeugen = (ErzeugenFn)(void*)GetProcAddress(dll, "mirelund_erzeugen");
+    ErzeugenFn schreiben = (ErzeugenFn)(void*)GetProcAddress(dll, "mirelund_schreiben");
+    PruefenFn pruefen = (PruefenFn)(void*)GetProcAddress(dll, "mirelund_pruefen");
+    FreigebenFn freigeben = (FreigebenFn)(void*)GetProcAddress(dll, "mirelund_freigeben");
+    TextFn text = (TextFn)(void*)GetProcAddress(dll, "mirelund_text");
+    AngabeFn meldung = (AngabeFn)(void*)GetProcAddress(dll, "mirelund_meldung");
+    AngabeFn meldungUtf8 = (AngabeFn)(void*)GetProcAddress(dll, "mirelund_meldung_utf8");
+    AngabeFn fehlerdatei = (AngabeFn)(void*)GetProcAddress(dll, "mirelund_fehlerdatei");
+    ZeileFn fehlerzeile = (ZeileFn)(void*)GetProcAddress(dll, "mirelund_fehlerzeile");
+    AngabeFn fehlerschluessel = (AngabeFn)(void*)GetProcAddress(dll, "mirelund_fehlerschluessel");
+    BefundeFn befunde = (BefundeFn)(void*)GetProcAddress(dll, "mirelund_befunde");
+    BefundLesenFn befundLesen = (BefundLesenFn)(void*)GetProcAddress(dll, "mirelund_befund_lesen");
+    mirelund_ergebnis* e = NULL;
+    const void* args[4];
+    int rc, diff, i;
+    size_t laenge = 0;
+    Inhalt datei;
+    Beginne("Interface for hosts: in memory, JSON, failures, findings");
+    if (!erzeugen || !schreiben || !pruefen || !freigeben || !text || !meldung || !meldungUtf8 || !fehlerdatei ||
+        !fehlerzeile || !fehlerschluessel || !befunde || !befundLesen) {
+        PRUEFE(0, "exports missing");
+        Ende();
+        return;
+    }
+    Hinein();
+    PRUEFE(pHeaderdaten("arbeit.txt", "schluessel.txt", "ergebnis.txt", "Titel") == 0, "Headerdaten");
+    rc = erzeugen("arbeit.txt", "schluessel.txt", "ergebnis.txt", "Titel", MIRELUND_FORM_BERICHT, &e);
+    PRUEFE(rc == 0 && e != NULL, "mirelund_erzeugen: code %d", rc);
+    if (e && Lies("ergebnis.txt", &datei)) {
+        const char* t;
+        args[0] = e;
+        args[1] = &laenge;
+        diff = StapelNachAufruf((void*)text, 2, args, &rc);
+        t = (const char*)(INT_PTR)rc;
+        PRUEFE(diff == 0 && t != NULL, "mirelund_text: stack %d", diff);
+        if (t) {
+            Inhalt ist = {(char*)t, laenge};
+            char a[512], b[512];
+            int zeilen = 0, n;
+            for (n = 1; n < 64; ++n) {
+                Zeile(&ist, n, a, sizeof a);
+                Zeile(&datei, n, b, sizeof b);
+                if (n != 12 && strcmp(a, b) != 0)
+                    PRUEFE(0, "line %d in memory '%s', in the file '%s'", n, a, b);
+                zeilen += a[0] != 0;
+            }
+            PRUEFE(zeilen > 30, "the report in memory has %d lines", zeilen);
+            PRUEFE(laenge > 0 && laenge + 60 > datei.laenge && laenge < datei.laenge + 60,
+                   "length %u against the file's %u", (unsigned)laenge, (unsigned)datei.laenge);
+        }
+        Frei(&datei);
+    }
+    freigeben(e);
+    e = NULL;
+    rc = erzeugen("arbeit.txt", "schluessel.txt", "ergebnis.txt", "H\xF6hen", MIRELUND_FORM_JSON, &e);
+    PRUEFE(rc == 0, "JSON: code %d", rc);
+    {
+        const char* t = text(e, NULL);
+        PRUEFE(t && strncmp(t, "{\n  \"formatversion\": 1,\n  \"titel\": \"H\xC3\xB6hen\"", 39) == 0, "JSON begins %.60s",
+               t ? t : "(null)");
+    }
+    freigeben(e);
+    e = NULL;
+    /* a code that is no integer, with its place, saving nothing */
+    {
+        Inhalt arbeit;
+        if (Lies("arbeit.txt", &arbeit)) {
+            char* stelle = strstr(arbeit.daten, "BEOB,0101");
+            FILE* f = fopen("falsch.txt", "wb");
+            if (stelle)
+                memcpy(stelle, "BEOB,01O1", 9);
+            if (f) {
+                fwrite(arbeit.daten, 1, arbeit.laenge, f);
+                fclose(f);
+            }
+            Frei(&arbeit);
+        }
+    }
+    rc = schreiben("falsch.txt", "schluessel.txt", "neu.txt", "T", MIRELUND_FORM_BERICHT, &e);
+    PRUEFE(rc == 22, "code %d", rc);
+    PRUEFE(strcmp(meldung(e), "'01O1' ist kein g\xFCltiger Integerwert") == 0, "message %s", meldung(e));
+    PRUEFE(strcmp(meldungUtf8(e), "'01O1' ist kein g\xC3\xBCltiger Integerwert") == 0, "UTF-8 message %s",
+           meldungUtf8(e));
+    PRUEFE(strcmp(fehlerdatei(e), "falsch.txt") == 0 && fehlerzeile(e) == 7 && strcmp(fehlerschluessel(e), "BEOB") == 0,
+           "place %s:%u (%s)", fehlerdatei(e), (unsigned)fehlerzeile(e), fehlerschluessel(e));
+    PRUEFE(GetFileAttributesA("neu.txt") == INVALID_FILE_ATTRIBUTES, "a result file was written");
+    freigeben(e);
+    e = NULL;
+    /* the findings one by one */
+    args[0] = "falsch.txt";
+    args[1] = "schluessel.txt";
+    args[2] = &e;
+    diff = StapelNachAufruf((void*)pruefen, 3, args, &rc);
+    PRUEFE(diff == 0 && rc == 2, "mirelund_pruefen: stack %d, code %d", diff, rc);
+    PRUEFE(befunde(e) >= 1, "%u findings", (unsigned)befunde(e));
+    for (i = 0; i < (int)befunde(e); ++i) {
+        mirelund_befund b;
+        memset(&b, 0, sizeof b);
+        b.groesse = sizeof b;
+        args[0] = e;
+        args[1] = (const void*)(INT_PTR)i;
+        args[2] = &b;
+        diff = StapelNachAufruf((void*)befundLesen, 3, args, &rc);
+        PRUEFE(diff == 0 && rc == 1, "mirelund_befund_lesen: stack %d, code %d", diff, rc);
+        if (b.schwere == MIRELUND_FEHLER)
+            PRUEFE(strcmp(b.datei, "falsch.txt") == 0 && b.zeile == 7 && strcmp(b.wert, "01O1") == 0,
+                   "finding %s:%u %s", b.datei, (unsigned)b.zeile, b.text);
+    }
+    freigeben(e);
+    Hinaus();
+    Ende();
+}
+
 typedef struct {
     char arbeit[MAX_PATH], schluessel[MAX_PATH], ergebnis[MAX_PATH];
     Inhalt soll;
@@ -1397,6 +1534,7 @@ int main(int argc, char** argv)
         PruefeVersionInfo();
         PruefeArgumente();
         PruefeDateien();
+        PruefeIntegration();
         PruefeFaeden();
         PruefeSortierung();
         AlleFaelle(argv[2]);

@@ -26,9 +26,13 @@ fehler=0
 echo "== Module: exports, ordinals, imported DLLs"
 modul=$(i686-w64-mingw32-objdump -p "$bau/mirelund.dll")
 grep -q '^Ordinal Base[[:space:]]*1$' <<<"$modul" || { echo "ERROR: ordinal base is not 1"; fehler=1; }
-# the names by ordinal, less the base: Headerdaten 1, Info 2, Version 3, Pruefdaten 4, nothing else
+# the names by ordinal, less the base, in the table's order (by name): those
+# of mirelund.def (Headerdaten 1, Info 2, Version 3, Pruefdaten 4, then the
+# interface for hosts), nothing else
 exporte=$(sed -n '/^\[Ordinal\/Name Pointer\] Table/,/^$/p' <<<"$modul" | sed -n 's/^[[:space:]]*\[ *\([0-9]*\)\] \(.*\)$/\1 \2/p' | tr '\n' ' ')
-[ "$exporte" = "0 Headerdaten 1 Info 3 Pruefdaten 2 Version " ] || { echo "ERROR: exports: $exporte"; fehler=1; }
+erwartet=$(sed -n 's/^ *\([A-Za-z_0-9]*\)@[0-9]* @\([0-9]*\)$/\2 \1/p' "$quelle/src/export/mirelund.def" | awk '{print $1 - 1, $2}' | LC_ALL=C sort -k2 | tr '\n' ' ')
+case "$erwartet" in "0 Headerdaten 1 Info 3 Pruefdaten 2 Version "*) ;; *) echo "ERROR: mirelund.def: $erwartet"; fehler=1 ;; esac
+[ "$exporte" = "$erwartet" ] || { echo "ERROR: exports: $exporte, mirelund.def: $erwartet"; fehler=1; }
 # only Windows' own DLLs: no runtime of the compiler
 dlls=$(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$modul" | tr '[:upper:]' '[:lower:]' | sort -u | tr '\n' ' ')
 for d in $dlls; do
