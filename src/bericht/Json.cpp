@@ -100,6 +100,22 @@ public:
         aus_ += wert.dump();
     }
 
+    // An object whose members stand on lines of their own.
+    void Objekt(std::string_view name, const Json& wert)
+    {
+        Name(name);
+        aus_ += '{';
+        bool erster = true;
+        for (const auto& [schluessel, glied] : wert.items()) {
+            aus_ += erster ? "\n    " : ",\n    ";
+            erster = false;
+            aus_ += Json(schluessel).dump();
+            aus_ += ": ";
+            aus_ += glied.dump();
+        }
+        aus_ += erster ? "}" : "\n  }";
+    }
+
     template <class E, class F>
     void Liste(std::string_view name, const std::vector<E>& eintraege, F&& f)
     {
@@ -139,7 +155,7 @@ std::string JsonDokument(const TKopfdaten& daten)
     TSchreiber j(aus);
     j.Feld("formatversion", kFormatversion);
     j.Feld("titel", Text(d.Titel));
-    j.Feld("dateien", Json{{"arbeitsdatei", Datei(d.Arbeitsdatei)},
+    j.Objekt("dateien", Json{{"arbeitsdatei", Datei(d.Arbeitsdatei)},
                            {"schluesseltabelle", Datei(d.Schluesseltabelle)},
                            {"ergebnisdatei", Datei(d.Ergebnisdatei)}});
     j.Liste("arbeitsnummern", u.Arbeitsnummern, [](std::string_view e) { return Text(e); });
