@@ -21,8 +21,8 @@ install(FILES ${PROJECT_SOURCE_DIR}/include/mirelund.h
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT Development)
 install(TARGETS mirelund_cli
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime)
-# the reference of the file formats, in German
-install(FILES ${PROJECT_SOURCE_DIR}/docs/dateiformate.md
+# the reference of the file formats, in German, and the schema of the JSON document
+install(FILES ${PROJECT_SOURCE_DIR}/docs/dateiformate.md ${PROJECT_SOURCE_DIR}/docs/headerdaten.schema.json
   DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT Runtime)
 
 # --- CMake package: find_package(mirelund 1.0 CONFIG)

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -52,13 +53,20 @@ Json Zahl(std::string_view text)
     const bool negativ = !text.empty() && text[0] == '-';
     std::string_view ziffern = text.substr(negativ ? 1 : 0);
     ziffern.remove_prefix(std::min(ziffern.find_first_not_of('0'), ziffern.size()));
-    if (ziffern.size() <= 18) {
-        std::int64_t wert = 0;
-        for (char c : ziffern)
-            wert = wert * 10 + (c - '0');
-        return negativ ? -wert : wert;
+    // the magnitude, as long as it stays within that of a signed 64-bit number
+    const std::uint64_t grenze = std::uint64_t{INT64_MAX} + (negativ ? 1 : 0);
+    std::uint64_t betrag = 0;
+    bool passt = ziffern.size() <= 19;
+    for (std::size_t i = 0; passt && i < ziffern.size(); ++i) {
+        const auto ziffer = static_cast<std::uint64_t>(ziffern[i] - '0');
+        passt = betrag <= (grenze - ziffer) / 10;
+        betrag = betrag * 10 + ziffer;
     }
-    return std::strtod(std::string(text).c_str(), nullptr);
+    if (!passt)
+        return std::strtod(std::string(text).c_str(), nullptr);
+    if (!negativ)
+        return static_cast<std::int64_t>(betrag);
+    return betrag == grenze ? INT64_MIN : -static_cast<std::int64_t>(betrag);
 }
 
 bool Schaltjahr(int jahr) { return (jahr % 4 == 0 && jahr % 100 != 0) || jahr % 400 == 0; }

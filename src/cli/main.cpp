@@ -186,8 +186,9 @@ int main(int argc, char** argv)
 
     if (!ueberschreiben && IstFremdeDatei(a[2])) {
         std::fprintf(stderr,
-                     "mirelund: Ergebnisdatei %s ist kein Bericht (ihre erste Zeile ist nicht 70-mal '='); sie "
-                     "bleibt, wie sie ist. Mit --ueberschreiben wird sie ersetzt\n",
+                     "mirelund: Ergebnisdatei %s ist kein Bericht (ihre erste Zeile ist nicht 70-mal '=') und "
+                     "kein JSON-Dokument von mirelund; sie bleibt, wie sie ist. Mit --ueberschreiben wird sie "
+                     "ersetzt\n",
                      a[2]);
         return exitKeinBericht;
     }
@@ -205,8 +206,10 @@ int main(int argc, char** argv)
         return e.Code;
     }
     if (befunde.Fehler + befunde.Warnungen > 0) {
-        std::string text = "Bericht geschrieben, aber die Pr\xFC"
-                           "fung hat ";
+        std::string text = json ? "JSON-Dokument geschrieben, aber die Pr\xFC"
+                                  "fung hat "
+                                : "Bericht geschrieben, aber die Pr\xFC"
+                                  "fung hat ";
         if (befunde.Fehler > 0)
             text += std::to_string(befunde.Fehler) + " Fehler";
         if (befunde.Fehler > 0 && befunde.Warnungen > 0)

@@ -359,7 +359,7 @@ def erwartete_daten(arbeit, schluessel):
         # the observer of the period: as in the composite entries, the
         # first four characters of its entry as the code; the name is that
         # of the whole code, as printed
-        d["messzeitraeume"].append({"beobachter": {"code": t_(r.teil(e, 1, 4)), "name": t_(r.trimme(name))},
+        d["messzeitraeume"].append({"beobachter": {"code": t_(e), "name": t_(r.trimme(name))},
                                     "von": kalenderdatum(von), "bis": kalenderdatum(bis),
                                     "von_text": von, "bis_text": bis})
     return d

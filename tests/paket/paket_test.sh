@@ -78,7 +78,7 @@ installieren)
   # Exactly these files: no internal library, no internal header.
   erwartet=$(printf '%s\n' \
     "$LIBDIR/libmirelund.so" "$LIBDIR/libmirelund.so.1" "$LIBDIR/libmirelund.so.1.0.0" \
-    "include/mirelund.h" "bin/mirelund" "share/man/man1/mirelund.1" "share/doc/mirelund/dateiformate.md" \
+    "include/mirelund.h" "bin/mirelund" "share/man/man1/mirelund.1" "share/doc/mirelund/dateiformate.md" "share/doc/mirelund/headerdaten.schema.json" \
     "$LIBDIR/pkgconfig/mirelund.pc" \
     "$LIBDIR/cmake/mirelund/mirelundConfig.cmake" \
     "$LIBDIR/cmake/mirelund/mirelundConfigVersion.cmake" \
