@@ -12,6 +12,8 @@
 #include "mirelund.h"
 #include "pruefung/Pruefung.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -100,6 +102,73 @@ void PruefeRahmen(const std::string& bericht, const std::string& info)
     }
 }
 
+// The lines of a report (CR LF) under a heading, up to the next heading or
+// separator line.
+std::size_t ZeilenUnter(const std::string& bericht, std::string_view ueberschrift)
+{
+    std::size_t n = 0;
+    bool darunter = false;
+    for (std::size_t von = 0; von < bericht.size();) {
+        std::size_t bis = bericht.find("\r\n", von);
+        if (bis == std::string::npos)
+            bis = bericht.size();
+        std::string_view zeile(bericht.data() + von, bis - von);
+        if (zeile.substr(0, 2) != "  ")
+            darunter = zeile == ueberschrift;
+        else if (darunter)
+            ++n;
+        von = bis + 2;
+    }
+    return n;
+}
+
+// The report and the JSON document in memory: the report is the file's (but
+// for the name of line 11 and the time of line 12), the document parses and
+// has an entry for each of the report's lines.
+void PruefeImSpeicher(const std::string& bericht, const std::string& info)
+{
+    mirelund::TErgebnis t = mirelund::Erzeuge(arbeit.c_str(), schluessel.c_str(), ergebnis.c_str(), "Fuzz",
+                                              mirelund::Form::Bericht);
+    PRUEFE(t.Code == MIRELUND_OK, info + ": in memory code " + std::to_string(t.Code));
+    auto ohneZeit = [](const std::string& text) {
+        std::size_t z11 = 0;
+        for (int i = 0; i < 11 && z11 != std::string::npos; ++i)
+            z11 = text.find("\r\n", z11) + 2;
+        std::size_t z12 = text.find("\r\n", z11);
+        return z11 == std::string::npos || z12 == std::string::npos ? text : text.substr(0, z11) + text.substr(z12);
+    };
+    PRUEFE(ohneZeit(t.Text) == ohneZeit(bericht), info + ": the report in memory differs from the file");
+
+    mirelund::TErgebnis j = mirelund::Erzeuge(arbeit.c_str(), schluessel.c_str(), ergebnis.c_str(), "Fuzz",
+                                              mirelund::Form::Json);
+    PRUEFE(j.Code == MIRELUND_OK, info + ": JSON code " + std::to_string(j.Code));
+    nlohmann::json d;
+    try {
+        d = nlohmann::json::parse(j.Text);
+    } catch (const std::exception& f) {
+        PRUEFE(false, info + ": the JSON does not parse: " + f.what());
+    }
+    auto zeilen = [&](std::string_view liste, std::size_t n) {
+        return (d[std::string(liste)].size() + n - 1) / n;
+    };
+    const std::pair<std::string_view, std::size_t> je[] = {
+        {"Arbeitsnummer(n):", zeilen("arbeitsnummern", 7)},
+        {"Arbeitsbereich (TK25):", zeilen("arbeitsbereiche", 11)},
+        {"Linien- Schleifennummer(n):", zeilen("liniennummern", 7)},
+        {"Vermessungsstelle(n):", d["vermessungsstellen"].size()},
+        {"Beobachter:", d["beobachter"].size()},
+        {"Instrument(e):", d["instrumente"].size()},
+        {"Lattenpaar(e):", 2 * d["lattenpaare"].size()},
+        {"Ablesefolge(n):", d["ablesefolgen"].size()},
+        {"Vorg. Messgenauigkeit(en):", d["messgenauigkeiten"].size()},
+        {"Messzeitraum:", d["messzeitraeume"].size()},
+    };
+    for (const auto& [ueberschrift, anzahl] : je)
+        PRUEFE(ZeilenUnter(bericht, ueberschrift) == anzahl,
+               info + ": " + std::string(ueberschrift) + " has " + std::to_string(ZeilenUnter(bericht, ueberschrift)) +
+                   " lines, the JSON " + std::to_string(anzahl) + " entries for them");
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -165,6 +234,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten, std::size_t gro
         PRUEFE(bericht.size() >= 2 && bericht.compare(bericht.size() - 2, 2, "\r\n") == 0, info);
         PRUEFE(bericht.find('\0') == std::string::npos, info + ": NUL in the report");
         PruefeRahmen(bericht, info);
+        PruefeImSpeicher(bericht, info);
         ::unlink(ergebnis.c_str());
     }
 
@@ -184,6 +254,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten, std::size_t gro
                    std::to_string(gezaehlt.Warnungen) + " warnings, the check found " + std::to_string(zahl.Fehler) +
                    " and " + std::to_string(zahl.Warnungen));
     } else if (e.Code == MIRELUND_FEHLER_INTEGER) {
+        // in memory and as JSON the run fails alike, and finds the place
+        for (auto form : {mirelund::Form::Bericht, mirelund::Form::Json}) {
+            mirelund::TErgebnis m = mirelund::Erzeuge(arbeit.c_str(), schluessel.c_str(), "", "Fuzz", form);
+            PRUEFE(m.Code == e.Code && m.Argument == e.Argument, info + ": in memory " + std::to_string(m.Code));
+        }
+        mirelund::TErgebnis verortet = e;
+        mirelund::Verorte(verortet, arbeit.c_str(), schluessel.c_str());
+        PRUEFE(verortet.Zeile > 0 && (verortet.Datei == arbeit || verortet.Datei == schluessel) &&
+                   verortet.Wert == e.Argument,
+               info + ": no place for the code");
         // the check finds the code that failed the run
         bool gefunden = false;
         for (const auto& b : befunde)
