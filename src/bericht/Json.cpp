@@ -2,6 +2,7 @@
 
 #include "basis/Text.h"
 #include "basis/Zeichensatz.h"
+#include "bericht/JederAuftrag.h"
 #include "plattform/Dateien.h"
 #include "plattform/Region.h"
 
@@ -100,7 +101,7 @@ Json Beobachter(const TBeobachterbezug& b) { return Json{{"code", Text(b.Code)},
 // its own, so that no tree of the whole document is held beside it.
 class TSchreiber {
 public:
-    explicit TSchreiber(std::string& aus) : aus_(aus) { aus_ += '{'; }
+    TSchreiber(std::string& aus, bool gleichzeitig) : aus_(aus), gleichzeitig_(gleichzeitig) { aus_ += '{'; }
 
     void Feld(std::string_view name, const Json& wert)
     {
@@ -124,18 +125,27 @@ public:
         aus_ += erster ? "}" : "\n  }";
     }
 
+    // An array, an entry a line; a long one is written in pieces at the
+    // same time.
     template <class E, class F>
     void Liste(std::string_view name, const std::vector<E>& eintraege, F&& f)
     {
         Name(name);
-        aus_ += '[';
-        bool erster = true;
-        for (const E& e : eintraege) {
-            aus_ += erster ? "\n    " : ",\n    ";
-            erster = false;
-            aus_ += f(e).dump();
+        if (eintraege.empty()) {
+            aus_ += "[]";
+            return;
         }
-        aus_ += erster ? "]" : "\n  ]";
+        std::vector<std::string> stuecke(Stueckzahl(eintraege.size(), gleichzeitig_));
+        JedesStueck(eintraege.size(), gleichzeitig_, [&](std::size_t k, std::size_t von, std::size_t bis) {
+            std::string& stueck = stuecke[k];
+            for (std::size_t i = von; i < bis; ++i) {
+                stueck += i == 0 ? "[\n    " : ",\n    ";
+                stueck += f(eintraege[i]).dump();
+            }
+        });
+        for (const auto& stueck : stuecke)
+            aus_ += stueck;
+        aus_ += "\n  ]";
     }
 
     void Ende() { aus_ += "\n}\n"; }
@@ -150,6 +160,7 @@ private:
     }
 
     std::string& aus_;
+    const bool gleichzeitig_;
     bool erstes_ = true;
 };
 
@@ -160,7 +171,7 @@ std::string JsonDokument(const TKopfdaten& daten)
     const TDateiblock& d = daten.Dateien;
     const TUebersicht& u = daten.Uebersicht;
     std::string aus;
-    TSchreiber j(aus);
+    TSchreiber j(aus, u.Eintraege() >= kGleichzeitigAb && plattform::Rechenkerne() > 1);
     j.Feld("formatversion", kFormatversion);
     j.Feld("titel", Text(d.Titel));
     j.Objekt("dateien", Json{{"arbeitsdatei", Datei(d.Arbeitsdatei)},
