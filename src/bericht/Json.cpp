@@ -168,10 +168,15 @@ private:
 
 std::string JsonDokument(const TKopfdaten& daten)
 {
+    return JsonDokument(daten, daten.Uebersicht.Eintraege() >= kGleichzeitigAb && plattform::Rechenkerne() > 1);
+}
+
+std::string JsonDokument(const TKopfdaten& daten, bool gleichzeitig)
+{
     const TDateiblock& d = daten.Dateien;
     const TUebersicht& u = daten.Uebersicht;
     std::string aus;
-    TSchreiber j(aus, u.Eintraege() >= kGleichzeitigAb && plattform::Rechenkerne() > 1);
+    TSchreiber j(aus, gleichzeitig);
     j.Feld("formatversion", kFormatversion);
     j.Feld("titel", Text(d.Titel));
     j.Objekt("dateien", Json{{"arbeitsdatei", Datei(d.Arbeitsdatei)},

@@ -9,11 +9,13 @@
 
 #include "arbeitsdatei/Arbeitsdatei.h"
 #include "bericht/Bericht.h"
+#include "bericht/Json.h"
 #include "schluesseltabelle/Schltab.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <fstream>
 #include <thread>
 
@@ -185,6 +187,47 @@ TEST(Nebenlaeufig, TeileEinesAuftrags)
     mirelund::SchreibeUebersicht(inTeilen, tabelle, ist, true);
     EXPECT_GT(soll.size(), 200u);
     EXPECT_EQ(ist, soll);
+}
+
+// Lists long enough to be gathered, written and rendered as JSON in pieces
+// at the same time: the same entries, lines and document as one after the
+// other.
+TEST(Nebenlaeufig, LangeListenInStuecken)
+{
+    std::string arbeit;
+    constexpr int kStrecken = 20000;
+    for (int i = 0; i < kStrecken; ++i) {
+        char strecke[256];
+        std::snprintf(strecke, sizeof strecke,
+                      "VERSION,14\r\nARB_NR,W%d\r\nDATUM,%02d062007\r\nLINIE(S),%d\r\nINSTR,%04d\r\nLATTEN,%04d\r\n"
+                      "LA_STAND,%d\r\nBEOB,010%d\r\nGENAU,1\r\nABLFOLGE,1\r\nLU_TEMP,%d\r\n",
+                      i % 300, 1 + i % 28, 9000000 + i, i % 9000, 500 + i % 9000, 1 + i % 2, 1 + i / 9000 % 2,
+                      i % 40 - 10);
+        arbeit += strecke;
+    }
+    mirelund::TStrecken strecken;
+    mirelund::LiesArbeitsdatei(strecken, arbeit);
+    ASSERT_EQ(strecken.Anzahl(), static_cast<std::size_t>(kStrecken));
+    TempOrdner ordner;
+    const std::string schluessel = ordner / "schluessel.txt";
+    SchreibeDatei(schluessel, Beispiel("schluessel.txt"));
+    mirelund::TSchltab tabelle;
+    mirelund::LadeSchluesseltabelle(tabelle, schluessel);
+
+    mirelund::TKopfdaten nacheinander, inStuecken;
+    nacheinander.Uebersicht = mirelund::SammleUebersicht(strecken, tabelle, false);
+    inStuecken.Uebersicht = mirelund::SammleUebersicht(strecken, tabelle, true);
+    ASSERT_GT(nacheinander.Uebersicht.Liniennummern.size(), 16384u) << "long enough for pieces";
+    ASSERT_GT(nacheinander.Uebersicht.Instrumente.size(), 16384u);
+    ASSERT_GT(nacheinander.Uebersicht.Lattenpaare.size(), 16384u);
+    mirelund::TTextliste soll, ist;
+    mirelund::SchreibeUebersicht(nacheinander.Uebersicht, soll, false);
+    mirelund::SchreibeUebersicht(inStuecken.Uebersicht, ist, true);
+    EXPECT_GT(soll.size(), 50000u);
+    EXPECT_EQ(ist, soll);
+    const std::string json = mirelund::JsonDokument(nacheinander, false);
+    EXPECT_EQ(mirelund::JsonDokument(inStuecken, true), json);
+    EXPECT_NE(json.find("{\"wert\":\"9019999\",\"text\":\"9019999\"}"), std::string::npos);
 }
 
 } // namespace
