@@ -6,6 +6,8 @@
 #                                                    work numbers and the adversarial file
 #   bench/run.sh --smoke                             small files, checks only that the job succeeds
 #                                                    and that several processors give the report of one
+#   bench/run.sh --json [--runs N] [--sizes ...]     the JSON document (--json) against the text
+#                                                    report, both with --still (default: 1 GB)
 #   bench/run.sh --pruefen [--runs N] [--sizes ...]  the check (--pruefen) and a run that counts the
 #                                                    findings against a run with --still (default: 1 GB)
 # Options: --build-dir DIR (default build-bench; built with the preset bench,
@@ -30,6 +32,7 @@ while [ $# -gt 0 ]; do
     --smoke) modus=smoke ;;
     --scaling) modus=scaling ;;
     --pruefen) modus=pruefen; sizes=${sizes_gegeben:-1000000000} ;;
+    --json) modus=json; sizes=${sizes_gegeben:-1000000000} ;;
     --runs) runs=$2; shift ;;
     --sizes) sizes=$2; sizes_gegeben=$2; shift ;;
     --base) base=$2; shift ;;
@@ -85,7 +88,7 @@ messe() {
 job() {
   local arbeit=$1 schluessel=$2
   rm -f "$work/ergebnis.txt"
-  if ! LC_ALL=$jobloc "$main" "$arbeit" "$schluessel" "$work/ergebnis.txt" "Benchmark" >/dev/null; then
+  if ! LC_ALL=$jobloc "$main" --still "$arbeit" "$schluessel" "$work/ergebnis.txt" "Benchmark" >/dev/null; then
     echo "main job failed on $arbeit" >&2
     exit 1
   fi
@@ -186,6 +189,30 @@ pruefen)
     m_m=$(printf '%s\n' "${mp[@]}" | median)
     printf '%-12s %10s %10s %10s %12s %12s %12s\n' "$bytes" "$m_s" "$m_z" "$m_p" "$(ratio "$m_z" "$m_s")" \
       "$(ratio "$m_p" "$m_s")" "$(awk -v k="$m_m" 'BEGIN { printf "%.1f", k / 1024 }')"
+    rm -f "$a" "$s"
+  done
+  ;;
+
+json)
+  # the two alternately, so that the machine's moods fall on both alike
+  printf '%-12s %10s %10s %10s %14s %12s %12s\n' size report_s json_s json/report report_MiB json_MiB json_bytes
+  for size in $sizes; do
+    a="$work/arbeit-$size.txt" s="$work/schluessel-$size.txt"
+    generiere "$a" "$s" --bytes "$size" --seed 1
+    bytes=$(stat -c %s "$a")
+    job "$a" "$s"
+    LC_ALL=$jobloc "$main" --still --json "$a" "$s" "$work/ergebnis.json" B # warm-up, and a check that it works
+    tb=() mb=() tj=() mj=()
+    for _ in $(seq "$runs"); do
+      read -r t m < <(messe "$main" --still "$a" "$s" "$work/ergebnis.txt" B); tb+=("$t") mb+=("$m")
+      read -r t m < <(messe "$main" --still --json "$a" "$s" "$work/ergebnis.json" B); tj+=("$t") mj+=("$m")
+    done
+    m_b=$(printf '%s\n' "${tb[@]}" | median)
+    m_j=$(printf '%s\n' "${tj[@]}" | median)
+    printf '%-12s %10s %10s %10s %14s %12s %12s\n' "$bytes" "$m_b" "$m_j" "$(ratio "$m_j" "$m_b")" \
+      "$(awk -v k="$(printf '%s\n' "${mb[@]}" | median)" 'BEGIN { printf "%.1f", k / 1024 }')" \
+      "$(awk -v k="$(printf '%s\n' "${mj[@]}" | median)" 'BEGIN { printf "%.1f", k / 1024 }')" \
+      "$(stat -c %s "$work/ergebnis.json")"
     rm -f "$a" "$s"
   done
   ;;
