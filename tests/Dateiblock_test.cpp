@@ -236,3 +236,47 @@ TEST(Ergebnisdatei, ZweiAufrufeGebenDenselbenBericht)
 }
 
 } // namespace
+
+// ---------------------------------------------------------------------------
+// Line 12 never shows a second before the call: the time is read from the
+// precise clock, not from a coarse one that lags it by up to a tick.  The
+// calls begin just after a second has begun, where a lagging clock would
+// still show the second before, and then many more at any time.
+TEST(Uhrzeit, NieVorDemAufruf)
+{
+    Beispielordner ordner;
+    ImOrdner hier(ordner.Pfad());
+    auto sekunden = [] {
+        timespec t{};
+        ::clock_gettime(CLOCK_REALTIME, &t);
+        return t;
+    };
+    auto zeile12 = [](mirelund_ergebnis* e) {
+        std::vector<std::string> zeilen = Zeilen(mirelund_text(e, nullptr));
+        return zeilen.size() > 11 ? zeilen[11] : std::string();
+    };
+    int frueher = 0, aufrufe = 0;
+    for (int i = 0; i < 2003; ++i) {
+        if (i < 3) {
+            // wait for the first 200 microseconds of a second
+            const std::time_t jetzt = sekunden().tv_sec;
+            timespec t;
+            do
+                t = sekunden();
+            while (t.tv_sec == jetzt || t.tv_nsec > 200000);
+        }
+        const timespec vor = sekunden();
+        mirelund_ergebnis* e = nullptr;
+        ASSERT_EQ(mirelund_erzeugen("arbeit.txt", "schluessel.txt", "ergebnis.txt", "T", MIRELUND_FORM_BERICHT, &e), 0);
+        const std::string zeile = zeile12(e);
+        mirelund_freigeben(e);
+        const std::time_t gezeigt = DeutscheZeit(zeile);
+        ASSERT_NE(gezeigt, -1) << zeile;
+        ++aufrufe;
+        if (gezeigt < vor.tv_sec && ++frueher <= 5)
+            ADD_FAILURE() << "call " << i << " began at " << vor.tv_sec << "." << vor.tv_nsec << ", line 12 shows "
+                          << zeile;
+        EXPECT_LE(gezeigt, sekunden().tv_sec) << zeile;
+    }
+    EXPECT_EQ(frueher, 0) << "of " << aufrufe << " calls";
+}

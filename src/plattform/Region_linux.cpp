@@ -169,8 +169,12 @@ struct Freigabe {
 
 Zeitpunkt Jetzt()
 {
+    // the precise clock: std::time reads a coarse one, which lags the real
+    // time by up to a tick, so a report could show a second before its call
+    timespec t{};
+    const std::time_t sekunden = ::clock_gettime(CLOCK_REALTIME, &t) == 0 ? t.tv_sec : std::time(nullptr);
     Zeitpunkt z;
-    if (!linux_::Lokal(std::time(nullptr), z))
+    if (!linux_::Lokal(sekunden, z))
         return Zeitpunkt{1980, 1, 1, 0, 0, 0};
     return z;
 }

@@ -147,10 +147,38 @@ std::string FormatiereDatum(const std::string& bild, const Zeitpunkt& z)
 
 } // namespace
 
+namespace {
+
+// GetSystemTimePreciseAsFileTime where the system has it (Windows 8 on):
+// GetLocalTime reads a coarse clock, which lags the real time by up to a
+// tick.
+using GenaueZeit = VOID(WINAPI*)(LPFILETIME);
+
+GenaueZeit GenaueUhr() noexcept
+{
+    static const GenaueZeit uhr = [] {
+        HMODULE kernel = ::GetModuleHandleA("kernel32.dll");
+        return kernel ? reinterpret_cast<GenaueZeit>(
+                            reinterpret_cast<void*>(::GetProcAddress(kernel, "GetSystemTimePreciseAsFileTime")))
+                      : nullptr;
+    }();
+    return uhr;
+}
+
+} // namespace
+
 Zeitpunkt Jetzt()
 {
     SYSTEMTIME st;
-    ::GetLocalTime(&st);
+    FILETIME jetzt;
+    SYSTEMTIME weltzeit;
+    if (GenaueZeit uhr = GenaueUhr(); uhr) {
+        uhr(&jetzt);
+        if (!::FileTimeToSystemTime(&jetzt, &weltzeit) || !::SystemTimeToTzSpecificLocalTime(nullptr, &weltzeit, &st))
+            ::GetLocalTime(&st);
+    } else {
+        ::GetLocalTime(&st);
+    }
     Zeitpunkt z;
     z.Jahr = st.wYear;
     z.Monat = st.wMonth;
