@@ -1,6 +1,8 @@
-// Linux: each job on a thread of its own.
+// Linux: each job on a thread of its own, as far as the process's budget of
+// worker threads allows.
 #include "plattform/Auftraege.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -25,6 +27,23 @@ std::size_t Rechenkerne() noexcept
 }
 
 namespace {
+
+// The worker threads of all calls of the process together: at most as many
+// alive at once as the process may use processors.  A job that gets no
+// place runs on the calling thread.
+std::atomic<std::size_t> arbeitende{0};
+
+bool NimmPlatz() noexcept
+{
+    static const std::size_t grenze = Rechenkerne();
+    std::size_t n = arbeitende.load(std::memory_order_relaxed);
+    while (n < grenze)
+        if (arbeitende.compare_exchange_weak(n, n + 1, std::memory_order_acq_rel))
+            return true;
+    return false;
+}
+
+void GibPlatz() noexcept { arbeitende.fetch_sub(1, std::memory_order_acq_rel); }
 
 // Holds threads back until it is opened.
 class TStartschranke {
@@ -65,26 +84,36 @@ void Gleichzeitig(std::size_t n, const std::function<void(std::size_t)>& auftrag
     } catch (...) {
     }
     for (std::size_t i = 1; i < n; ++i) {
-        try {
-            threads.emplace_back([&auftrag, &schranke, i] {
-                schranke.Warte();
-                auftrag(i);
-            });
-        } catch (...) {
+        bool gestartet = false;
+        if (NimmPlatz()) {
             try {
-                uebrig.push_back(i);
+                threads.emplace_back([&auftrag, &schranke, i] {
+                    schranke.Warte();
+                    auftrag(i);
+                });
+                gestartet = true;
             } catch (...) {
-                schranke.Oeffne();
-                auftrag(i); // not even room to note it: at once, the others go on meanwhile
+                GibPlatz(); // the thread did not start
             }
+        }
+        if (gestartet)
+            continue;
+        try {
+            uebrig.push_back(i);
+        } catch (...) {
+            schranke.Oeffne();
+            auftrag(i); // not even room to note it: at once, the others go on meanwhile
         }
     }
     schranke.Oeffne();
     auftrag(0);
     for (std::size_t i : uebrig)
         auftrag(i);
-    for (auto& t : threads)
+    // a place is free again once its thread has ended
+    for (auto& t : threads) {
         t.join();
+        GibPlatz();
+    }
 }
 
 } // namespace mirelund::plattform

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <thread>
@@ -228,6 +229,67 @@ TEST(Nebenlaeufig, LangeListenInStuecken)
     const std::string json = mirelund::JsonDokument(nacheinander, false);
     EXPECT_EQ(mirelund::JsonDokument(inStuecken, true), json);
     EXPECT_NE(json.find("{\"wert\":\"9019999\",\"text\":\"9019999\"}"), std::string::npos);
+}
+
+// The threads of the process while 32 host threads call on large files at
+// once: the library's worker threads of all calls together stay within the
+// processors the process may use, and every report is that of a call made
+// alone.
+TEST(Nebenlaeufig, ObergrenzeDerThreads)
+{
+    TempOrdner ordner;
+    const std::string beispiel = Beispiel("arbeit.txt");
+    std::string arbeit;
+    while (arbeit.size() < (std::size_t{20} << 20)) // read in parts, summed up in parts
+        arbeit += beispiel;
+    const std::string name = ordner / "arbeit.txt", schluessel = ordner / "schluessel.txt";
+    SchreibeDatei(name, arbeit);
+    SchreibeDatei(schluessel, Beispiel("schluessel.txt"));
+    int code = -1;
+    const Eingabe e{name, schluessel, "T", 0, {}};
+    const std::vector<std::string> allein = Lauf(e, ordner / "allein.txt", code);
+    ASSERT_EQ(code, 0);
+
+    auto threadsDesProzesses = [] {
+        std::ifstream status("/proc/self/status");
+        for (std::string zeile; std::getline(status, zeile);)
+            if (zeile.rfind("Threads:", 0) == 0)
+                return std::stoi(zeile.substr(8));
+        return -1;
+    };
+    const int vorher = threadsDesProzesses();
+    ASSERT_GT(vorher, 0);
+    std::atomic<bool> fertig{false};
+    std::atomic<int> hoechstens{0};
+    std::thread zaehler([&] {
+        while (!fertig.load()) {
+            int n = threadsDesProzesses();
+            if (n > hoechstens.load())
+                hoechstens.store(n);
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    });
+    std::atomic<int> abweichend{0};
+    std::vector<std::thread> hosts;
+    for (int t = 0; t < anzahlThreads; ++t)
+        hosts.emplace_back([&, t] {
+            for (int k = 0; k < 3; ++k) {
+                const std::string ergebnis = ordner / ("e-" + std::to_string(t) + "-" + std::to_string(k) + ".txt");
+                int c = -1;
+                if (!Gleich(Lauf(e, ergebnis, c), allein, ergebnis) || c != 0)
+                    abweichend.fetch_add(1);
+                ::unlink(ergebnis.c_str());
+            }
+        });
+    for (auto& h : hosts)
+        h.join();
+    fertig.store(true);
+    zaehler.join();
+    EXPECT_EQ(abweichend.load(), 0);
+    const int grenze = vorher + 1 + anzahlThreads + static_cast<int>(std::thread::hardware_concurrency());
+    EXPECT_LE(hoechstens.load(), grenze) << "threads before: " << vorher << ", at most while calling: "
+                                         << hoechstens.load();
+    EXPECT_GT(hoechstens.load(), vorher + anzahlThreads / 2) << "the host threads were not seen";
 }
 
 } // namespace
