@@ -14,8 +14,9 @@ if [ "$umfang" = alle ]; then
   pakete+=(make python3 groff-base man-db)
   # the Python package and the JSON checks: venv, setuptools, pytest, jsonschema
   pakete+=(python3-venv python3-setuptools python3-pytest python3-jsonschema)
-  # the 32-bit Windows DLL: cross compiler, and Wine for its tests
-  pakete+=(g++-mingw-w64-i686 wine wine32:i386)
+  # the 32-bit and the 64-bit Windows DLL: cross compilers, and Wine for their
+  # tests (wine32 runs the 32-bit programs, wine64 the 64-bit ones)
+  pakete+=(g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine32:i386 wine64)
   # the benchmark: peak memory from /usr/bin/time
   pakete+=(time)
 fi

@@ -7,7 +7,9 @@ scripts/abhaengigkeiten.sh alle
 cmake --preset tests
 cmake --build --preset tests
 ctest --preset tests -j "$(nproc)"
-# the 32-bit Windows DLL under Wine, and the same reports as the Linux build
-tests/wine/run.sh build
+# the 32-bit and the 64-bit Windows DLL under Wine, and the same reports as
+# the Linux build
+tests/wine/run.sh --arch i686 build
+tests/wine/run.sh --arch x86_64 build
 # the sanitizers, the fuzz targets for a short time, memcheck on the command line
 MIRELUND_CLI=build/mirelund scripts/sanitizer.sh

@@ -1,7 +1,9 @@
 /*
- * A 32-bit Windows host of mirelund.dll, as the existing host programs use
- * it: the library is loaded by name with LoadLibraryA, its exports are found
- * with GetProcAddress and called through __stdcall function pointers.
+ * A Windows host of mirelund.dll, as the existing host programs use it: the
+ * library is loaded by name with LoadLibraryA, its exports are found with
+ * GetProcAddress and called through __stdcall function pointers.  Built for
+ * i686 it loads the 32-bit DLL, built for x86-64 the 64-bit one (where
+ * __stdcall means nothing: x86-64 has one calling convention).
  *
  *   mirelund_host pruefe CASES SAMPLES WINDOWS
  *       the checks of the exports and every whole-report case under CASES
@@ -370,12 +372,37 @@ static int DateiIst(const char* datei, const char* soll)
     } while (0)
 
 /* ------------------------------------------------------------------------
- * Calls with a look at the stack: the callee removes its arguments. */
+ * Calls with a look at the stack: on 32-bit Windows the callee removes its
+ * arguments. */
 
+#if defined(_WIN64)
+/* x86-64: one calling convention, the arguments in registers and the caller
+ * cleans up.  f is called with n arguments (0 to 4) through a plain pointer,
+ * as a host that holds the exports as untyped addresses does; the result in
+ * *ergebnis (an int result in its low 32 bits).  There is no stack change
+ * to look at: 0. */
+typedef INT_PTR (*Aufruf0)(void);
+typedef INT_PTR (*Aufruf1)(const void*);
+typedef INT_PTR (*Aufruf2)(const void*, const void*);
+typedef INT_PTR (*Aufruf3)(const void*, const void*, const void*);
+typedef INT_PTR (*Aufruf4)(const void*, const void*, const void*, const void*);
+
+static int StapelNachAufruf(void* f, int n, const void* const* argumente, INT_PTR* ergebnis)
+{
+    switch (n) {
+    case 0: *ergebnis = ((Aufruf0)f)(); break;
+    case 1: *ergebnis = ((Aufruf1)f)(argumente[0]); break;
+    case 2: *ergebnis = ((Aufruf2)f)(argumente[0], argumente[1]); break;
+    case 3: *ergebnis = ((Aufruf3)f)(argumente[0], argumente[1], argumente[2]); break;
+    default: *ergebnis = ((Aufruf4)f)(argumente[0], argumente[1], argumente[2], argumente[3]); break;
+    }
+    return 0;
+}
+#else
 /* Calls f with n arguments (0 to 4) the way a host does and gives the change
  * of the stack pointer over the call without any cleanup by the caller: 0
  * for __stdcall, 4 * n for a function that leaves its arguments. */
-static int StapelNachAufruf(void* f, int n, const void* const* argumente, int* ergebnis)
+static int StapelNachAufruf(void* f, int n, const void* const* argumente, INT_PTR* ergebnis)
 {
     int rc, diff;
     const void* a[4] = {0, 0, 0, 0};
@@ -405,6 +432,7 @@ static int StapelNachAufruf(void* f, int n, const void* const* argumente, int* e
     *ergebnis = rc;
     return diff;
 }
+#endif
 
 /* ------------------------------------------------------------------------
  * Checks of the exports */
@@ -507,17 +535,22 @@ static void PruefeVersionInfo(void)
     }
     Ende();
 
+#if defined(_WIN64)
+    Beginne("Calls through a plain pointer: the arguments in their order, the results");
+#else
     Beginne("Calling convention: the function removes its arguments");
+#endif
     {
         const void* args[4];
+        INT_PTR r;
         int rc, diff;
-        diff = StapelNachAufruf((void*)pVersion, 0, args, &rc);
-        PRUEFE(diff == 0 && (const char*)rc == v1, "Version: stack %d", diff);
+        diff = StapelNachAufruf((void*)pVersion, 0, args, &r);
+        PRUEFE(diff == 0 && (const char*)r == v1, "Version: stack %d", diff);
         memset(puffer, 0, sizeof puffer);
         args[0] = puffer[0];
         args[1] = puffer[1];
         args[2] = puffer[2];
-        diff = StapelNachAufruf((void*)pInfo, 3, args, &rc);
+        diff = StapelNachAufruf((void*)pInfo, 3, args, &r);
         PRUEFE(diff == 0, "Info: stack %d", diff);
         PRUEFE(strcmp(puffer[0], "1.0") == 0 && strcmp(puffer[1], "21.06.2007") == 0 &&
                    strcmp(puffer[2], "Brenholt") == 0,
@@ -527,24 +560,29 @@ static void PruefeVersionInfo(void)
         args[1] = "schluessel.txt";
         args[2] = "ergebnis.txt";
         args[3] = "Titel";
-        diff = StapelNachAufruf((void*)pHeaderdaten, 4, args, &rc);
+        diff = StapelNachAufruf((void*)pHeaderdaten, 4, args, &r);
+        rc = (int)r;
         PRUEFE(diff == 0 && rc == 0, "Headerdaten: stack %d, code %d", diff, rc);
         args[0] = "fehlt.txt";
-        diff = StapelNachAufruf((void*)pHeaderdaten, 4, args, &rc);
+        diff = StapelNachAufruf((void*)pHeaderdaten, 4, args, &r);
+        rc = (int)r;
         PRUEFE(diff == 0 && rc == 11, "Headerdaten (missing): stack %d, code %d", diff, rc);
         /* the check: the sample gives no finding, the key table as work file an error */
         args[0] = "arbeit.txt";
         args[2] = "befunde.txt";
-        diff = StapelNachAufruf((void*)pPruefdaten, 3, args, &rc);
+        diff = StapelNachAufruf((void*)pPruefdaten, 3, args, &r);
+        rc = (int)r;
         PRUEFE(diff == 0 && rc == 0, "Pruefdaten: stack %d, code %d", diff, rc);
         PRUEFE(DateiIst("befunde.txt", ""), "Pruefdaten: findings of the sample");
         args[0] = "schluessel.txt";
-        diff = StapelNachAufruf((void*)pPruefdaten, 3, args, &rc);
+        diff = StapelNachAufruf((void*)pPruefdaten, 3, args, &r);
+        rc = (int)r;
         PRUEFE(diff == 0 && rc == 2, "Pruefdaten (key table as work file): stack %d, code %d", diff, rc);
         PRUEFE(strncmp(ZeileVon("befunde.txt", 1), "schluessel.txt: fehler: keine Strecke", 37) == 0,
                "Pruefdaten: first finding %s", ZeileVon("befunde.txt", 1));
         args[0] = "fehlt.txt";
-        diff = StapelNachAufruf((void*)pPruefdaten, 3, args, &rc);
+        diff = StapelNachAufruf((void*)pPruefdaten, 3, args, &r);
+        rc = (int)r;
         PRUEFE(diff == 0 && rc == 11, "Pruefdaten (missing): stack %d, code %d", diff, rc);
         Hinaus();
     }
@@ -711,6 +749,7 @@ static void PruefeIntegration(void)
     BefundLesenFn befundLesen = (BefundLesenFn)(void*)GetProcAddress(dll, "mirelund_befund_lesen");
     mirelund_ergebnis* e = NULL;
     const void* args[4];
+    INT_PTR r;
     int rc, diff, i;
     size_t laenge = 0;
     Inhalt datei;
@@ -729,8 +768,8 @@ static void PruefeIntegration(void)
         const char* t;
         args[0] = e;
         args[1] = &laenge;
-        diff = StapelNachAufruf((void*)text, 2, args, &rc);
-        t = (const char*)(INT_PTR)rc;
+        diff = StapelNachAufruf((void*)text, 2, args, &r);
+        t = (const char*)r;
         PRUEFE(diff == 0 && t != NULL, "mirelund_text: stack %d", diff);
         if (t) {
             Inhalt ist = {(char*)t, laenge};
@@ -789,7 +828,8 @@ static void PruefeIntegration(void)
     args[0] = "falsch.txt";
     args[1] = "schluessel.txt";
     args[2] = &e;
-    diff = StapelNachAufruf((void*)pruefen, 3, args, &rc);
+    diff = StapelNachAufruf((void*)pruefen, 3, args, &r);
+    rc = (int)r;
     PRUEFE(diff == 0 && rc == 2, "mirelund_pruefen: stack %d, code %d", diff, rc);
     PRUEFE(befunde(e) >= 1, "%u findings", (unsigned)befunde(e));
     for (i = 0; i < (int)befunde(e); ++i) {
@@ -799,7 +839,8 @@ static void PruefeIntegration(void)
         args[0] = e;
         args[1] = (const void*)(INT_PTR)i;
         args[2] = &b;
-        diff = StapelNachAufruf((void*)befundLesen, 3, args, &rc);
+        diff = StapelNachAufruf((void*)befundLesen, 3, args, &r);
+        rc = (int)r;
         PRUEFE(diff == 0 && rc == 1, "mirelund_befund_lesen: stack %d, code %d", diff, rc);
         if (b.schwere == MIRELUND_FEHLER)
             PRUEFE(strcmp(b.datei, "falsch.txt") == 0 && b.zeile == 7 && strcmp(b.wert, "01O1") == 0,

@@ -1,30 +1,56 @@
 #!/usr/bin/env bash
-# The tests of mirelund.dll under Wine: builds the 32-bit DLL and its host
-# program with the windows-i686 preset (folder build-win), makes a Wine
-# prefix of its own with German regional settings and runs
-#   1. the host's checks of the exports and every case of tests/faelle,
+# The tests of mirelund.dll under Wine, for the 32-bit DLL (--arch i686, the
+# default: preset windows-i686, folder build-win, a 32-bit Wine prefix) or the
+# 64-bit one (--arch x86_64: preset windows-x86_64, folder build-win64, a
+# 64-bit Wine prefix).  Builds the DLL and its host programs for that
+# architecture, makes a Wine prefix of its own with German regional settings
+# and runs
+#   1. the checks of the modules (PE32 or PE32+, exports and ordinals,
+#      imported DLLs), the host's checks of the exports and every case of
+#      tests/faelle,
 #   2. the date and time texts under other regional settings,
 #   3. the same reports from the Linux build and the DLL on random inputs
-#      (the Linux command line of the build folder given as $1, default
-#      build, the folder of the preset tests; skipped with a note when it is
-#      missing).
-# Usage: tests/wine/run.sh [LINUX_BUILD_FOLDER]
+#      (the Linux command line of the build folder given as LINUX_BUILD,
+#      default build, the folder of the preset tests; skipped with a note when
+#      it is missing).
+# Usage: tests/wine/run.sh [--arch i686|x86_64] [LINUX_BUILD]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 quelle=$PWD
+arch=i686
+case ${1:-} in
+  --arch) arch=${2:-}; shift 2 || shift ;;
+  --arch=*) arch=${1#--arch=}; shift ;;
+esac
+# preset, build folder, Wine's architecture, binutils' prefix, the format
+# that objdump names and the PE magic of the modules
+case $arch in
+  i686) preset=windows-i686 bau=build-win winearch=win32 mingw=i686-w64-mingw32 format=pei-i386 magic='010b (PE32)' ;;
+  x86_64) preset=windows-x86_64 bau=build-win64 winearch=win64 mingw=x86_64-w64-mingw32 format=pei-x86-64
+    magic='020b (PE32+)' ;;
+  *) echo "usage: tests/wine/run.sh [--arch i686|x86_64] [LINUX_BUILD]" >&2; exit 2 ;;
+esac
 linux_build=${1:-build}
 [ "${linux_build#/}" = "$linux_build" ] && linux_build=$quelle/$linux_build
 
 start=$(date +%s)
-cmake --preset windows-i686 >/dev/null
-cmake --build --preset windows-i686
+cmake --preset "$preset" >/dev/null
+cmake --build --preset "$preset"
 
-bau=$quelle/build-win
+bau=$quelle/$bau
 host=$bau/mirelund_host.exe
 fehler=0
 
-echo "== Module: exports, ordinals, imported DLLs"
-modul=$(i686-w64-mingw32-objdump -p "$bau/mirelund.dll")
+echo "== Modules ($arch): format, exports, ordinals, imported DLLs"
+# the DLL and the two hosts: all of this architecture
+for m in mirelund.dll mirelund_host.exe mirelund_verlinkt.exe; do
+  f=$("$mingw-objdump" -f "$bau/$m" | sed -n 's/.*file format //p')
+  p=$("$mingw-objdump" -p "$bau/$m" | sed -n 's/^Magic[[:space:]]*//p' | awk '{ $1 = $1; print }')
+  if [ "$f" != "$format" ] || [ "$p" != "$magic" ]; then
+    echo "ERROR: $m is $f, magic $p; expected $format, magic $magic"; fehler=1
+  fi
+done
+modul=$("$mingw-objdump" -p "$bau/mirelund.dll")
 grep -q '^Ordinal Base[[:space:]]*1$' <<<"$modul" || { echo "ERROR: ordinal base is not 1"; fehler=1; }
 # the names by ordinal, less the base, in the table's order (by name): those
 # of mirelund.def (Headerdaten 1, Info 2, Version 3, Pruefdaten 4, then the
@@ -41,13 +67,13 @@ for d in $dlls; do
     *) echo "ERROR: imported: $d"; fehler=1 ;;
   esac
 done
-echo "Exports: $exporte; imported: $dlls; $(stat -c %s "$bau/mirelund.dll") bytes"
+echo "Format: $format, $magic; exports: $exporte; imported: $dlls; $(stat -c %s "$bau/mirelund.dll") bytes"
 
-# Wine: its own prefix, 32-bit, no desktop, no messages of its own.  The
-# regional settings are written and used under the same Unix locale: Wine
-# resets them when it starts under another one.
+# Wine: its own prefix, 32-bit or 64-bit, no desktop, no messages of its own.
+# The regional settings are written and used under the same Unix locale:
+# Wine resets them when it starts under another one.
 export WINEPREFIX=$bau/wineprefix
-export WINEARCH=win32
+export WINEARCH=$winearch
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 export LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8
@@ -202,9 +228,9 @@ else
   [ "$verschieden" = 0 ] || fehler=1
 fi
 
-echo "Wine tests: $(( $(date +%s) - start )) s"
+echo "Wine tests ($arch): $(( $(date +%s) - start )) s"
 if [ "$fehler" != 0 ]; then
-  echo "Wine tests FAILED"
+  echo "Wine tests ($arch) FAILED"
   exit 1
 fi
-echo "Wine tests passed"
+echo "Wine tests ($arch) passed"
