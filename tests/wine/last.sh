@@ -104,11 +104,12 @@ echo "== Calls from several threads at once"
 faeden=$arbeit/faeden
 mkdir "$faeden"
 "$generator" --bytes 40000000 --seed 11 "$faeden/arbeit.txt" "$faeden/schluessel.txt"
-for fall in "$faeden/arbeit.txt $faeden/schluessel.txt" "$quelle/examples/arbeit.txt $quelle/examples/schluessel.txt"; do
-  read -r a s <<<"$fall"
-  echo "-- $a ($(mib "$(stat -c %s "$a")") MiB): 8 threads x 4 calls"
-  (cd "$faeden" && wine "$last" faeden 8 4 "$(winpfad "$a")" "$(winpfad "$s")" </dev/null | tr -d '\r') || fehler=1
-done
+zugleich() { # work file, key table
+  echo "-- $1 ($(mib "$(stat -c %s "$1")") MiB): 8 threads x 4 calls"
+  (cd "$faeden" && wine "$last" faeden 8 4 "$(winpfad "$1")" "$(winpfad "$2")" </dev/null | tr -d '\r') || fehler=1
+}
+zugleich "$faeden/arbeit.txt" "$faeden/schluessel.txt"
+zugleich "$quelle/examples/arbeit.txt" "$quelle/examples/schluessel.txt"
 
 echo "Load tests under Wine: $(($(date +%s) - start)) s"
 if [ "$fehler" != 0 ]; then
