@@ -15,8 +15,9 @@
  * threads at once; calls depend on each other only through the files they
  * name.  On a machine with several processors, a call on a large work file
  * (16 MiB or more, or 8,192 sections or more) shares its work among threads
- * of its own, which have ended when it returns; the 32-bit Windows DLL does
- * all of it on the calling thread.
+ * of its own, which have ended when it returns; where a thread cannot be
+ * started, its share is done on the calling thread.  The Windows DLL's
+ * threads reserve 1 MiB of stack each.
  */
 #ifndef MIRELUND_H
 #define MIRELUND_H

@@ -5,7 +5,7 @@
 #include "plattform/Zwischenname.h"
 
 #include <cstdint>
-#include <cstring>
+#include <limits>
 
 #include <windows.h>
 
@@ -209,37 +209,107 @@ bool LiesAnfang(const std::string& name, std::size_t anzahl, std::string& anfang
     return true;
 }
 
-// The work file in pieces: read as a whole by LeseDatei and handed out in
-// pieces.
+// The work file is read in pieces through this.  A file on a disk is read
+// at positions only, the place of Lies kept here: no file pointer is
+// shared, so that several threads may read it at the same time.  A pipe or
+// a device is read front to back as it comes.
 struct Lesedatei::Impl {
-    std::string Inhalt;
-    std::size_t Position = 0;
+    std::string Name;
+    Griff H;
+    bool Platte = false;        // a file on a disk: read at positions
+    std::uint64_t Groesse = 0;  // when it was opened
+    std::uint64_t Position = 0; // of Lies, on a disk
 };
 
-Lesedatei::Lesedatei(const std::string& name) : impl_(std::make_unique<Impl>()) { LeseDatei(name, impl_->Inhalt); }
+namespace {
+
+// One call of ReadFile reads at most this much (a DWORD holds less than
+// 4 GiB); larger reads are made of several.
+constexpr std::size_t kLeseHoechstens = std::size_t{1} << 30;
+
+// Reads up to anzahl bytes at the position of a file on a disk; 0 at its
+// end.  Throws EFehler(Oeffnen) naming the file.
+std::size_t LiesPlatte(const Lesedatei::Impl& d, std::uint64_t position, char* ziel, std::size_t anzahl)
+{
+    if (position > static_cast<std::uint64_t>(std::numeric_limits<LONGLONG>::max()))
+        return 0; // past any file
+    const auto bisEnde = static_cast<std::uint64_t>(std::numeric_limits<LONGLONG>::max()) - position;
+    if (anzahl > bisEnde)
+        anzahl = static_cast<std::size_t>(bisEnde);
+    std::size_t gelesen = 0;
+    while (gelesen < anzahl) {
+        const std::size_t rest = anzahl - gelesen;
+        const DWORD stueck = static_cast<DWORD>(rest < kLeseHoechstens ? rest : kLeseHoechstens);
+        const std::uint64_t ab = position + gelesen;
+        OVERLAPPED stelle{};
+        stelle.Offset = static_cast<DWORD>(ab & 0xFFFFFFFFu);
+        stelle.OffsetHigh = static_cast<DWORD>(ab >> 32);
+        DWORD n = 0;
+        if (!::ReadFile(d.H.get(), ziel + gelesen, stueck, &n, &stelle)) {
+            if (::GetLastError() == ERROR_HANDLE_EOF)
+                break;
+            WirfOeffnen(d.Name);
+        }
+        gelesen += n;
+        if (n < stueck)
+            break; // the end of the file
+    }
+    return gelesen;
+}
+
+} // namespace
+
+Lesedatei::Lesedatei(const std::string& name) : impl_(std::make_unique<Impl>())
+{
+    Impl& d = *impl_;
+    d.Name = name;
+    // others may read the file meanwhile, but not write it
+    d.H.reset(::CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (!d.H.gueltig())
+        WirfOeffnen(name);
+    const DWORD art = ::GetFileType(d.H.get());
+    if (art == FILE_TYPE_UNKNOWN && ::GetLastError() != NO_ERROR)
+        WirfOeffnen(name);
+    d.Platte = art == FILE_TYPE_DISK;
+    if (d.Platte) {
+        LARGE_INTEGER groesse;
+        if (!::GetFileSizeEx(d.H.get(), &groesse) || groesse.QuadPart < 0)
+            WirfOeffnen(name);
+        d.Groesse = static_cast<std::uint64_t>(groesse.QuadPart);
+    }
+}
 
 Lesedatei::~Lesedatei() = default;
 
+std::uint64_t Lesedatei::Groesse() const noexcept { return impl_->Groesse; }
+
 std::size_t Lesedatei::Lies(char* ziel, std::size_t anzahl)
 {
-    std::size_t rest = impl_->Inhalt.size() - impl_->Position;
-    std::size_t n = anzahl < rest ? anzahl : rest;
-    if (n > 0)
-        std::memcpy(ziel, impl_->Inhalt.data() + impl_->Position, n);
-    impl_->Position += n;
+    Impl& d = *impl_;
+    if (d.Platte) {
+        std::size_t n = LiesPlatte(d, d.Position, ziel, anzahl);
+        d.Position += n;
+        return n;
+    }
+    DWORD n = 0;
+    if (!::ReadFile(d.H.get(), ziel, static_cast<DWORD>(anzahl < kLeseHoechstens ? anzahl : kLeseHoechstens), &n,
+                    nullptr)) {
+        DWORD fehler = ::GetLastError();
+        if (fehler == ERROR_BROKEN_PIPE)
+            return 0; // the writer has gone: the end
+        if (fehler != ERROR_MORE_DATA) // a message longer than the piece: the rest follows
+            WirfOeffnen(d.Name);
+    }
     return n;
 }
 
-std::uint64_t Lesedatei::Groesse() const noexcept { return impl_->Inhalt.size(); }
-
 std::size_t Lesedatei::LiesAb(std::uint64_t position, char* ziel, std::size_t anzahl)
 {
-    if (position >= impl_->Inhalt.size())
-        return 0;
-    std::size_t rest = impl_->Inhalt.size() - static_cast<std::size_t>(position);
-    std::size_t n = anzahl < rest ? anzahl : rest;
-    std::memcpy(ziel, impl_->Inhalt.data() + position, n);
-    return n;
+    // a pipe or a device has no positions
+    if (!impl_->Platte)
+        WirfOeffnen(impl_->Name);
+    return LiesPlatte(*impl_, position, ziel, anzahl);
 }
 
 } // namespace mirelund::plattform
