@@ -2,7 +2,8 @@
 // worker threads allows.
 #include "plattform/Auftraege.h"
 
-#include <atomic>
+#include "plattform/Arbeiterplaetze.h"
+
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -27,23 +28,6 @@ std::size_t Rechenkerne() noexcept
 }
 
 namespace {
-
-// The worker threads of all calls of the process together: at most as many
-// alive at once as the process may use processors.  A job that gets no
-// place runs on the calling thread.
-std::atomic<std::size_t> arbeitende{0};
-
-bool NimmPlatz() noexcept
-{
-    static const std::size_t grenze = Rechenkerne();
-    std::size_t n = arbeitende.load(std::memory_order_relaxed);
-    while (n < grenze)
-        if (arbeitende.compare_exchange_weak(n, n + 1, std::memory_order_acq_rel))
-            return true;
-    return false;
-}
-
-void GibPlatz() noexcept { arbeitende.fetch_sub(1, std::memory_order_acq_rel); }
 
 // Holds threads back until it is opened.
 class TStartschranke {

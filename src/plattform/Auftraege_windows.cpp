@@ -1,5 +1,8 @@
-// Windows: each job on a Win32 thread of its own.
+// Windows: each job on a Win32 thread of its own, as far as the process's
+// budget of worker threads allows.
 #include "plattform/Auftraege.h"
+
+#include "plattform/Arbeiterplaetze.h"
 
 #include <bit>
 #include <cstdint>
@@ -66,8 +69,13 @@ void Gleichzeitig(std::size_t n, const std::function<void(std::size_t)>& auftrag
         TFaden& f = faeden[i - 1];
         f.Auftrag = &auftrag;
         f.Nummer = i;
+        f.Griff = nullptr;
+        if (!NimmPlatz())
+            continue; // no place in the budget: on the calling thread
         f.Griff = reinterpret_cast<HANDLE>(
             ::_beginthreadex(nullptr, kStapel, Lauf, &f, CREATE_SUSPENDED | STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr));
+        if (!f.Griff)
+            GibPlatz();
     }
     for (std::size_t i = 1; i < n; ++i) {
         TFaden& f = faeden[i - 1];
@@ -77,6 +85,7 @@ void Gleichzeitig(std::size_t n, const std::function<void(std::size_t)>& auftrag
             ::WaitForSingleObject(f.Griff, INFINITE);
             ::CloseHandle(f.Griff);
             f.Griff = nullptr;
+            GibPlatz();
         }
     }
     auftrag(0);
@@ -88,6 +97,7 @@ void Gleichzeitig(std::size_t n, const std::function<void(std::size_t)>& auftrag
         if (HANDLE h = faeden[i - 1].Griff) {
             ::WaitForSingleObject(h, INFINITE);
             ::CloseHandle(h);
+            GibPlatz(); // its thread has ended
         }
     }
     delete[] faeden;

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# The 32-bit mirelund.dll under load, under Wine: builds it and its host
-# program mirelund_last with the windows-i686 preset (folder build-win),
-# uses the Wine prefix of tests/wine/run.sh (made here if missing, German
-# regional settings) and runs
+# mirelund.dll under load, under Wine: builds the 32-bit DLL (--arch i686,
+# the default: preset windows-i686, folder build-win) or the 64-bit one
+# (--arch x86_64: preset windows-x86_64, folder build-win64) and its host
+# program mirelund_last, uses the Wine prefix of tests/wine/run.sh for the
+# architecture (made here if missing, German regional settings) and runs
 #   1. a generated work file of about 300 MB through the DLL: code 0, the
 #      same report as the Linux command line on the same files (all but
 #      line 12, the time), and a peak working set of at most 0.3 x the
@@ -12,10 +13,20 @@
 #      to that of a call made alone.
 # The Linux command line and the generator are those of the build folder
 # given as $1 (default build, the folder of the preset tests).
-# Usage: tests/wine/last.sh [LINUX_BUILD_FOLDER]
+# Usage: tests/wine/last.sh [--arch i686|x86_64] [LINUX_BUILD_FOLDER]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 quelle=$PWD
+arch=i686
+case "${1:-}" in
+  --arch) arch=${2:-}; shift 2 || shift ;;
+  --arch=*) arch=${1#--arch=}; shift ;;
+esac
+case $arch in
+  i686) preset=windows-i686 bau=build-win winearch=win32 ;;
+  x86_64) preset=windows-x86_64 bau=build-win64 winearch=win64 ;;
+  *) echo "usage: tests/wine/last.sh [--arch i686|x86_64] [LINUX_BUILD]" >&2; exit 2 ;;
+esac
 linux_build=${1:-build}
 [ "${linux_build#/}" = "$linux_build" ] && linux_build=$quelle/$linux_build
 cli=$linux_build/mirelund
@@ -25,17 +36,17 @@ for p in "$cli" "$generator"; do
 done
 
 start=$(date +%s)
-cmake --preset windows-i686 >/dev/null
-cmake --build --preset windows-i686 >/dev/null
-bau=$quelle/build-win
+cmake --preset "$preset" >/dev/null
+cmake --build --preset "$preset" >/dev/null
+bau=$quelle/$bau
 last=$bau/mirelund_last.exe
 fehler=0
 
-# Wine as tests/wine/run.sh sets it up: its prefix, 32-bit, no desktop, no
+# Wine as tests/wine/run.sh sets it up: its prefix for the architecture, no desktop, no
 # messages of its own, the regional settings written and used under the same
 # Unix locale.
 export WINEPREFIX=$bau/wineprefix
-export WINEARCH=win32
+export WINEARCH=$winearch
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 export LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8
