@@ -16,8 +16,10 @@
  * name.  On a machine with several processors, a call on a large work file
  * (16 MiB or more, or 8,192 sections or more) shares its work among threads
  * of its own, which have ended when it returns; where a thread cannot be
- * started, its share is done on the calling thread.  The Windows DLL's
- * threads reserve 1 MiB of stack each.
+ * started, its share is done on the calling thread.  All calls of a process
+ * together keep at most as many such threads alive at once as the process
+ * may use processors; a call that gets none does its work on its own thread.
+ * The Windows DLLs' threads reserve 1 MiB of stack each.
  */
 #ifndef MIRELUND_H
 #define MIRELUND_H
