@@ -42,37 +42,12 @@ bau=$quelle/$bau
 last=$bau/mirelund_last.exe
 fehler=0
 
-# Wine as tests/wine/run.sh sets it up: its prefix for the architecture, no desktop, no
-# messages of its own, the regional settings written and used under the same
-# Unix locale.
-export WINEPREFIX=$bau/wineprefix
-export WINEARCH=$winearch
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-export LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8
-export TZ=UTC
-unset DISPLAY WAYLAND_DISPLAY
-
-winpfad() { echo "Z:${1//\//\\}"; }
-
-wineserver -k 2>/dev/null || true
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
-  echo "Creating the Wine prefix: $WINEPREFIX"
-  wineboot -i </dev/null >/dev/null 2>&1
-  wineserver -w
-fi
-wineserver -p 2>/dev/null
+# Wine as tests/wine/run.sh sets it up: its prefix for the architecture,
+# the German regional settings
+. "$quelle/tests/wine/umgebung.sh"
 arbeit=$(mktemp -d "${TMPDIR:-/tmp}/mirelund-last.XXXXXX")
 trap 'wineserver -k 2>/dev/null || true; rm -rf "$arbeit"' EXIT
-
-# the German regional settings of run.sh
-reg=$arbeit/regional.reg
-printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Control Panel\\International]\r\n' >"$reg"
-printf '"Locale"="00000407"\r\n"LocaleName"="de-DE"\r\n"sLanguage"="DEU"\r\n"sCountry"="Deutschland"\r\n' >>"$reg"
-printf '"iCountry"="49"\r\n"sDate"="."\r\n' >>"$reg"
-printf '"sShortDate"="dd.MM.yyyy"\r\n"sTimeFormat"="HH:mm:ss"\r\n"sTime"=":"\r\n"iTLZero"="1"\r\n' >>"$reg"
-printf '"iTime"="1"\r\n"s1159"=""\r\n"s2359"=""\r\n"iTimePrefix"="0"\r\n' >>"$reg"
-wine regedit /S "$(winpfad "$reg")" </dev/null
+deutsch
 
 mib() { LC_ALL=C awk -v b="$1" 'BEGIN { printf "%.1f", b / 1048576 }'; }
 wert() { sed -n "s/.*\<$1=\([0-9.]*\).*/\1/p" <<<"$2"; }

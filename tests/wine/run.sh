@@ -69,40 +69,9 @@ for d in $dlls; do
 done
 echo "Format: $format, $magic; exports: $exporte; imported: $dlls; $(stat -c %s "$bau/mirelund.dll") bytes"
 
-# Wine: its own prefix, 32-bit or 64-bit, no desktop, no messages of its own.
-# The regional settings are written and used under the same Unix locale:
-# Wine resets them when it starts under another one.
-export WINEPREFIX=$bau/wineprefix
-export WINEARCH=$winearch
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-export LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8
-export TZ=UTC
-unset DISPLAY WAYLAND_DISPLAY
-
-winpfad() { echo "Z:${1//\//\\}"; }
-
-wineserver -k 2>/dev/null || true
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
-  echo "Creating the Wine prefix: $WINEPREFIX"
-  wineboot -i </dev/null >/dev/null 2>&1
-  wineserver -w
-fi
-wineserver -p 2>/dev/null
+# Wine: its own prefix for the architecture, German settings by regional()
+. "$quelle/tests/wine/umgebung.sh"
 trap 'wineserver -k 2>/dev/null || true' EXIT
-
-# Writes the user's regional settings: short date, time format, time
-# separator, leading zero, 24-hour clock (1) or 12-hour clock (0), the
-# designators and whether they stand before the time (1).
-regional() {
-  local reg=$bau/regional.reg
-  printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Control Panel\\International]\r\n' >"$reg"
-  printf '"Locale"="00000407"\r\n"LocaleName"="de-DE"\r\n"sLanguage"="DEU"\r\n"sCountry"="Deutschland"\r\n' >>"$reg"
-  printf '"iCountry"="49"\r\n"sDate"="."\r\n' >>"$reg"
-  printf '"sShortDate"="%s"\r\n"sTimeFormat"="%s"\r\n"sTime"="%s"\r\n"iTLZero"="%s"\r\n' "$1" "$2" "$3" "$4" >>"$reg"
-  printf '"iTime"="%s"\r\n"s1159"="%s"\r\n"s2359"="%s"\r\n"iTimePrefix"="%s"\r\n' "$5" "$6" "$7" "$8" >>"$reg"
-  wine regedit /S "$(winpfad "$reg")" </dev/null
-}
 
 # The work number entries of a report, one a line, readable: Windows-1252
 # as UTF-8, the control characters, the undefined bytes, the no-break space
@@ -117,7 +86,7 @@ arbeitsnummern() {
 beispiele=$(winpfad "$quelle/examples")
 
 echo "== Exports, arguments, files and cases (German regional settings)"
-regional dd.MM.yyyy HH:mm:ss : 1 1 "" "" 0
+deutsch
 wine "$host" pruefe "$(winpfad "$quelle/tests/faelle")" "$beispiele" "$(winpfad "$quelle/tests/wine/erwartet")" \
   </dev/null || fehler=1
 # A Windows report of a shared case differs from the shared one only in the
