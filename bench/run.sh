@@ -6,6 +6,8 @@
 #                                                    work numbers and the adversarial file
 #   bench/run.sh --smoke                             small files, checks only that the job succeeds
 #                                                    and that several processors give the report of one
+#   bench/run.sh --wine [--runs N] [--sizes ...]     the 32-bit and the 64-bit DLL under Wine against
+#                                                    the Linux command line (default: 1 GB)
 #   bench/run.sh --json [--runs N] [--sizes ...]     the JSON document (--json) against the text
 #                                                    report, both with --still (default: 1 GB)
 #   bench/run.sh --pruefen [--runs N] [--sizes ...]  the check (--pruefen) and a run that counts the
@@ -33,6 +35,7 @@ while [ $# -gt 0 ]; do
     --scaling) modus=scaling ;;
     --pruefen) modus=pruefen; sizes=${sizes_gegeben:-1000000000} ;;
     --json) modus=json; sizes=${sizes_gegeben:-1000000000} ;;
+    --wine) modus=wine; sizes=${sizes_gegeben:-1000000000} ;;
     --runs) runs=$2; shift ;;
     --sizes) sizes=$2; sizes_gegeben=$2; shift ;;
     --base) base=$2; shift ;;
@@ -215,6 +218,54 @@ json)
       "$(stat -c %s "$work/ergebnis.json")"
     rm -f "$a" "$s"
   done
+  ;;
+
+wine)
+  # The DLLs' load host (tests/wine/last.c) makes one Headerdaten call and
+  # prints its time, taken around the call (Wine's start is not in it), and
+  # the process's peak working set.  Linux and the two DLLs alternately.
+  quelle=$PWD
+  for preset in windows-i686 windows-x86_64; do
+    cmake --preset "$preset" >/dev/null
+    cmake --build --preset "$preset" --target mirelund_last >/dev/null
+  done
+  for a in "i686 build-win win32" "x86_64 build-win64 win64"; do
+    read -r _ bau winearch <<<"$a"
+    bau=$quelle/$bau
+    (. "$quelle/tests/wine/umgebung.sh" && deutsch) >/dev/null
+  done
+  export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d" TZ=UTC
+  dll() { # arch folder winearch work key: "seconds peak_KiB"
+    local zeile
+    zeile=$(cd "$work" && WINEPREFIX=$quelle/$2/wineprefix WINEARCH=$3 LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8 \
+      wine "$quelle/$2/mirelund_last.exe" gross "$(basename "$4")" "$(basename "$5")" dll-ergebnis.txt B </dev/null | tr -d '\r')
+    case "$zeile" in code=0\ *) ;; *) echo "the $1 DLL failed: $zeile" >&2; exit 1 ;; esac
+    awk '{ for (i = 1; i <= NF; ++i) { split($i, kv, "="); w[kv[1]] = kv[2] } }
+      END { printf "%s %d\n", w["seconds"], w["peak_working_set"] / 1024 }' <<<"$zeile"
+  }
+  printf '%-12s %10s %10s %10s %10s %10s %12s %12s %12s\n' size linux_s dll32_s dll64_s 32/linux 64/linux \
+    linux_MiB dll32_MiB dll64_MiB
+  for size in $sizes; do
+    a="$work/arbeit-$size.txt" s="$work/schluessel-$size.txt"
+    generiere "$a" "$s" --bytes "$size" --seed 1
+    bytes=$(stat -c %s "$a")
+    job "$a" "$s"
+    dll i686 build-win win32 "$a" "$s" >/dev/null # warm-up
+    dll x86_64 build-win64 win64 "$a" "$s" >/dev/null
+    tl=() ml=() t32=() m32=() t64=() m64=()
+    for _ in $(seq "$runs"); do
+      read -r t m < <(messe "$main" --still "$a" "$s" "$work/ergebnis.txt" B); tl+=("$t") ml+=("$m")
+      read -r t m < <(dll i686 build-win win32 "$a" "$s"); t32+=("$t") m32+=("$m")
+      read -r t m < <(dll x86_64 build-win64 win64 "$a" "$s"); t64+=("$t") m64+=("$m")
+    done
+    m_l=$(printf '%s\n' "${tl[@]}" | median) m_32=$(printf '%s\n' "${t32[@]}" | median)
+    m_64=$(printf '%s\n' "${t64[@]}" | median)
+    mib() { awk -v k="$(printf '%s\n' "$@" | median)" 'BEGIN { printf "%.1f", k / 1024 }'; }
+    printf '%-12s %10s %10s %10s %10s %10s %12s %12s %12s\n' "$bytes" "$m_l" "$m_32" "$m_64" \
+      "$(ratio "$m_32" "$m_l")" "$(ratio "$m_64" "$m_l")" "$(mib "${ml[@]}")" "$(mib "${m32[@]}")" "$(mib "${m64[@]}")"
+    rm -f "$a" "$s"
+  done
+  for p in "$quelle/build-win/wineprefix" "$quelle/build-win64/wineprefix"; do WINEPREFIX=$p wineserver -k 2>/dev/null || true; done
   ;;
 
 scaling)
