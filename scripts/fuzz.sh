@@ -6,8 +6,9 @@
 #   builds the preset fuzz (build-fuzz), makes the corpora from the seeds in
 #   fuzz/saat, the bundled sample and the report cases, and runs each target
 #   (default: all, at the same time) for SEKUNDEN seconds (default 20).  The targets:
-#   arbeitsdatei, schluesseltabelle, zahl, headerdaten, and the work file
-#   reader with its plainer scans, arbeitsdatei_sse2 and arbeitsdatei_einfach.  Findings go to
+#   arbeitsdatei, schluesseltabelle, zahl, headerdaten, the work file
+#   reader with its plainer scans, arbeitsdatei_sse2 and arbeitsdatei_einfach,
+#   and the JSON document against the text report, headerdaten_json.  Findings go to
 #   build-fuzz/funde/<target>/, logs to build-fuzz/log/<target>.log.  The exit
 #   status is not 0 when a target found a fault.
 # Environment: MIRELUND_FUZZ_BUILD (another build folder for the preset),
@@ -19,7 +20,8 @@ build=${MIRELUND_FUZZ_BUILD:-build-fuzz}
 sekunden=${1:-20}
 shift || true
 ziele=("$@")
-[ ${#ziele[@]} -gt 0 ] || ziele=(arbeitsdatei schluesseltabelle zahl headerdaten arbeitsdatei_sse2 arbeitsdatei_einfach)
+[ ${#ziele[@]} -gt 0 ] || ziele=(arbeitsdatei schluesseltabelle zahl headerdaten arbeitsdatei_sse2 arbeitsdatei_einfach
+  headerdaten_json)
 
 # the preset fuzz: clang, ASan and UBSan, coverage for libFuzzer
 konfiguration=(--preset fuzz) bau=(--preset fuzz)
