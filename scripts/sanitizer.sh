@@ -74,7 +74,9 @@ valgrind_lauf() {
   # checks every instruction, ICU's collators included
   echo "== valgrind helgrind: Headerdaten from 32 threads"
   local threads=${MIRELUND_NEBENLAEUFIG:-$(dirname "$cli")/mirelund_nebenlaeufig}
-  valgrind -q --tool=helgrind --error-exitcode=99 "$threads"
+  # (the count of the threads of 32 calls on large files is no business of
+  # helgrind's, and would take it long)
+  valgrind -q --tool=helgrind --error-exitcode=99 "$threads" --gtest_filter=-Nebenlaeufig.ObergrenzeDerThreads
 }
 
 for s in "${schritte[@]}"; do
