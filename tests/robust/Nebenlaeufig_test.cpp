@@ -286,7 +286,11 @@ TEST(Nebenlaeufig, ObergrenzeDerThreads)
     fertig.store(true);
     zaehler.join();
     EXPECT_EQ(abweichend.load(), 0);
-    const int grenze = vorher + 1 + anzahlThreads + static_cast<int>(std::thread::hardware_concurrency());
+    // the main thread, the counter, the hosts and the budget; and 2 for
+    // threads whose join has returned while the kernel still takes them
+    // down (a join returns when the thread's id is cleared, which comes
+    // before its task leaves the list)
+    const int grenze = vorher + 1 + anzahlThreads + static_cast<int>(std::thread::hardware_concurrency()) + 2;
     EXPECT_LE(hoechstens.load(), grenze) << "threads before: " << vorher << ", at most while calling: "
                                          << hoechstens.load();
     EXPECT_GT(hoechstens.load(), vorher + anzahlThreads / 2) << "the host threads were not seen";
