@@ -76,7 +76,10 @@ valgrind_lauf() {
   local threads=${MIRELUND_NEBENLAEUFIG:-$(dirname "$cli")/mirelund_nebenlaeufig}
   # (the count of the threads of 32 calls on large files is no business of
   # helgrind's, and would take it long)
-  valgrind -q --tool=helgrind --error-exitcode=99 "$threads" --gtest_filter=-Nebenlaeufig.ObergrenzeDerThreads
+  # (glibc's reuse of cached thread stacks, which threads made by other
+  # threads get, is no race: tests/robust/helgrind.supp)
+  valgrind -q --tool=helgrind --error-exitcode=99 --suppressions="$quelle/tests/robust/helgrind.supp" "$threads" \
+    --gtest_filter=-Nebenlaeufig.ObergrenzeDerThreads
 }
 
 for s in "${schritte[@]}"; do
