@@ -26,10 +26,7 @@ constexpr int kFormatversion = 1;
 
 Json Text(std::string_view cp1252) { return Cp1252NachUtf8(cp1252); }
 
-Json Dateiname(const std::string& name)
-{
-    return plattform::NamenInUtf8() && IstUtf8(name) ? Json(name) : Text(name);
-}
+Json Dateiname(const std::string& name) { return plattform::NameInUtf8(name); }
 
 std::string IsoZeit(const plattform::Zeitpunkt& z)
 {
@@ -101,7 +98,12 @@ Json Beobachter(const TBeobachterbezug& b) { return Json{{"code", Text(b.Code)},
 // its own, so that no tree of the whole document is held beside it.
 class TSchreiber {
 public:
-    TSchreiber(std::string& aus, bool gleichzeitig) : aus_(aus), gleichzeitig_(gleichzeitig) { aus_ += '{'; }
+    // The beginning and the version of the form, the first member.
+    TSchreiber(std::string& aus, bool gleichzeitig) : aus_(aus), gleichzeitig_(gleichzeitig)
+    {
+        aus_ += jsonAnfang;
+        aus_ += std::to_string(kFormatversion);
+    }
 
     void Feld(std::string_view name, const Json& wert)
     {
@@ -161,7 +163,7 @@ private:
 
     std::string& aus_;
     const bool gleichzeitig_;
-    bool erstes_ = true;
+    bool erstes_ = false; // the version stands first
 };
 
 } // namespace
@@ -177,7 +179,6 @@ std::string JsonDokument(const TKopfdaten& daten, bool gleichzeitig)
     const TUebersicht& u = daten.Uebersicht;
     std::string aus;
     TSchreiber j(aus, gleichzeitig);
-    j.Feld("formatversion", kFormatversion);
     j.Feld("titel", Text(d.Titel));
     j.Objekt("dateien", Json{{"arbeitsdatei", Datei(d.Arbeitsdatei)},
                            {"schluesseltabelle", Datei(d.Schluesseltabelle)},

@@ -20,9 +20,6 @@ constexpr int exitAufruf = 64;      // wrong usage
 constexpr int exitTitel = 65;       // the title has a character that Windows-1252 lacks
 constexpr int exitKeinBericht = 66; // the result file is no report and stays
 
-// How a JSON document of ours begins.
-constexpr std::string_view jsonAnfang = "{\n  \"formatversion\": ";
-
 const char* const aufruf =
     "Aufruf: mirelund [--still] [--ueberschreiben] [--json] [--] ARBEITSDATEI SCHLUESSELTABELLE ERGEBNISDATEI "
     "[TITEL]\n"
@@ -111,12 +108,8 @@ int Pruefen(const char* arbeitsdatei, const char* schluesseltabelle, bool utf8)
 bool IstFremdeDatei(const std::string& name)
 {
     std::string anfang;
-    if (!mirelund::plattform::LiesAnfang(name, 72, anfang) || anfang.empty())
-        return false;
-    if (anfang.rfind(jsonAnfang, 0) == 0)
-        return false;
-    const std::string trenner(70, '=');
-    return anfang.compare(0, 70, trenner) != 0 || (anfang.size() > 70 && anfang[70] != '\r' && anfang[70] != '\n');
+    return mirelund::plattform::LiesAnfang(name, 72, anfang) && !anfang.empty() &&
+           !mirelund::IstErgebnisanfang(anfang);
 }
 
 } // namespace

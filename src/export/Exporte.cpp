@@ -15,8 +15,7 @@
 // The result object of the interface for integrating hosts: a run's
 // outcome with every text it hands out.
 struct mirelund_ergebnis {
-    mirelund::TErgebnis Ergebnis;
-    bool MitText = false;
+    mirelund::TErgebnis Ergebnis; // its Text is set only by a successful mirelund_erzeugen
     std::string Meldung, MeldungUtf8;
     std::vector<std::string> BefundtexteUtf8;
 };
@@ -51,7 +50,6 @@ int Ausgeben(mirelund::TErgebnis&& e, bool istPruefung, const char* arbeitsdatei
             objekt->Meldung = e.Meldung();
             objekt->MeldungUtf8 = e.MeldungUtf8();
         }
-        objekt->MitText = code == MIRELUND_OK && !istPruefung && !e.Text.empty();
         objekt->BefundtexteUtf8.reserve(e.Befunde.size());
         for (const auto& b : e.Befunde)
             objekt->BefundtexteUtf8.push_back(mirelund::Cp1252NachUtf8(b.Text));
@@ -123,7 +121,7 @@ MIRELUND_API int MIRELUND_CALL mirelund_code(const mirelund_ergebnis* ergebnis)
 
 MIRELUND_API const char* MIRELUND_CALL mirelund_text(const mirelund_ergebnis* ergebnis, size_t* laenge)
 {
-    const bool da = ergebnis && ergebnis->MitText;
+    const bool da = ergebnis && !ergebnis->Ergebnis.Text.empty();
     if (laenge)
         *laenge = da ? ergebnis->Ergebnis.Text.size() : 0;
     return da ? ergebnis->Ergebnis.Text.c_str() : nullptr;
@@ -141,7 +139,7 @@ MIRELUND_API const char* MIRELUND_CALL mirelund_meldung_utf8(const mirelund_erge
 
 MIRELUND_API const char* MIRELUND_CALL mirelund_fehlerdatei(const mirelund_ergebnis* ergebnis)
 {
-    return Leer(ergebnis && !ergebnis->Meldung.empty() ? &ergebnis->Ergebnis.Datei : nullptr);
+    return Leer(ergebnis ? &ergebnis->Ergebnis.Datei : nullptr);
 }
 
 MIRELUND_API uint64_t MIRELUND_CALL mirelund_fehlerzeile(const mirelund_ergebnis* ergebnis)

@@ -5,6 +5,7 @@
 #include "basis/Text.h"
 #include "basis/Zeichensatz.h"
 #include "bericht/Bericht.h"
+#include "bericht/Berichtzeilen.h"
 #include "bericht/Json.h"
 #include "plattform/Dateien.h"
 #include "pruefung/Pruefung.h"
@@ -117,8 +118,9 @@ std::string TErgebnis::Meldung() const { return FormatiereMeldung(Meldungsvorlag
 std::string TErgebnis::MeldungUtf8() const
 {
     // a converted text of the work file is Windows-1252; a name is as the platform passes names
-    const bool nameInUtf8 = Code != MIRELUND_FEHLER_INTEGER && plattform::NamenInUtf8() && IstUtf8(Argument);
-    return FormatiereMeldung(Cp1252NachUtf8(Meldungsvorlage(Code)), nameInUtf8 ? Argument : Cp1252NachUtf8(Argument));
+    return FormatiereMeldung(Cp1252NachUtf8(Meldungsvorlage(Code)), Code == MIRELUND_FEHLER_INTEGER
+                                                                         ? Cp1252NachUtf8(Argument)
+                                                                         : plattform::NameInUtf8(Argument));
 }
 
 TErgebnis Headerdaten(const char* arbeitsdateiZ, const char* schluesseltabelleZ, const char* ergebnisdateiZ,
@@ -198,9 +200,13 @@ TErgebnis Pruefdaten(const char* arbeitsdateiZ, const char* schluesseltabelleZ, 
     std::string ergebnisdatei;
     try {
         ergebnisdatei = Text(ergebnisdateiZ);
-        if (TErgebnis e = Argumentpruefung(Text(arbeitsdateiZ), Text(schluesseltabelleZ), &ergebnisdatei);
-            e.Code != MIRELUND_OK)
-            return e;
+        // the result file's name is checked before the files are read (19
+        // after 11 and 12, as in Headerdaten)
+        if (ergebnisdatei.empty()) {
+            if (TErgebnis e = Argumentpruefung(Text(arbeitsdateiZ), Text(schluesseltabelleZ), &ergebnisdatei);
+                e.Code != MIRELUND_OK)
+                return e;
+        }
         TErgebnis e = Pruefe(arbeitsdateiZ, schluesseltabelleZ);
         if (e.Code > 2)
             return e;
@@ -213,6 +219,16 @@ TErgebnis Pruefdaten(const char* arbeitsdateiZ, const char* schluesseltabelleZ, 
     } catch (...) {
         return Fehlschlag(std::current_exception(), ergebnisdatei);
     }
+}
+
+bool IstErgebnisanfang(std::string_view anfang) noexcept
+{
+    if (anfang.substr(0, jsonAnfang.size()) == jsonAnfang)
+        return true;
+    if (anfang.substr(0, trennlinie.size()) != trennlinie)
+        return false;
+    return anfang.size() == trennlinie.size() || anfang[trennlinie.size()] == '\r' ||
+           anfang[trennlinie.size()] == '\n';
 }
 
 void Verorte(TErgebnis& e, const char* arbeitsdatei, const char* schluesseltabelle) noexcept

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace mirelund {
 
@@ -59,6 +60,10 @@ TErgebnis Pruefdaten(const char* arbeitsdatei, const char* schluesseltabelle, co
 
 // The same in memory, into Befunde.  Never throws.
 TErgebnis Pruefe(const char* arbeitsdatei, const char* schluesseltabelle) noexcept;
+
+// Whether the first bytes of a file are those of what a run writes: a report
+// (its first line is 70 '=') or a JSON document.
+bool IstErgebnisanfang(std::string_view anfang) noexcept;
 
 // The line, key and value of a failure of a run on these files: for a code
 // that is no integer, the first error of the check that names its value.

@@ -21,10 +21,11 @@ namespace mirelund::plattform {
 // an even number.  This is also the existence test of input files.
 bool Dateidatum(const std::string& name, Zeitpunkt& datum);
 
-// Whether file names are passed in UTF-8 where they are valid UTF-8 (Linux:
-// the names are the file system's bytes, by convention UTF-8); else they are
-// Windows-1252 (the ANSI names of Windows).
-bool NamenInUtf8() noexcept;
+// A file name as passed, in UTF-8: on Linux the names are the file system's
+// bytes, by convention UTF-8, and stay so where they are valid UTF-8; else
+// (and on Windows, whose ANSI names are Windows-1252) they are taken as
+// Windows-1252.
+std::string NameInUtf8(const std::string& name);
 
 // Reads the whole file, sharing it only with readers.  inhalt is replaced
 // only once the whole file has been read.  Throws EFehler(Oeffnen) naming

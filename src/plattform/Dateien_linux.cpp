@@ -2,6 +2,7 @@
 #include "plattform/Dateien.h"
 
 #include "basis/Fehler.h"
+#include "basis/Zeichensatz.h"
 #include "plattform/Umgebung_linux.h"
 #include "plattform/Zwischenname.h"
 
@@ -22,7 +23,7 @@
 
 namespace mirelund::plattform {
 
-bool NamenInUtf8() noexcept { return true; }
+std::string NameInUtf8(const std::string& name) { return IstUtf8(name) ? name : Cp1252NachUtf8(name); }
 
 namespace {
 

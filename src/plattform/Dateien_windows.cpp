@@ -2,6 +2,7 @@
 #include "plattform/Dateien.h"
 
 #include "basis/Fehler.h"
+#include "basis/Zeichensatz.h"
 #include "plattform/Zwischenname.h"
 
 #include <cstdint>
@@ -11,7 +12,7 @@
 
 namespace mirelund::plattform {
 
-bool NamenInUtf8() noexcept { return false; }
+std::string NameInUtf8(const std::string& name) { return Cp1252NachUtf8(name); }
 
 namespace {
 

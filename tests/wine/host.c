@@ -29,6 +29,8 @@
 
 #include "mirelund.h" /* the types and constants; the functions are found at run time */
 
+#include "inhalt.h"
+
 #include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -91,39 +93,6 @@ static void Ende(void)
 
 /* ------------------------------------------------------------------------
  * Files and folders */
-
-typedef struct {
-    char* daten;
-    size_t laenge;
-} Inhalt;
-
-static int Lies(const char* name, Inhalt* inhalt)
-{
-    FILE* f = fopen(name, "rb");
-    size_t platz = 65536, n;
-    inhalt->daten = NULL;
-    inhalt->laenge = 0;
-    if (!f)
-        return 0;
-    inhalt->daten = malloc(platz + 1);
-    while ((n = fread(inhalt->daten + inhalt->laenge, 1, platz - inhalt->laenge, f)) > 0) {
-        inhalt->laenge += n;
-        if (inhalt->laenge == platz) {
-            platz *= 2;
-            inhalt->daten = realloc(inhalt->daten, platz + 1);
-        }
-    }
-    fclose(f);
-    inhalt->daten[inhalt->laenge] = 0;
-    return 1;
-}
-
-static void Frei(Inhalt* inhalt)
-{
-    free(inhalt->daten);
-    inhalt->daten = NULL;
-    inhalt->laenge = 0;
-}
 
 static int Schreibe(const char* name, const char* daten, size_t laenge)
 {

@@ -24,6 +24,8 @@
 
 #include "mirelund.h" /* the types and the calling convention; the function is found at run time */
 
+#include "inhalt.h"
+
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -36,45 +38,6 @@ static const char titel[] = "Last";
 
 /* ------------------------------------------------------------------------
  * Files, lines and clocks */
-
-typedef struct {
-    char* daten;
-    size_t laenge;
-} Inhalt;
-
-static int Lies(const char* name, Inhalt* inhalt)
-{
-    FILE* f = fopen(name, "rb");
-    size_t platz = 65536, n;
-    inhalt->daten = NULL;
-    inhalt->laenge = 0;
-    if (!f)
-        return 0;
-    inhalt->daten = malloc(platz);
-    while (inhalt->daten && (n = fread(inhalt->daten + inhalt->laenge, 1, platz - inhalt->laenge, f)) > 0) {
-        inhalt->laenge += n;
-        if (inhalt->laenge == platz) {
-            char* mehr = realloc(inhalt->daten, platz * 2);
-            if (!mehr)
-                free(inhalt->daten);
-            inhalt->daten = mehr;
-            platz *= 2;
-        }
-    }
-    fclose(f);
-    if (!inhalt->daten) {
-        inhalt->laenge = 0;
-        return 0;
-    }
-    return 1;
-}
-
-static void Frei(Inhalt* inhalt)
-{
-    free(inhalt->daten);
-    inhalt->daten = NULL;
-    inhalt->laenge = 0;
-}
 
 /* Whether two texts have the same lines (ending in LF) but for those whose
  * numbers, counted from 1, are set in ohne (1 << number); a last line
