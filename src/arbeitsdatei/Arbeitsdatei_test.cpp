@@ -21,7 +21,7 @@ struct Arbeitsdatei {
         LiesArbeitsdatei(strecken, std::move(inhalt), scan);
     }
     std::size_t Anzahl() const { return strecken.Anzahl(); }
-    const TStrecke& operator[](std::size_t i) const { return strecken[i]; }
+    TStrecke operator[](std::size_t i) const { return strecken[i]; }
 };
 
 using Feld = std::string_view TStrecke::*;

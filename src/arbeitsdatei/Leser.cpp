@@ -41,9 +41,12 @@ TLeser::TLeser(TStrecken& strecken, TStrecke* vorspann, Scanfunktion scan)
 
 void TLeser::Setze(Feld feld, std::string_view text)
 {
-    aktuell_->*feld = strecken_.BewahreGross(text.data(), text.size());
-    if (aktuell_ == vorspann_)
+    if (aktuell_ == vorspann_) {
+        aktuell_->*feld = strecken_.BewahreGross(text.data(), text.size());
         ++strecken_.Vorspannwerte;
+    } else {
+        aktuell_->*feld = strecken_.BewahreOffen(text);
+    }
 }
 
 namespace {
@@ -157,11 +160,13 @@ const char* TLeser::Kandidat(const char* t, std::uint64_t rest)
     // where the value ends within the 64 bytes, the bits say so
     const auto abstand = static_cast<std::size_t>(v - t);
     const std::uint64_t danach = abstand < 64 ? rest >> abstand : 0;
-    // the content goes on for 64 bytes at least
-    aktuell_->*feld = strecken_.BewahreGrossMitNachlauf(v, danach ? static_cast<std::size_t>(std::countr_zero(danach))
-                                                                  : TokenLaenge(v));
-    if (aktuell_ == vorspann_)
+    const std::size_t wertlaenge = danach ? static_cast<std::size_t>(std::countr_zero(danach)) : TokenLaenge(v);
+    if (aktuell_ != vorspann_) {
+        aktuell_->*feld = strecken_.BewahreOffen(v, wertlaenge); // the content goes on for 64 bytes at least
+    } else {
+        aktuell_->*feld = strecken_.BewahreGross(v, wertlaenge);
         ++strecken_.Vorspannwerte;
+    }
     if (buch_)
         BucheWert(schluessel, t);
     return nullptr;

@@ -4,19 +4,21 @@
 
 namespace mirelund {
 
-std::string TStrecke::Liniennummer() const
+std::string TStrecke::Liniennummer() const { return mirelund::Liniennummer(Linie); }
+
+std::string Liniennummer(std::string_view linie)
 {
-    if (Linie.empty())
+    if (linie.empty())
         return {};
-    char c = Linie[0];
+    char c = linie[0];
     std::string text;
     if (c == '1' || c == '2' || c == '5') {
         text.reserve(10);
         text += '(';
         text += c;
         text += ')';
-        text += Teiltext(Linie, 2, 3);
-        std::int32_t suffix = StrToIntLenient(Teiltext(Linie, 5, 2));
+        text += Teiltext(linie, 2, 3);
+        std::int32_t suffix = StrToIntLenient(Teiltext(linie, 5, 2));
         if (suffix >= 1 && suffix <= 26)
             text += static_cast<char>('a' + suffix - 1);
         else if (suffix != 0)
@@ -25,9 +27,9 @@ std::string TStrecke::Liniennummer() const
         text += '(';
         text += c;
         text += ')';
-        text += Teiltext(Linie, 2, 5);
+        text += Teiltext(linie, 2, 5);
     } else {
-        text.assign(Linie);
+        text.assign(linie);
     }
     return text;
 }

@@ -39,4 +39,7 @@ struct TStrecke {
     std::string Liniennummer() const;
 };
 
+// The display text of a LINIE(S) value.
+std::string Liniennummer(std::string_view linie);
+
 } // namespace mirelund

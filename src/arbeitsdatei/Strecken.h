@@ -1,6 +1,7 @@
 // The sections of a work file in file order, and the store of their texts.
 #pragma once
 
+#include "arbeitsdatei/Kopfschluessel.h"
 #include "arbeitsdatei/Strecke.h"
 #include "basis/Text.h"
 #include "plattform/Speicher.h"
@@ -10,7 +11,6 @@
 #include <cstring>
 #include <iterator>
 #include <memory>
-#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,8 +23,70 @@ namespace mirelund {
 // threads of the process meanwhile.  With 32-bit addresses, room is scarce.
 inline constexpr std::size_t kGrossblock = sizeof(void*) >= 8 ? std::size_t{32} << 20 : std::size_t{2} << 20;
 
+// Texts copied upper-cased (a to z) into blocks that live as long as the
+// store; a long text gets a block of its own.
+class TTextspeicher {
+public:
+    // erster: the size of the first block (a small one, so that a small
+    // file costs little), block: that of the others.
+    TTextspeicher(std::size_t erster, std::size_t block) : erster_(erster), block_(block) {}
+
+    std::string_view BewahreGross(const char* text, std::size_t laenge);
+
+    // The same for a text after which at least eight more bytes can be read.
+    std::string_view BewahreGrossMitNachlauf(const char* text, std::size_t laenge)
+    {
+        if (laenge == 0 || laenge > 8 || rest_ < 8)
+            return BewahreGross(text, laenge);
+        // eight bytes copied at once; those past the text are overwritten by the next one
+        std::uint64_t w;
+        std::memcpy(&w, text, 8);
+        w = GrossAcht(w);
+        char* ziel = frei_;
+        std::memcpy(ziel, &w, 8);
+        frei_ += laenge;
+        rest_ -= laenge;
+        return std::string_view(ziel, laenge);
+    }
+
+    // Room for n bytes at a place divisible by four, not cleared.
+    char* Platz(std::size_t n);
+
+    // Forgets every text but keeps the first block for the next ones.
+    void Zuruecksetzen() noexcept;
+
+    // Takes over the other's blocks (its texts stay where they are); the
+    // texts that follow go on in the other's last block.
+    void Uebernimm(TTextspeicher& andere);
+
+    void Leeren() noexcept;
+
+    // Gives the block of a long text to the other store, if it is one of
+    // this one's.
+    void GibLangenAb(const char* daten, TTextspeicher& ziel);
+
+    // Longer texts get a block of their own.
+    static constexpr std::size_t kLang = 64 * 1024;
+
+private:
+    char* Block(std::size_t mindestens);
+
+    std::size_t erster_, block_;
+    std::size_t ersteGroesse_ = 0; // of the first block
+    std::vector<plattform::Grossspeicher> bloecke_;
+    std::vector<std::unique_ptr<char[]>> lange_; // each long text in a block of its own
+    char* frei_ = nullptr;
+    std::size_t rest_ = 0;
+};
+
 // Owns the work file's sections and the texts of their fields; a TStrecken
 // is neither copied nor moved, as the fields point into its own store.
+//
+// A section is kept in the store as a record of the fields that are set:
+// the set of their keys, where each value ends, and the values (a long one
+// as the place of its own block).  A section without a value takes no
+// record.  The last section is open: the reader sets its fields, which
+// point into a small store of their own until the next section begins.
 class TStrecken {
 public:
     TStrecken() = default;
@@ -42,21 +104,32 @@ public:
     // it is read (see TLeser).
     std::size_t Vorspannwerte = 0;
 
-    std::size_t Anzahl() const noexcept { return strecken_.size(); }
-    const TStrecke& operator[](std::size_t i) const noexcept { return *strecken_[i]; }
+    std::size_t Anzahl() const noexcept { return geschlossen_ + (offen_ ? 1 : 0); }
+
+    // The section with all its fields; they live as long as the TStrecken
+    // and no section is appended.
+    TStrecke operator[](std::size_t i) const noexcept;
+
+    // The value of one field (by the place of its key in kopfschluessel).
+    std::string_view Wert(std::size_t i, std::uint8_t schluessel) const noexcept
+    {
+        if (i == geschlossen_)
+            return offene_.*kopfschluessel[schluessel].Ziel;
+        return Feldwert(Satz(i), schluessel);
+    }
+    std::string_view Wert(std::size_t i, Feld feld) const noexcept { return Wert(i, Schluesselnummer(feld)); }
 
     class Iterator {
     public:
-        using iterator_category = std::forward_iterator_tag;
+        using iterator_category = std::input_iterator_tag;
         using value_type = TStrecke;
         using difference_type = std::ptrdiff_t;
-        using pointer = const TStrecke*;
-        using reference = const TStrecke&;
+        using pointer = void;
+        using reference = TStrecke;
 
         Iterator() = default;
         Iterator(const TStrecken* liste, std::size_t i) : liste_(liste), i_(i) {}
-        reference operator*() const noexcept { return (*liste_)[i_]; }
-        pointer operator->() const noexcept { return &(*liste_)[i_]; }
+        TStrecke operator*() const noexcept { return (*liste_)[i_]; }
         Iterator& operator++() noexcept
         {
             ++i_;
@@ -77,28 +150,20 @@ public:
     };
 
     Iterator begin() const noexcept { return Iterator(this, 0); }
-    Iterator end() const noexcept { return Iterator(this, strecken_.size()); }
+    Iterator end() const noexcept { return Iterator(this, Anzahl()); }
 
-    // Appends a new section with all fields empty.
+    // Appends a new section with all fields empty and opens it; the
+    // section open before is closed.
     TStrecke& Neu()
     {
-        if (imBlock_ == blockgroesse_) {
-            // a small first block, so that a small file costs little
-            const std::size_t n = bloecke_.empty() ? kErsterBlock : kBlock;
-            bloecke_.emplace_back(n * sizeof(TStrecke));
-            imBlock_ = 0;
-            blockgroesse_ = n;
-        }
-        if (strecken_.size() == strecken_.capacity())
-            strecken_.reserve(2 * strecken_.size() + 1024);
-        TStrecke* s = new (bloecke_.back().Daten() + imBlock_ * sizeof(TStrecke)) TStrecke();
-        ++imBlock_;
-        strecken_.push_back(s);
-        return *s;
+        if (offen_)
+            Schliesse();
+        offen_ = true;
+        return offene_;
     }
 
-    // The last section; there must be one.
-    TStrecke& Letzte() noexcept { return *strecken_.back(); }
+    // The last section, which is open; there must be one.
+    TStrecke& Letzte() noexcept { return offene_; }
 
     // Appends the sections of the other list, which gives its texts to this
     // one and is left empty.
@@ -109,39 +174,36 @@ public:
 
     // A copy of the bytes, upper-cased (a to z), that lives as long as the
     // TStrecken.
-    std::string_view BewahreGross(const char* text, std::size_t laenge);
+    std::string_view BewahreGross(const char* text, std::size_t laenge) { return texte_.BewahreGross(text, laenge); }
 
-    // The same for a text after which at least eight more bytes can be read.
-    std::string_view BewahreGrossMitNachlauf(const char* text, std::size_t laenge)
+    // A copy for a field of the open section, which lives while it is open:
+    // after the text at least eight more bytes can be read.
+    std::string_view BewahreOffen(const char* text, std::size_t laenge)
     {
-        if (laenge == 0 || laenge > 8 || rest_ < 8)
-            return BewahreGross(text, laenge);
-        // eight bytes copied at once; those past the text are overwritten by the next one
-        std::uint64_t w;
-        std::memcpy(&w, text, 8);
-        w = GrossAcht(w);
-        char* ziel = frei_;
-        std::memcpy(ziel, &w, 8);
-        frei_ += laenge;
-        rest_ -= laenge;
-        return std::string_view(ziel, laenge);
+        return offeneTexte_.BewahreGrossMitNachlauf(text, laenge);
     }
+    std::string_view BewahreOffen(std::string_view text) { return offeneTexte_.BewahreGross(text.data(), text.size()); }
 
 private:
-    // The sections in blocks (a small first one, then three store blocks
-    // each): no reallocation while growing, and no allocation per section.
-    // A section is made in its place when it is appended; TStrecke needs no
-    // destructor.
-    static constexpr std::size_t kErsterBlock = 256;
-    static constexpr std::size_t kBlock = 3 * kGrossblock / sizeof(TStrecke);
-    std::vector<plattform::Grossspeicher> bloecke_;
-    std::size_t imBlock_ = 0;                         // sections in the last block
-    std::size_t blockgroesse_ = 0;                    // sections the last block holds
-    std::vector<TStrecke*> strecken_;                 // in file order
-    std::vector<plattform::Grossspeicher> texte_;     // the fields' texts
-    std::vector<std::unique_ptr<char[]>> langeTexte_; // each long text in a block of its own
-    char* frei_ = nullptr;
-    std::size_t rest_ = 0;
+    static constexpr std::size_t kFelder = std::size(kopfschluessel);
+    static_assert(kFelder <= 31, "the set of a record's fields is 32 bits, one of them the mark of long values");
+    static constexpr std::uint32_t kMitLangen = std::uint32_t{1} << 31;
+
+    // Writes the open section's record and forgets its texts.
+    void Schliesse();
+
+    const char* Satz(std::size_t i) const noexcept { return index_[i / kIndexblock][i % kIndexblock]; }
+    static std::string_view Feldwert(const char* satz, std::uint8_t schluessel) noexcept;
+
+    // The records' places in blocks, so that nothing is moved while the
+    // list grows; a section without a value has none.
+    static constexpr std::size_t kIndexblock = 4096;
+    std::vector<std::unique_ptr<const char*[]>> index_;
+    std::size_t geschlossen_ = 0; // sections with a record place
+    bool offen_ = false;
+    TStrecke offene_;
+    TTextspeicher texte_{64 * 1024, kGrossblock};     // the records, and the texts kept for good
+    TTextspeicher offeneTexte_{64 * 1024, 256 * 1024}; // the texts of the open section
 };
 
 } // namespace mirelund

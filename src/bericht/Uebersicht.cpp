@@ -102,9 +102,9 @@ public:
     void Arbeitsbereich()
     {
         // the start and the end point of each section, one after the other
+        constexpr std::uint8_t anfang = Schluesselnummer(&TStrecke::PAnf), ende = Schluesselnummer(&TStrecke::PEnd);
         Sammle(2 * strecken_.Anzahl(), [&](std::size_t i, std::string&) {
-            const TStrecke& s = strecken_[i / 2];
-            return Teiltext(i % 2 == 0 ? s.PAnf : s.PEnd, 1, 4);
+            return Teiltext(strecken_.Wert(i / 2, i % 2 == 0 ? anfang : ende), 1, 4);
         });
         Alle(u_.Arbeitsbereiche);
     }
@@ -112,13 +112,15 @@ public:
     void Temperatur()
     {
         std::string_view tiefste = "99", hoechste = "-99";
-        for (const TStrecke& s : strecken_) {
-            if (!IstGanzzahl(s.LuTemp))
+        constexpr std::uint8_t temperatur = Schluesselnummer(&TStrecke::LuTemp);
+        for (std::size_t i = 0; i < strecken_.Anzahl(); ++i) {
+            const std::string_view t = strecken_.Wert(i, temperatur);
+            if (!IstGanzzahl(t))
                 continue;
-            if (VergleicheGanzzahl(s.LuTemp, tiefste) < 0)
-                tiefste = s.LuTemp;
-            if (VergleicheGanzzahl(s.LuTemp, hoechste) > 0)
-                hoechste = s.LuTemp;
+            if (VergleicheGanzzahl(t, tiefste) < 0)
+                tiefste = t;
+            if (VergleicheGanzzahl(t, hoechste) > 0)
+                hoechste = t;
         }
         u_.TiefsteTemperatur = tiefste;
         u_.HoechsteTemperatur = hoechste;
@@ -128,15 +130,16 @@ public:
     {
         // the value of the first section of each distinct display text
         std::vector<std::string_view> werte;
+        constexpr std::uint8_t linie = Schluesselnummer(&TStrecke::Linie);
         Sammle(
             strecken_.Anzahl(),
             [&](std::size_t i, std::string& puffer) {
-                puffer = strecken_[i].Liniennummer();
+                puffer = Liniennummer(strecken_.Wert(i, linie));
                 return std::string_view(puffer);
             },
             [&](std::size_t i, std::size_t nummer) {
                 if (nummer == werte.size())
-                    werte.push_back(strecken_[i].Linie);
+                    werte.push_back(strecken_.Wert(i, linie));
             });
         JeEintrag(u_.Liniennummern, [&](std::string_view eintrag, std::size_t nummer) {
             return TLinieneintrag{werte[nummer], eintrag};
@@ -218,13 +221,14 @@ public:
         };
         // per distinct code (byte for byte), numbered by the distinct list
         std::vector<Zeitraum> zeitraeume;
+        constexpr std::uint8_t beob = Schluesselnummer(&TStrecke::Beob), datum = Schluesselnummer(&TStrecke::Datum);
         Sammle(
-            strecken_.Anzahl(), [&](std::size_t i, std::string&) { return strecken_[i].Beob; },
+            strecken_.Anzahl(), [&](std::size_t i, std::string&) { return strecken_.Wert(i, beob); },
             [&](std::size_t i, std::size_t nummer) {
                 if (nummer == zeitraeume.size())
                     zeitraeume.emplace_back();
                 Zeitraum& z = zeitraeume[nummer];
-                TDatumsschluessel schluessel(strecken_[i].Datum);
+                TDatumsschluessel schluessel(strecken_.Wert(i, datum));
                 if (VergleicheOrdinal(schluessel.Text(), z.Erster.Text()) < 0)
                     z.Erster = schluessel;
                 if (VergleicheOrdinal(schluessel.Text(), z.Letzter.Text()) >= 0)
@@ -302,13 +306,14 @@ private:
     template <class... Felder>
     void SammleVerbunden(Felder... felder)
     {
+        const std::uint8_t nummern[] = {Schluesselnummer(felder)...};
         Sammle(strecken_.Anzahl(), [&](std::size_t i, std::string& puffer) -> std::string_view {
-            const TStrecke& s = strecken_[i];
             if constexpr (sizeof...(felder) == 1) {
-                return ((s.*felder), ...); // the field itself, no copy
+                return strecken_.Wert(i, nummern[0]); // the field itself, no copy
             } else {
                 puffer.clear();
-                (puffer.append(s.*felder), ...);
+                for (std::uint8_t k : nummern)
+                    puffer.append(strecken_.Wert(i, k));
                 return puffer;
             }
         });
