@@ -59,9 +59,25 @@ std::string FormatiereMeldung(std::string_view vorlage, std::string_view argumen
     return text;
 }
 
+namespace {
+// Up to this length of the argument the exception holds the whole message.
+constexpr std::size_t kMeldungBis = 4096;
+} // namespace
+
 EFehler::EFehler(Fehlerart art, std::string argument)
-    : art_(art), argument_(std::move(argument)), meldung_(FormatiereMeldung(Meldungsvorlage(art), argument_))
+    : art_(art), argument_(std::move(argument)),
+      meldung_(argument_.size() <= kMeldungBis ? FormatiereMeldung(Meldungsvorlage(art), argument_) : std::string())
 {
+}
+
+std::string EFehler::Meldung() const
+{
+    return meldung_.empty() ? FormatiereMeldung(Meldungsvorlage(art_), argument_) : meldung_;
+}
+
+const char* EFehler::what() const noexcept
+{
+    return meldung_.empty() ? Meldungsvorlage(art_).data() : meldung_.c_str();
 }
 
 void WirfOeffnen(std::string_view dateiname) { throw EFehler(Fehlerart::Oeffnen, std::string(dateiname)); }

@@ -36,9 +36,13 @@ public:
     int Code() const noexcept { return static_cast<int>(art_); }
     // The text inserted into the message ("%s"): a file name or the converted text.
     const std::string& Argument() const noexcept { return argument_; }
+    // The argument, moved out of the exception (a converted text may be as
+    // long as a line of the file).
+    std::string NimmArgument() noexcept { return std::move(argument_); }
     // The complete message, Windows-1252.
-    const std::string& Meldung() const noexcept { return meldung_; }
-    const char* what() const noexcept override { return meldung_.c_str(); }
+    std::string Meldung() const;
+    // The message, or for a long argument its template.
+    const char* what() const noexcept override;
 
 private:
     Fehlerart art_;

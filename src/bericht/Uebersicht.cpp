@@ -274,7 +274,8 @@ private:
 
     // Empties the list and adds text(0, puffer) to text(anzahl - 1, puffer)
     // in this order; nummer(i, n) learns the number of each text in the
-    // list.  A text may be made in its buffer.  The texts are made a few
+    // list.  A text may be made in its buffer; any other must live as long
+    // as the list is read.  The texts are made a few
     // ahead, so that their places in the list's table are fetched into the
     // cache while the texts before them are added.
     template <class T, class N>
@@ -288,7 +289,8 @@ private:
         for (std::size_t i = 0; i < anzahl + kVoraus; ++i) {
             const std::size_t j = i % kVoraus;
             if (i >= kVoraus)
-                nummer(i - kVoraus, werte_.Hinzufuegen(texte[j], hashes[j]));
+                // a text of the work file's store needs no copy, one made in its buffer does
+                nummer(i - kVoraus, werte_.Hinzufuegen(texte[j], hashes[j], texte[j].data() != puffer[j].data()));
             if (i < anzahl) {
                 texte[j] = text(i, puffer[j]);
                 hashes[j] = werte_.Vormerken(texte[j]);
@@ -311,9 +313,20 @@ private:
             if constexpr (sizeof...(felder) == 1) {
                 return strecken_.Wert(i, nummern[0]); // the field itself, no copy
             } else {
+                std::string_view werte[sizeof...(felder)];
+                std::size_t gesetzt = 0, welcher = 0;
+                for (std::size_t k = 0; k < sizeof...(felder); ++k) {
+                    werte[k] = strecken_.Wert(i, nummern[k]);
+                    if (!werte[k].empty()) {
+                        ++gesetzt;
+                        welcher = k;
+                    }
+                }
+                if (gesetzt <= 1)
+                    return werte[welcher]; // joined with empty texts only: the text itself, no copy
                 puffer.clear();
-                for (std::uint8_t k : nummern)
-                    puffer.append(strecken_.Wert(i, k));
+                for (std::string_view w : werte)
+                    puffer.append(w);
                 return puffer;
             }
         });

@@ -48,7 +48,7 @@ void TWerteliste::Wachse()
     }
 }
 
-std::size_t TWerteliste::Hinzufuegen(std::string_view text, std::size_t hash)
+std::size_t TWerteliste::Hinzufuegen(std::string_view text, std::size_t hash, bool bleibt)
 {
     if (2 * (eintraege_.size() + 1) > tabelle_.size())
         Wachse();
@@ -63,8 +63,13 @@ std::size_t TWerteliste::Hinzufuegen(std::string_view text, std::size_t hash)
         if (e.Hash == hash && Text(e) == text)
             return i; // the same bytes again
     }
-    eintraege_.push_back(Eintrag{hash, texte_.size(), text.size()});
-    texte_.append(text);
+    if (bleibt) {
+        eintraege_.push_back(Eintrag{hash, 0, text.size()});
+        eintraege_.back().Aussen = text.data();
+    } else {
+        eintraege_.push_back(Eintrag{hash, texte_.size(), text.size()});
+        texte_.append(text);
+    }
     tabelle_[platz] = {static_cast<std::uint32_t>(eintraege_.size()), marke};
     geordnet_ = false;
     return eintraege_.size() - 1;
@@ -72,12 +77,10 @@ std::size_t TWerteliste::Hinzufuegen(std::string_view text, std::size_t hash)
 
 bool TWerteliste::MitRang(std::size_t von) const
 {
-    if (von >= eintraege_.size())
-        return true;
-    // the texts stand one after the other in the store
-    for (std::size_t i = eintraege_[von].Text; i < texte_.size(); ++i)
-        if (raenge_[static_cast<unsigned char>(texte_[i])] == 0)
-            return false;
+    for (std::size_t i = von; i < eintraege_.size(); ++i)
+        for (char c : Text(eintraege_[i]))
+            if (raenge_[static_cast<unsigned char>(c)] == 0)
+                return false;
     return true;
 }
 
@@ -85,6 +88,12 @@ void TWerteliste::Ordne() const
 {
     if (geordnet_)
         return;
+    if (eintraege_.size() == 1) {
+        // alone in the list: no key to order it by (that of a long text takes several times its room)
+        reihenfolge_.assign(1, {Text(eintraege_[0]).data(), static_cast<std::uint32_t>(eintraege_[0].TextLaenge), 0});
+        geordnet_ = true;
+        return;
+    }
     if (mitSchluessel_ == 0) {
         // the kind of key, chosen once for the list
         rangschluessel_ = false;
@@ -98,8 +107,12 @@ void TWerteliste::Ordne() const
         mitSchluessel_ = 0;
         rangschluessel_ = false;
     }
-    if (rangschluessel_ && mitSchluessel_ < eintraege_.size())
-        schluessel_.reserve(schluessel_.size() + texte_.size() - eintraege_[mitSchluessel_].Text); // a rank per byte
+    if (rangschluessel_ && mitSchluessel_ < eintraege_.size()) {
+        std::size_t bytes = 0;
+        for (std::size_t i = mitSchluessel_; i < eintraege_.size(); ++i)
+            bytes += eintraege_[i].TextLaenge;
+        schluessel_.reserve(schluessel_.size() + bytes); // a rank per byte
+    }
     for (; mitSchluessel_ < eintraege_.size(); ++mitSchluessel_) {
         const Eintrag& e = eintraege_[mitSchluessel_];
         e.Schluessel = schluessel_.size();
@@ -159,7 +172,7 @@ void TWerteliste::Ordne() const
 #endif
         if (i == 0 || vergleiche(liste[i - 1], liste[i]) != 0) {
             const Eintrag& e = eintraege_[liste[i].Index];
-            reihenfolge_.push_back({texte_.data() + e.Text, static_cast<std::uint32_t>(e.TextLaenge), liste[i].Index});
+            reihenfolge_.push_back({Text(e).data(), static_cast<std::uint32_t>(e.TextLaenge), liste[i].Index});
         }
     }
     geordnet_ = true;

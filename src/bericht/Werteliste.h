@@ -34,8 +34,9 @@ public:
     // counted from 0 in the order in which they were first added.
     std::size_t Hinzufuegen(std::string_view text) { return Hinzufuegen(text, Hash(text)); }
 
-    // The same with the text's hash from Vormerken.
-    std::size_t Hinzufuegen(std::string_view text, std::size_t hash);
+    // The same with the text's hash from Vormerken.  bleibt: the text lives
+    // as long as the list's entries are read, so that it needs no copy.
+    std::size_t Hinzufuegen(std::string_view text, std::size_t hash, bool bleibt = false);
 
     // The hash of a text that is to be added soon; its place in the table
     // is fetched into the cache meanwhile.
@@ -82,9 +83,13 @@ private:
         std::size_t Hash;
         std::size_t Text, TextLaenge;                             // in texte_
         mutable std::size_t Schluessel = 0, SchluesselLaenge = 0; // in schluessel_, once ordered
+        const char* Aussen = nullptr;                             // a text that needs no copy, else null
     };
 
-    std::string_view Text(const Eintrag& e) const noexcept { return {texte_.data() + e.Text, e.TextLaenge}; }
+    std::string_view Text(const Eintrag& e) const noexcept
+    {
+        return {e.Aussen ? e.Aussen : texte_.data() + e.Text, e.TextLaenge};
+    }
     std::string_view Schluessel(const Eintrag& e) const noexcept
     {
         return {schluessel_.data() + e.Schluessel, e.SchluesselLaenge};

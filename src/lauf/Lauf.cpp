@@ -72,13 +72,13 @@ TErgebnis Fehlschlag(std::exception_ptr fehler, const std::string& ergebnisdatei
     try {
         try {
             std::rethrow_exception(fehler);
-        } catch (const EFehler& f) {
+        } catch (EFehler& f) {
             e.Code = f.Code();
-            e.Argument = f.Argument();
             if (f.Art() == Fehlerart::Oeffnen)
                 e.Datei = f.Argument();
             else if (f.Art() == Fehlerart::Erstellen || f.Art() == Fehlerart::Schreiben)
                 e.Datei = ergebnisdatei;
+            e.Argument = f.NimmArgument(); // the exception is not looked at again
         } catch (const std::bad_alloc&) {
             e.Code = MIRELUND_FEHLER_SPEICHER;
         } catch (...) {
