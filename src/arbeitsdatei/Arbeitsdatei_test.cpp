@@ -302,6 +302,10 @@ TEST(Arbeitsdatei, ZeilenWieImEditor)
 TEST(Arbeitsdatei, InTeilenWieAmStueck)
 {
     const std::string lang(700, 'L');
+    const std::string sehrLang(70'000, 'w');
+    std::string viele;
+    for (int i = 0; i < 4200; ++i)
+        viele += "VERSION," + std::to_string(i) + (i % 3 ? " BEOB,b" + std::to_string(i) : "") + "\n";
     const std::string inhalte[] = {
         // values set before the first section are lost, those after a part's border are not
         "BEOB,0001\r\nARB_NR,1\r\nVERSION,1\r\nBEOB,0101\r\nINSTR,\"7 7\"\r\nSTPKT,1,R1,0.5\r\n"
@@ -317,6 +321,12 @@ TEST(Arbeitsdatei, InTeilenWieAmStueck)
         "VERSION,1\r\nBEOB,0101\r\n" + lang + "\r\n" + std::string(1, '\0') + "\r\nVERSION,3\r\nBEOB,0303\r\n",
         // only lines before any section
         "BEOB,1\r\nINSTR,2\r\n" + lang + "\r\nGENAU,3\r\n",
+        // values longer than a store block, set again and again, also in a part's first lines
+        "VERSION,1\r\nBEOB," + sehrLang + "\r\nINSTR,2\r\nBEOB," + sehrLang + "x\r\n" + "VERSION,2\r\nARB_NR," +
+            sehrLang + "\r\n" + lang + "\r\nARB_NR,kurz\r\nP_END," + sehrLang + "\r\nLINIE(S),\"" + sehrLang +
+            "\"\r\nVERSION,3\r\nBEOB,\"\"\r\n" + lang + "\r\nGENAU," + sehrLang + "\r\n",
+        // more sections than a block of the list's index holds
+        viele,
     };
     testhilfen::TempOrdner ordner;
     const std::string name = ordner / "arbeit.txt";
@@ -341,10 +351,11 @@ TEST(Arbeitsdatei, InTeilenWieAmStueck)
                 EXPECT_EQ(buch.Abschnitte, sollBuch.Abschnitte) << vorlauf << " " << teile;
                 EXPECT_EQ(Gebucht(buch.Gesetzt), Gebucht(sollBuch.Gesetzt)) << vorlauf << " " << teile;
                 EXPECT_EQ(Gebucht(buch.VorDemErsten), Gebucht(sollBuch.VorDemErsten)) << vorlauf << " " << teile;
-                for (std::size_t i = 0; i < soll.Anzahl(); ++i)
+                for (std::size_t i = 0; i < soll.Anzahl(); ++i) {
+                    const TStrecke g = gelesen[i], s = soll[i];
                     for (const auto& k : kopfschluessel)
-                        ASSERT_EQ(gelesen[i].*k.feld, soll[i].*k.feld)
-                            << vorlauf << " " << teile << " " << i << " " << k.schluessel;
+                        ASSERT_EQ(g.*k.feld, s.*k.feld) << vorlauf << " " << teile << " " << i << " " << k.schluessel;
+                }
             }
         }
     }
@@ -374,6 +385,25 @@ TEST(Arbeitsdatei, InTeilenWieAmStueck)
     EXPECT_EQ(a[1].ArbNr, "OFFEN");
     EXPECT_EQ(a[2].AblFolge, "4");
     EXPECT_EQ(a[2].Besond, "\"");
+
+    // the long values: the last one set of each field, upper-cased
+    Arbeitsdatei b(inhalte[5]);
+    ASSERT_EQ(b.Anzahl(), 3u);
+    const std::string W(70'000, 'W');
+    EXPECT_EQ(b[0].Beob, W + "X");
+    EXPECT_EQ(b[0].Instr, "2");
+    EXPECT_EQ(b[1].ArbNr, "KURZ");
+    EXPECT_EQ(b[1].PEnd, W);
+    EXPECT_EQ(b[1].Linie, W);
+    EXPECT_EQ(b[2].Beob, "");
+    EXPECT_EQ(b[2].Genau, W);
+    EXPECT_EQ(b[2].ArbNr, "");
+    Arbeitsdatei c(inhalte[6]);
+    ASSERT_EQ(c.Anzahl(), 4200u);
+    EXPECT_EQ(c[4095].Beob, ""); // every third section has no value but VERSION
+    EXPECT_EQ(c[4096].Formatversion, "4096");
+    EXPECT_EQ(c[4096].Beob, "B4096");
+    EXPECT_EQ(c[4199].Beob, "B4199");
 }
 
 TEST(Arbeitsdatei, LadenSetztDateinamenUndMeldetFehlendeDatei)
