@@ -6,7 +6,7 @@
 # (Nebenlaeufig.ObergrenzeDerThreads) on a file of 200 MB.  The Release build
 # with the tests (preset tests, folder build), whose command line is the one
 # users run.  This takes long and needs memory: it is not part of
-# scripts/test.sh, whose ctest run has the same test at a tenth of the size.
+# scripts/test.sh, whose ctest run has the same test at a part (mostly a tenth) of the size.
 #
 # Usage: scripts/grenzen.sh [GTEST_ARGUMENTS...]   e.g. --gtest_filter='*NackteVersionszeilen'
 # A child that passes MIRELUND_GRENZEN_DECKEL_MIB (6144) of resident memory

@@ -9,11 +9,13 @@
 // Each run also has to end with the exit status of its input.  Every run
 // prints one row of figures, so that a run can be quoted.
 //
-// The regular runs use a tenth of each input; with MIRELUND_VOLLE_GROESSE=1
-// they have their full sizes (scripts/grenzen.sh).  A child whose resident
-// memory passes a ceiling (MIRELUND_GRENZEN_DECKEL_MIB, 6144 unless set) is
-// killed, so that a build far out of bounds does not take the machine's
-// memory; its row shows the ceiling as a lower bound of its peak.
+// The regular runs use a part of each input (see Groesse); with
+// MIRELUND_VOLLE_GROESSE=1 they have their full sizes (scripts/grenzen.sh).
+// A child whose resident memory passes a ceiling (MIRELUND_GRENZEN_DECKEL_MIB;
+// unless set 6144 at full size, 1024 in the regular runs, where no bound
+// passes 110 MiB) is killed, so that a build far out of bounds neither takes
+// the machine's memory nor the regular runs' time; its row shows the ceiling
+// as a lower bound of its peak.
 #include "Hilfen.h"
 #include "mirelund.h"
 
@@ -53,14 +55,17 @@ bool VolleGroesse()
     return v && *v && std::string(v) != "0";
 }
 
-// full size, or a tenth of it in the regular runs
-std::size_t Groesse(std::size_t voll) { return VolleGroesse() ? voll : voll / 10; }
+// full size, or a part of it in the regular runs: a tenth, a fifth of the
+// inputs of 100 MB and half the key tables (with less, the 64 MiB of the
+// bound hide a build whose memory is a multiple of its input)
+std::size_t Groesse(std::size_t voll, std::size_t teil = 10) { return VolleGroesse() ? voll : voll / teil; }
 
 std::size_t DeckelKiB()
 {
     const char* v = std::getenv("MIRELUND_GRENZEN_DECKEL_MIB");
-    std::size_t mib = v && *v ? std::strtoull(v, nullptr, 10) : 6144;
-    return (mib > 0 ? mib : 6144) * 1024;
+    const std::size_t sonst = VolleGroesse() ? 6144 : 1024;
+    const std::size_t mib = v && *v ? std::strtoull(v, nullptr, 10) : sonst;
+    return (mib > 0 ? mib : sonst) * 1024;
 }
 
 std::string Beispiel(const char* name) { return LiesDatei(std::string(MIRELUND_BEISPIELE) + "/" + name); }
@@ -113,7 +118,7 @@ std::string AlleSchluesselZiffern() { return AlleSchluessel(true); }
 std::string LangeZeileAlsCode()
 {
     std::string a = "VERSION,1,BEOB,";
-    a.append(Groesse(100 * MiB) - a.size(), 'x');
+    a.append(Groesse(100 * MiB, 5) - a.size(), 'x');
     return a;
 }
 
@@ -121,7 +126,7 @@ std::string LangeZeileAlsCode()
 std::string LangerTextwert()
 {
     std::string a = strecke + "ARB_NR,";
-    a.append(Groesse(100 * MiB), 'a');
+    a.append(Groesse(100 * MiB, 5), 'a');
     return a + "\n";
 }
 
@@ -150,7 +155,7 @@ std::string VerschiedeneWerte()
 std::string WiederholterSchluessel()
 {
     const std::string_view stueck = "BEOB 0101 ";
-    return Wiederholt(stueck, Groesse(100 * MiB) / stueck.size(), strecke, "\n");
+    return Wiederholt(stueck, Groesse(100 * MiB, 5) / stueck.size(), strecke, "\n");
 }
 
 // ten million keys before the first section
@@ -165,7 +170,7 @@ std::string BeispielSchluessel() { return Beispiel("schluessel.txt"); }
 // a million observers in one list
 std::string EineListeMitEinerMillionZeilen()
 {
-    const std::size_t n = Groesse(1'000'000);
+    const std::size_t n = Groesse(1'000'000, 2);
     std::string t = "1010 Vermessungsamt Nord\n -99\n";
     t.reserve(n * 37 + 64);
     char zeile[64];
@@ -199,7 +204,7 @@ std::string AlleListenMitEinerMillionZeilen()
         }
     }
     EXPECT_EQ(vorlagen.size(), 17u);
-    const std::size_t n = Groesse(1'000'000) / vorlagen.size();
+    const std::size_t n = Groesse(1'000'000, 2) / vorlagen.size();
     std::string t;
     t.reserve(n * vorlagen.size() * 48);
     char code[8];
@@ -226,7 +231,7 @@ std::string AlleListenMitEinerMillionZeilen()
 std::string SchluesseltabelleEineZeile()
 {
     std::string t = "1010 ";
-    t.append(Groesse(100 * MiB) - t.size(), 'x');
+    t.append(Groesse(100 * MiB, 5) - t.size(), 'x');
     return t;
 }
 
@@ -477,7 +482,7 @@ TEST_P(Grenzen, SpitzeHoechstensDoppelteEingabeUndCode)
             else
                 EXPECT_EQ(anfang, std::string(70, '='));
             if (f.Arbeit == LangerTextwert) { // the value is in the result
-                EXPECT_GT(ausgabe, Groesse(100 * MiB));
+                EXPECT_GT(ausgabe, Groesse(100 * MiB, 5));
             }
         }
         ::unlink(ergebnis.c_str());
