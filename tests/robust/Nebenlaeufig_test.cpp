@@ -17,6 +17,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <thread>
 
@@ -234,13 +235,17 @@ TEST(Nebenlaeufig, LangeListenInStuecken)
 // The threads of the process while 32 host threads call on large files at
 // once: the library's worker threads of all calls together stay within the
 // processors the process may use, and every report is that of a call made
-// alone.
+// alone.  The file has 20 MB, or 200 MB with MIRELUND_VOLLE_GROESSE=1
+// (scripts/grenzen.sh).
 TEST(Nebenlaeufig, ObergrenzeDerThreads)
 {
     TempOrdner ordner;
     const std::string beispiel = Beispiel("arbeit.txt");
+    const char* voll = std::getenv("MIRELUND_VOLLE_GROESSE");
+    const std::size_t groesse = (voll && *voll && std::string(voll) != "0" ? std::size_t{200} : 20) << 20;
     std::string arbeit;
-    while (arbeit.size() < (std::size_t{20} << 20)) // read in parts, summed up in parts
+    arbeit.reserve(groesse + beispiel.size());
+    while (arbeit.size() < groesse) // read in parts, summed up in parts
         arbeit += beispiel;
     const std::string name = ordner / "arbeit.txt", schluessel = ordner / "schluessel.txt";
     SchreibeDatei(name, arbeit);
