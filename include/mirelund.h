@@ -125,7 +125,7 @@ MIRELUND_API int MIRELUND_CALL Headerdaten(const char* workFile, const char* key
  *   keyTable    name of the code list file ("Schluesseltabelle")
  *   resultFile  name of the file that gets the findings
  *
- * Reads both files as Headerdaten does and writes every finding into the
+ * Reads both files as Headerdaten does and writes the findings into the
  * result file, one a line, each followed by CR LF, Windows-1252, ordered by
  * file and line: "FILE:LINE: fehler: TEXT" or "FILE:LINE: warnung: TEXT"
  * ("FILE: fehler: TEXT" about a file as a whole; FILE is the name as
@@ -134,11 +134,21 @@ MIRELUND_API int MIRELUND_CALL Headerdaten(const char* workFile, const char* key
  * certainly not what was meant; a warning that the report shows defaults or
  * leaves values out.  No finding: an empty result file.
  *
+ * At most the first 1000 findings in that order are written one by one;
+ * all are counted.  Where there are more, one more line follows about the
+ * file of the first one left out, without a line number, that says how
+ * many were left out, errors and warnings apart ("FILE: fehler: 1.234
+ * weitere Befunde nicht einzeln aufgef\xFChrt (1.000 Fehler, 234 Warnungen)";
+ * "warnung" where none of them is an error).  A value of more than 60
+ * bytes is quoted in a TEXT by its first 60 bytes, "\x85" and its length:
+ * "'XXXX...\x85' (100000 Zeichen)".
+ *
  * The arguments are checked as by Headerdaten (11, 12, 19), and the result
  * file is saved in the same way, as a whole or not at all.
  *
- * Returns 0 (no finding), 1 (warnings only), 2 (at least one error), or
- * MIRELUND_FEHLER_OEFFNEN, _ERSTELLEN, _SCHREIBEN, _SPEICHER or _INTERN.
+ * Returns 0 (no finding), 1 (warnings only), 2 (at least one error, listed
+ * or not), or MIRELUND_FEHLER_OEFFNEN, _ERSTELLEN, _SCHREIBEN, _SPEICHER or
+ * _INTERN.
  */
 MIRELUND_API int MIRELUND_CALL Pruefdaten(const char *workFile,
                                           const char *keyTable,
@@ -203,10 +213,13 @@ MIRELUND_API int MIRELUND_CALL mirelund_schreiben(const char* workFile, const ch
 /*
  * mirelund_pruefen -- the check of Pruefdaten, its findings in memory.
  *
- * Returns 0 (no finding), 1 (warnings only), 2 (at least one error), the
- * argument checks' 11 or 12, or the failure's code where a file cannot be
- * read (MIRELUND_FEHLER_OEFFNEN) and so on.  The findings are read with
- * mirelund_befunde and mirelund_befund_lesen.
+ * Returns 0 (no finding), 1 (warnings only), 2 (at least one error, listed
+ * or not), the argument checks' 11 or 12, or the failure's code where a
+ * file cannot be read (MIRELUND_FEHLER_OEFFNEN) and so on.  The findings
+ * are read with mirelund_befunde and mirelund_befund_lesen: exactly those
+ * Pruefdaten writes, at most the first 1000 and, where there are more, the
+ * one that says how many were left out (zeile 0, schwere MIRELUND_FEHLER
+ * where one of them is an error).
  */
 MIRELUND_API int MIRELUND_CALL mirelund_pruefen(const char* workFile, const char* keyTable,
                                                 mirelund_ergebnis** ergebnis);
@@ -231,7 +244,7 @@ MIRELUND_API const char* MIRELUND_CALL mirelund_text(const mirelund_ergebnis* er
  * the line in it (from 1; 0 where none is known), and for a code that is no
  * integer the key it stands under and its value as the run reads it (the
  * work file's values are taken upper-cased).  The empty text or 0 where
- * there is none.
+ * there is none.  The value is the whole value, however long.
  */
 MIRELUND_API const char* MIRELUND_CALL mirelund_meldung(const mirelund_ergebnis* ergebnis);
 MIRELUND_API const char* MIRELUND_CALL mirelund_meldung_utf8(const mirelund_ergebnis* ergebnis);
@@ -249,10 +262,12 @@ typedef struct mirelund_befund {
     const char* text;      /* German, Windows-1252 */
     const char* text_utf8; /* the same in UTF-8 */
     const char* schluessel; /* for a code that is no integer: its key, else "" */
-    const char* wert;       /* and its value as the run reads it (upper-cased), else "" */
+    const char* wert;       /* and its value as the run reads it (upper-cased), at most
+                               its first 1024 bytes, else "" */
 } mirelund_befund;
 
-/* The number of findings of mirelund_pruefen (0 for other runs). */
+/* The number of findings of mirelund_pruefen listed (at most 1001, with the
+ * one about those left out; 0 for other runs). */
 MIRELUND_API size_t MIRELUND_CALL mirelund_befunde(const mirelund_ergebnis* ergebnis);
 
 /*

@@ -97,6 +97,8 @@ std::uint64_t TLeser::Zeile(const char* t) noexcept
 
 void TLeser::BucheWert(int schluessel, const char* stelle)
 {
+    if (!gewaehlt_)
+        return;
     const auto nummer = static_cast<std::uint8_t>(schluessel);
     const Feld feld = kopfschluessel[schluessel].Ziel;
     // the values before the first section of a part are all kept: which
@@ -110,7 +112,20 @@ void TLeser::BucheWert(int schluessel, const char* stelle)
     buch_->Gesetzt.push_back(eintrag);
 }
 
-void TLeser::BucheAbschnitt(const char* stelle) { buch_->Abschnitte.push_back(Zeile(stelle)); }
+void TLeser::BucheAbschnitt(const char* stelle)
+{
+    if (buch_->Beschraenkt) {
+        // the sections advance in file order, and so does the choice
+        const std::size_t nummer = strecken_.Anzahl() - 1;
+        const auto& auswahl = buch_->Auswahl;
+        while (naechste_ < auswahl.size() && auswahl[naechste_] < nummer)
+            ++naechste_;
+        gewaehlt_ = naechste_ < auswahl.size() && auswahl[naechste_] == nummer;
+        if (!gewaehlt_)
+            return;
+    }
+    buch_->Abschnitte.push_back(Zeile(stelle));
+}
 
 // Whether only blanks stand between the start of the line and t.
 bool TLeser::ErstesInZeile(const char* t) const noexcept
@@ -140,7 +155,7 @@ const char* TLeser::Kandidat(const char* t, std::uint64_t rest)
     }
     if (!aktuell_) {
         ++strecken_.VorDemErsten;
-        if (buch_)
+        if (buch_ && buch_->VorDemErsten.size() < buch_->VorDemErstenHoechstens)
             buch_->VorDemErsten.push_back({Zeile(t), TZeilenbuch::kVorspann, static_cast<std::uint8_t>(schluessel)});
         return nullptr;
     }

@@ -28,13 +28,16 @@ public:
     // section before it).  scan is one of Scan(); the fastest if null.
     explicit TLeser(TStrecken& strecken, TStrecke* vorspann = nullptr, Scanfunktion scan = nullptr);
 
-    // Keeps the lines of the sections and values in the book from now on;
-    // crVorher: the byte before the first line read is a CR (whose LF, if
-    // the lines begin with one, ends no line of its own).
+    // Keeps the lines of the sections and values in the book from now on
+    // (of those it names where it is Beschraenkt); crVorher: the byte before
+    // the first line read is a CR (whose LF, if the lines begin with one,
+    // ends no line of its own).
     void Buche(TZeilenbuch& buch, bool crVorher = false)
     {
         buch_ = &buch;
         crVorher_ = crVorher;
+        naechste_ = 0;
+        gewaehlt_ = true;
     }
 
     // Reads the lines in [p, grenze); p begins a line, grenze - 1 is a line
@@ -72,6 +75,8 @@ private:
     TZeilenbuch* buch_ = nullptr;
     const char* gezaehlt_ = nullptr; // the line ends before it are counted
     bool crVorher_ = false;          // the byte before gezaehlt_ is a CR
+    std::size_t naechste_ = 0;       // of a Beschraenkt book: the first of its Auswahl not passed
+    bool gewaehlt_ = true;           // the lines of the current section are kept
 };
 
 // Hands the lines that lies(ziel, n) delivers to the reader, in pieces that

@@ -1,5 +1,6 @@
 // Where the values of a work file stand: the line of every section's
-// beginning and of every value set, kept while a file is read for a check.
+// beginning and of every value set, kept while a file is read for a check;
+// or only those of some sections.
 // Lines count from 1 as an editor counts them: CR LF, LF and CR each end
 // one line.
 #pragma once
@@ -51,8 +52,18 @@ struct TZeilenbuch {
     // The line ends read.
     std::uint64_t Zeilenenden = 0;
 
+    // A book of some sections only (for a file read front to back): where
+    // Beschraenkt, only the sections of Auswahl (their numbers in file order,
+    // sorted) are kept, Abschnitte then in the order of Auswahl, and of the
+    // keys before the first section the first VorDemErstenHoechstens.
+    bool Beschraenkt = false;
+    std::vector<std::uint32_t> Auswahl;
+    std::size_t VorDemErstenHoechstens = std::numeric_limits<std::size_t>::max();
+
     // The line of the value of the field in the section, or 0 if it was never set.
     std::uint64_t ZeileVon(std::size_t strecke, std::uint8_t feld) const;
+    // The VERSION line of the section, or 0 where it is not kept.
+    std::uint64_t AbschnittVon(std::size_t strecke) const;
 };
 
 } // namespace mirelund

@@ -44,7 +44,9 @@ std::string Hilfe()
                        "fung; --still l\xE4sst sie weg.\n"
                        "\n"
                        "--pruefen pr\xFC"
-                       "ft beide Dateien und nennt jeden Befund mit Datei und Zeile;\n"
+                       "ft beide Dateien und nennt die Befunde mit Datei und Zeile, die ersten\n"
+                       "1000 einzeln, die \xFC"
+                       "brigen in einer Zeile mit ihrer Zahl;\n"
                        "Exit-Status 0: kein Befund, 1: nur Warnungen, 2: mindestens ein Fehler.\n"
                        "\n"
                        "Exit-Status (der R\xFC"
@@ -84,7 +86,8 @@ void Fehlerzeile(const std::string& text, bool utf8)
     std::fprintf(stderr, "mirelund: %s\n", FuerTerminal(text, utf8).c_str());
 }
 
-// --pruefen: every finding on stdout; the exit status says what was found.
+// --pruefen: the findings on stdout (the first 1000, then a line with the
+// number of the others); the exit status says what was found.
 int Pruefen(const char* arbeitsdatei, const char* schluesseltabelle, bool utf8)
 {
     try {

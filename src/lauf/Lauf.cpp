@@ -137,17 +137,17 @@ TErgebnis Headerdaten(const char* arbeitsdateiZ, const char* schluesseltabelleZ,
             return Mit(MIRELUND_FEHLER_INTERN);
 
         TArbeitsobjekte o;
-        TBefunde befunde;
+        TBefunde befunde(0); // counted, not listed
         plattform::SpeichereDatei(ergebnisdatei, Darstellung(arbeitsdatei, schluesseltabelle, ergebnisdatei,
                                                              Text(titelZ), form, *o.Strecken, *o.Schltab,
                                                              zahl ? &befunde : nullptr));
         if (zahl) {
             // the result is saved: counting the findings can no longer fail the run
             try {
-                TBefundzahl z;
-                PruefeInhalt(*o.Strecken, *o.Schltab, nullptr, befunde, &z);
-                for (const auto& b : befunde)
-                    ++(b.Art == Schwere::Fehler ? z.Fehler : z.Warnungen);
+                TBefundzahl z = ZaehleInhalt(*o.Strecken, *o.Schltab);
+                const TBefundzahl geladen = befunde.Zahl();
+                z.Fehler += geladen.Fehler;
+                z.Warnungen += geladen.Warnungen;
                 *zahl = z;
             } catch (...) {
             }
@@ -236,14 +236,13 @@ void Verorte(TErgebnis& e, const char* arbeitsdatei, const char* schluesseltabel
     if (e.Code != MIRELUND_FEHLER_INTEGER)
         return;
     try {
-        for (const auto& b : PruefeDateien(Text(arbeitsdatei), Text(schluesseltabelle)))
-            if (b.Art == Schwere::Fehler && !b.Schluessel.empty() && b.Wert == e.Argument && b.Zeile > 0) {
-                e.Datei = b.Datei;
-                e.Zeile = b.Zeile;
-                e.Schluessel = b.Schluessel;
-                e.Wert = b.Wert;
-                return;
-            }
+        // the check's first error of that value, without a list of the others
+        if (auto b = ErsterFehlerMitWert(Text(arbeitsdatei), Text(schluesseltabelle), e.Argument)) {
+            e.Datei = b->Datei;
+            e.Zeile = b->Zeile;
+            e.Schluessel = b->Schluessel;
+            e.Wert = e.Argument; // the whole value, where the finding keeps its beginning
+        }
     } catch (...) {
     }
 }

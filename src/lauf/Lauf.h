@@ -30,7 +30,7 @@ struct TErgebnis {
     std::string Schluessel, Wert;
 
     std::string Text;   // the report or the document of Erzeuge
-    TBefunde Befunde;   // the findings of Pruefe
+    TBefunde Befunde;   // the findings of Pruefe (the first kBefundeHoechstens listed, all counted)
 
     // The German message of a failure, also of the argument checks (11, 12,
     // 19); empty for 0 and for the check's 1 and 2.  Windows-1252, and in
@@ -66,8 +66,11 @@ TErgebnis Pruefe(const char* arbeitsdatei, const char* schluesseltabelle) noexce
 bool IstErgebnisanfang(std::string_view anfang) noexcept;
 
 // The line, key and value of a failure of a run on these files: for a code
-// that is no integer, the first error of the check that names its value.
-// Reads both files once more.  Never throws; leaves what it cannot find.
+// that is no integer, the first error of the check that names its value
+// (ErsterFehlerMitWert; no list of findings is kept), with the failure's
+// whole value.  Reads both files once more, and the work file up to that
+// error's section a third time for its line.  Never throws; leaves what it
+// cannot find.
 void Verorte(TErgebnis& ergebnis, const char* arbeitsdatei, const char* schluesseltabelle) noexcept;
 
 } // namespace mirelund

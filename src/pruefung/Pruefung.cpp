@@ -2,13 +2,19 @@
 
 #include "arbeitsdatei/Arbeitsdatei.h"
 #include "arbeitsdatei/Kopfschluessel.h"
+#include "arbeitsdatei/Leser.h"
+#include "arbeitsdatei/Zeilenbuch.h"
 #include "basis/Fehler.h"
 #include "basis/Text.h"
 #include "basis/Zeichensatz.h"
 #include "plattform/Auftraege.h"
+#include "plattform/Dateien.h"
 #include "schluesseltabelle/Nachschlagen.h"
 
 #include <algorithm>
+#include <initializer_list>
+#include <limits>
+#include <memory>
 #include <new>
 #include <unordered_map>
 #include <unordered_set>
@@ -77,59 +83,122 @@ bool GueltigerTag(std::string_view datum) noexcept
     return monat != 2 || tag <= 28 || schalt;
 }
 
+// The bytes of the pieces joined that Teiltext(start, anzahl) gives of the
+// joined text: a view into a piece where they lie within one, else joined
+// in puffer (a long value is not copied to be read in part).
+std::string_view Verbundtext(std::initializer_list<std::string_view> teile, std::int64_t start,
+                             std::int64_t anzahl, std::string& puffer)
+{
+    std::int64_t laenge = 0;
+    for (auto t : teile)
+        laenge += static_cast<std::int64_t>(t.size());
+    if (start < 1)
+        start = 1;
+    if (anzahl < 0 || start > laenge)
+        return {};
+    anzahl = std::min(anzahl, laenge - (start - 1));
+    const std::int64_t von = start - 1, bis = von + anzahl;
+    std::int64_t stelle = 0;
+    for (auto t : teile) {
+        const auto n = static_cast<std::int64_t>(t.size());
+        if (von >= stelle && bis <= stelle + n)
+            return t.substr(static_cast<std::size_t>(von - stelle), static_cast<std::size_t>(anzahl));
+        stelle += n;
+    }
+    puffer.clear();
+    stelle = 0;
+    for (auto t : teile) {
+        const auto n = static_cast<std::int64_t>(t.size());
+        const std::int64_t a = std::max(von, stelle), e = std::min(bis, stelle + n);
+        if (a < e)
+            puffer.append(t.substr(static_cast<std::size_t>(a - stelle), static_cast<std::size_t>(e - a)));
+        stelle += n;
+    }
+    return puffer;
+}
+
+// Of a finding about the work file, where its line is to be found.
+enum class Ort : std::uint8_t {
+    Fest,     // the line is known (0: the file as a whole)
+    Vorspann, // the key Nummer (from 0) of those before the first section
+    Strecke,  // the value of the key Feld in the section Nummer, or its VERSION line
+};
+
+// A finding about the work file before its line is known.
+struct TOffen {
+    TBefund Befund;
+    Ort Art = Ort::Fest;
+    std::size_t Nummer = 0;
+    std::uint8_t Feld = 0; // the key's place in kopfschluessel (or past it: the section's line)
+};
+
+// What a check of the sections keeps of their findings.
+struct TAuftrag {
+    std::size_t Grenze = kBefundeHoechstens; // 0: only counted
+    // only the errors with a key whose value is this one, and only of the
+    // first section that has one
+    const std::string_view* Wert = nullptr;
+};
+
+// The findings of some sections in the order found: those of the first
+// sections kept whole (until Grenze are kept, or one is chosen), the
+// others counted.
+struct TTeilbefunde {
+    std::vector<TOffen> Offen;
+    TBefundzahl Weitere;
+    std::size_t AbStrecke = std::numeric_limits<std::size_t>::max(); // the first section not kept
+};
+
 // The checks of the sections from one to another.
 class TAbschnittspruefung {
 public:
-    // zahl, if given, only counts the findings.
-    TAbschnittspruefung(const TStrecken& strecken, const TTabelle& tabelle, const TZeilenbuch* buch, TBefunde& befunde,
-                        TBefundzahl* zahl)
-        : strecken_(strecken), tabelle_(tabelle), buch_(buch), befunde_(befunde), zahl_(zahl)
+    TAbschnittspruefung(const TStrecken& strecken, const TTabelle& tabelle, const TAuftrag& auftrag,
+                        TTeilbefunde& teil)
+        : strecken_(strecken), tabelle_(tabelle), auftrag_(auftrag), teil_(teil)
     {
     }
 
     // The sections from von to bis; the first value with UTF-8 is noted.
     void Pruefe(std::size_t von, std::size_t bis)
     {
-        for (std::size_t i = von; i < bis; ++i)
+        for (std::size_t i = von; i < bis; ++i) {
+            if (behalten_ && auftrag_.Grenze > 0 &&
+                (auftrag_.Wert ? !teil_.Offen.empty() : teil_.Offen.size() >= auftrag_.Grenze)) {
+                behalten_ = false;
+                teil_.AbStrecke = i;
+            }
             Strecke(i);
+        }
     }
 
-    std::uint64_t Utf8Zeile() const noexcept { return utf8Zeile_; }
     bool Utf8() const noexcept { return utf8_; }
+    std::size_t Utf8Strecke() const noexcept { return utf8Strecke_; }
+    std::uint8_t Utf8Feld() const noexcept { return utf8Feld_; }
 
 private:
-    std::uint64_t Abschnittszeile(std::size_t i) const
-    {
-        return buch_ && i < buch_->Abschnitte.size() ? buch_->Abschnitte[i] : 0;
-    }
-
-    // The line of the field's value, or of the section's VERSION line where it is not set.
-    std::uint64_t Zeile(std::size_t i, Feld feld) const
-    {
-        if (!buch_)
-            return 0;
-        const std::uint64_t z = buch_->ZeileVon(i, Schluesselnummer(feld));
-        return z ? z : Abschnittszeile(i);
-    }
-
-    // text() gives the finding's text; where only the findings are
-    // counted, it is not asked for.
+    // text() gives the finding's text; where the finding is only counted,
+    // it is not asked for.
     template <class T>
-    void Melde(std::uint64_t zeile, Schwere art, T&& text, std::string_view schluessel = {}, std::string_view wert = {})
+    void Melde(std::size_t i, Feld feld, Schwere art, T&& text, std::string_view schluessel = {},
+               std::string_view wert = {})
     {
-        if (zahl_) {
-            ++(art == Schwere::Fehler ? zahl_->Fehler : zahl_->Warnungen);
+        if (!behalten_ || auftrag_.Grenze == 0 ||
+            (auftrag_.Wert && (art != Schwere::Fehler || schluessel.empty() || wert != *auftrag_.Wert))) {
+            ++(art == Schwere::Fehler ? teil_.Weitere.Fehler : teil_.Weitere.Warnungen);
             return;
         }
-        befunde_.push_back(
-            {strecken_.Dateiname, zeile, art, std::string(text()), std::string(schluessel), std::string(wert)});
+        teil_.Offen.push_back({{strecken_.Dateiname, 0, art, std::string(text()), std::string(schluessel),
+                                std::string(KurzerWert(wert))},
+                               Ort::Strecke,
+                               i,
+                               Schluesselnummer(feld)});
     }
 
     void KeineZahl(std::size_t i, Feld feld, std::string_view schluessel, std::string_view wert,
                    std::string_view zusammen = {})
     {
         Melde(
-            Zeile(i, feld), Schwere::Fehler,
+            i, feld, Schwere::Fehler,
             [&] {
                 if (zusammen.empty() && wert.empty())
                     return std::string(schluessel) + " fehlt in der Strecke; der Lauf endet mit Code 22 ('' ist "
@@ -146,7 +215,7 @@ private:
     void Fehlt(std::size_t i, Feld feld, std::string_view schluessel, std::int32_t code, std::string_view liste,
                std::string_view folge)
     {
-        Melde(Zeile(i, feld), Schwere::Warnung, [&] {
+        Melde(i, feld, Schwere::Warnung, [&] {
             return std::string(schluessel) + " " + Code4(code) + " fehlt in der Schl\xFCsseltabelle (" +
                    std::string(liste) + "); " + std::string(folge);
         });
@@ -160,11 +229,8 @@ private:
                    const TCodes& codes, std::string_view liste, std::string_view folge, std::int32_t* gelesen = nullptr,
                    std::string_view danach = {})
     {
-        std::string eintrag(s.Beob);
-        eintrag += s.*feld;
-        eintrag += danach;
-        const std::string_view beob4 = Teiltext(eintrag, 1, 4);
-        const std::string_view code = Teiltext(eintrag, 5, laenge);
+        const std::string_view beob4 = Verbundtext({s.Beob, s.*feld, danach}, 1, 4, puffer_[0]);
+        const std::string_view code = Verbundtext({s.Beob, s.*feld, danach}, 5, laenge, puffer_[1]);
         const bool sauber = s.Beob.size() == 4; // then the parts are the two values
         std::int32_t zahl = 0;
         if (!sauber && !LiesZahl(beob4, zahl))
@@ -209,20 +275,17 @@ private:
             const bool paarGelesen =
                 Verbunden(i, s, &TStrecke::Latten, "LATTEN", 4, tabelle_.Lattenpaare, "Liste 7, Lattennummern",
                           "der Bericht zeigt 0 als Typen und Nummern", &paar, s.LaStand);
-            std::string eintrag(s.Beob);
-            eintrag += s.Latten;
-            eintrag += s.LaStand;
-            const std::string_view stand = Teiltext(eintrag, 9, 1);
+            const std::string_view stand = Verbundtext({s.Beob, s.Latten, s.LaStand}, 9, 1, puffer_[0]);
             if (stand == "1" || stand == "2") {
                 if (paarGelesen)
                     Lattennummern(paar);
             } else if (!beobachterGut) {
                 // no staff position of its own to speak of
             } else if (s.LaStand.empty()) {
-                Melde(Zeile(i, &TStrecke::LaStand), Schwere::Warnung,
+                Melde(i, &TStrecke::LaStand, Schwere::Warnung,
                       [] { return "LA_STAND fehlt; der Bericht markiert keine Bolzenlatte"; });
             } else {
-                Melde(Zeile(i, &TStrecke::LaStand), Schwere::Warnung, [&] {
+                Melde(i, &TStrecke::LaStand, Schwere::Warnung, [&] {
                     std::string text = "LA_STAND " + Zitat(s.LaStand) + " ist weder 1 noch 2";
                     if (s.Beob.size() != 4 || s.Latten.size() != 4)
                         text +=
@@ -238,15 +301,15 @@ private:
         }
 
         if (!s.LuTemp.empty() && !IstGanzzahl(s.LuTemp))
-            Melde(Zeile(i, &TStrecke::LuTemp), Schwere::Warnung, [&] {
+            Melde(i, &TStrecke::LuTemp, Schwere::Warnung, [&] {
                 return "LU_TEMP " + Zitat(s.LuTemp) +
                        " ist keine ganze Zahl; der Temperaturbereich l\xE4sst den Wert aus";
             });
         if (s.Datum.empty())
-            Melde(Zeile(i, &TStrecke::Datum), Schwere::Warnung,
+            Melde(i, &TStrecke::Datum, Schwere::Warnung,
                   [] { return "DATUM fehlt; der Messzeitraum des Beobachters zeigt einen leeren Tag"; });
         else if (!GueltigerTag(s.Datum))
-            Melde(Zeile(i, &TStrecke::Datum), Schwere::Warnung, [&] {
+            Melde(i, &TStrecke::Datum, Schwere::Warnung, [&] {
                 return "DATUM " + Zitat(s.Datum) +
                        " ist kein g\xFCltiger Tag (TTMMJJJJ); der Messzeitraum zeigt ihn so";
             });
@@ -255,7 +318,7 @@ private:
             const Feld feld = punkt.first;
             const std::string_view schluessel = punkt.second;
             if ((s.*feld).size() < 4)
-                Melde(Zeile(i, feld), Schwere::Warnung, [&] {
+                Melde(i, feld, Schwere::Warnung, [&] {
                     return (s.*feld).empty()
                                ? std::string(schluessel) + " fehlt; der Arbeitsbereich zeigt einen leeren Eintrag"
                                : std::string(schluessel) + " " + Zitat(s.*feld) +
@@ -266,7 +329,8 @@ private:
             for (const auto& k : kopfschluessel)
                 if (HatUtf8(s.*k.Ziel)) {
                     utf8_ = true;
-                    utf8Zeile_ = Zeile(i, k.Ziel);
+                    utf8Strecke_ = i;
+                    utf8Feld_ = Schluesselnummer(k.Ziel);
                     break;
                 }
     }
@@ -285,20 +349,23 @@ public:
 private:
     const TStrecken& strecken_;
     const TTabelle& tabelle_;
-    const TZeilenbuch* buch_;
-    TBefunde& befunde_;
-    TBefundzahl* zahl_;
+    const TAuftrag& auftrag_;
+    TTeilbefunde& teil_;
+    bool behalten_ = true;      // the findings of this section are kept
     bool beobachterGut_ = false; // the observer's code of the section converts
     bool utf8_ = false;
-    std::uint64_t utf8Zeile_ = 0;
+    std::size_t utf8Strecke_ = 0;
+    std::uint8_t utf8Feld_ = 0;
     std::unordered_set<std::int32_t> paare_;
     std::int32_t letztesPaar_ = 0;
+    std::string puffer_[2]; // for the joined codes
 };
 
 // The staff numbers of the pairs that sections name with the staff
 // position 1 or 2: the report converts them, as the look-up gives them.
+// wert, if given: only the errors of that value.
 void PruefeLattennummern(const TSchltab& t, const std::vector<std::unordered_set<std::int32_t>>& paare,
-                         TBefunde& befunde, TBefundzahl* zahl)
+                         TBefunde& befunde, const std::string_view* wert = nullptr)
 {
     std::vector<std::int32_t> codes;
     for (const auto& p : paare)
@@ -309,23 +376,24 @@ void PruefeLattennummern(const TSchltab& t, const std::vector<std::unordered_set
         return;
     const TNachschlagen nachschlagen(t);
     std::unordered_map<std::int32_t, std::uint64_t> zeile; // of the last record of a code
-    for (const auto& l : t.Lattennummern)
-        zeile[l.Schluessel] = l.Zeile;
+    if (!befunde.NurZaehlen())
+        for (const auto& l : t.Lattennummern)
+            zeile[l.Schluessel] = l.Zeile;
     for (std::int32_t paar : codes) {
         const TLattenpaarText l = nachschlagen.SucheLattenpaar(paar);
         for (std::string_view nummer : {Trimme(l.Nummer1), Trimme(l.Nummer2)}) {
-            std::int32_t wert = 0;
-            if (LiesZahl(nummer, wert))
+            std::int32_t z = 0;
+            if (LiesZahl(nummer, z) || (wert && nummer != *wert))
                 continue;
-            if (zahl) {
-                ++zahl->Fehler;
+            if (befunde.NurZaehlen()) {
+                befunde.Zaehle(Schwere::Fehler, t.Dateiname);
                 continue;
             }
             befunde.push_back({t.Dateiname, zeile[paar], Schwere::Fehler,
                                "Lattennummer " + Zitat(nummer) + " des Lattenpaars " + Code4(paar) +
                                    " ist kein g\xFCltiger Integerwert; der Lauf endet mit Code 22, wo eine Strecke "
                                    "das Paar mit LA_STAND 1 oder 2 nennt",
-                               "Lattennummer", std::string(nummer)});
+                               "Lattennummer", std::string(KurzerWert(nummer))});
         }
     }
 }
@@ -335,79 +403,92 @@ void PruefeVerweise(const TSchltab& t, TBefunde& befunde)
 {
     const auto stellen = Codes(t.Stellen), instrumenttypen = Codes(t.Instrumenttypen),
                lattentypen = Codes(t.Lattentypen);
-    auto melde = [&](std::uint64_t zeile, std::string text) {
-        befunde.push_back({t.Dateiname, zeile, Schwere::Warnung, std::move(text), {}, {}});
+    auto melde = [&](std::uint64_t zeile, auto&& text) {
+        if (befunde.NurZaehlen())
+            befunde.Zaehle(Schwere::Warnung, t.Dateiname);
+        else
+            befunde.push_back({t.Dateiname, zeile, Schwere::Warnung, text(), {}, {}});
     };
     for (const auto& b : t.Beobachter)
         if (!stellen.count(b.StelleNr))
-            melde(b.Zeile, "Vermessungsstelle " + Code4(b.StelleNr) + " des Beobachters " + Code4(b.Schluessel) +
-                               " fehlt in Liste 1; der Bericht zeigt 0 als Vermessungsstelle");
+            melde(b.Zeile, [&] {
+                return "Vermessungsstelle " + Code4(b.StelleNr) + " des Beobachters " + Code4(b.Schluessel) +
+                       " fehlt in Liste 1; der Bericht zeigt 0 als Vermessungsstelle";
+            });
     for (const auto& i : t.Instrumentnummern)
         if (!instrumenttypen.count(i.TypNr))
-            melde(i.Zeile, "Instrumenttyp " + std::to_string(i.TypNr) + " des Instruments " + Code4(i.Schluessel) +
-                               " fehlt in Liste 3; der Bericht zeigt 0 als Typ");
+            melde(i.Zeile, [&] {
+                return "Instrumenttyp " + std::to_string(i.TypNr) + " des Instruments " + Code4(i.Schluessel) +
+                       " fehlt in Liste 3; der Bericht zeigt 0 als Typ";
+            });
     for (const auto& l : t.Lattennummern)
         for (std::int32_t typ : {l.TypNr1, l.TypNr2})
             if (!lattentypen.count(typ))
-                melde(l.Zeile, "Lattentyp " + std::to_string(typ) + " des Lattenpaars " + Code4(l.Schluessel) +
-                                   " fehlt in Liste 4; der Bericht zeigt 0 als Typ");
+                melde(l.Zeile, [&] {
+                    return "Lattentyp " + std::to_string(typ) + " des Lattenpaars " + Code4(l.Schluessel) +
+                           " fehlt in Liste 4; der Bericht zeigt 0 als Typ";
+                });
 }
 
 // From this many sections on, parts of them are checked at the same time.
 constexpr std::size_t kTeileAb = 8192;
 
-} // namespace
+// The findings about the work file of PruefeInhalt.
+struct TInhalt {
+    std::vector<TOffen> Offen;                  // those kept, in the order found
+    TBefundzahl Weitere;                        // the others
+    std::vector<std::unordered_set<std::int32_t>> Paare; // the staff pairs of the bolt staff
+};
 
-void PruefeInhalt(const TStrecken& strecken, const TSchltab& schltab, const TZeilenbuch* buch, TBefunde& befunde,
-                  TBefundzahl* zahl)
+// The checks of the work file's content: its findings, those of its first
+// sections kept (as the job says), and the staff pairs for the key table's check.
+TInhalt PruefeInhalt(const TStrecken& strecken, const TSchltab& schltab, const TAuftrag& auftrag)
 {
+    TInhalt inhalt;
     const std::string& datei = strecken.Dateiname;
+    const bool auswahl = auftrag.Wert != nullptr, zaehlen = auftrag.Grenze == 0;
+    // (no key, no value: these are never chosen)
+    auto fest = [&](std::uint64_t zeile, Schwere art, const char* text) {
+        if (zaehlen || auswahl)
+            ++(art == Schwere::Fehler ? inhalt.Weitere.Fehler : inhalt.Weitere.Warnungen);
+        else
+            inhalt.Offen.push_back({{datei, zeile, art, text, {}, {}}, Ort::Fest, 0, 0});
+    };
     if (strecken.Bom)
-        befunde.push_back({datei,
-                           buch ? 1u : 0u,
-                           Schwere::Warnung,
-                           "Byte-Order-Mark (UTF-8) am Dateianfang; die Arbeitsdatei muss Windows-1252 sein, und "
-                           "die erste Zeile beginnt nicht mit VERSION",
-                           {},
-                           {}});
-    if (buch)
-        for (const auto& v : buch->VorDemErsten)
-            befunde.push_back({datei,
-                               v.Zeile,
-                               Schwere::Warnung,
-                               std::string(kopfschluessel[v.Feld].Name) +
-                                   " vor der ersten Strecke (VERSION-Zeile); der Wert geh\xF6rt zu keiner Strecke",
-                               {},
-                               {}});
-    else
-        for (std::size_t k = 0; k < strecken.VorDemErsten; ++k)
-            befunde.push_back({datei, 0, Schwere::Warnung, "Schl\xFCssel vor der ersten Strecke", {}, {}});
+        fest(1, Schwere::Warnung,
+             "Byte-Order-Mark (UTF-8) am Dateianfang; die Arbeitsdatei muss Windows-1252 sein, und die erste Zeile "
+             "beginnt nicht mit VERSION");
+    {
+        // the keys before the first section: the first ones listed
+        const std::size_t n = strecken.VorDemErsten;
+        const std::size_t gelistet = zaehlen || auswahl ? 0 : std::min(n, auftrag.Grenze);
+        for (std::size_t k = 0; k < gelistet; ++k)
+            inhalt.Offen.push_back({{datei, 0, Schwere::Warnung, {}, {}, {}}, Ort::Vorspann, k, 0});
+        inhalt.Weitere.Warnungen += n - gelistet;
+    }
     if (strecken.Anzahl() == 0)
-        befunde.push_back({datei,
-                           0,
-                           Schwere::Fehler,
-                           "keine Strecke: keine Zeile beginnt mit VERSION; der Bericht bleibt leer (ist die Datei "
-                           "eine Arbeitsdatei?)",
-                           {},
-                           {}});
+        fest(0, Schwere::Fehler,
+             "keine Strecke: keine Zeile beginnt mit VERSION; der Bericht bleibt leer (ist die Datei eine "
+             "Arbeitsdatei?)");
 
     const TTabelle tabelle(schltab);
     const std::size_t n = strecken.Anzahl();
     const std::size_t teile =
         n >= kTeileAb ? std::max<std::size_t>(1, std::min(plattform::Rechenkerne(), n / (kTeileAb / 4))) : 1;
-    std::vector<TBefunde> gefunden(teile);
-    std::vector<TBefundzahl> gezaehlt(teile);
-    std::vector<std::uint64_t> utf8(teile, 0);
+    std::vector<TTeilbefunde> gefunden(teile);
+    std::vector<std::size_t> utf8(teile, 0);
+    std::vector<std::uint8_t> utf8Feld(teile, 0);
     std::vector<char> mitUtf8(teile, 0);
     std::vector<std::exception_ptr> fehler(teile);
-    std::vector<std::unordered_set<std::int32_t>> paare(teile);
+    inhalt.Paare.resize(teile);
     plattform::Gleichzeitig(teile, [&](std::size_t k) {
         try {
-            TAbschnittspruefung p(strecken, tabelle, buch, gefunden[k], zahl ? &gezaehlt[k] : nullptr);
+            TAbschnittspruefung p(strecken, tabelle, auftrag, gefunden[k]);
             p.Pruefe(n * k / teile, n * (k + 1) / teile);
-            utf8[k] = p.Utf8Zeile();
+            utf8[k] = p.Utf8Strecke();
+            utf8Feld[k] = p.Utf8Feld();
             mitUtf8[k] = p.Utf8();
-            paare[k] = p.PaareMitBolzenlatte();
+            inhalt.Paare[k] = p.PaareMitBolzenlatte();
         } catch (...) {
             fehler[k] = std::current_exception();
         }
@@ -415,39 +496,104 @@ void PruefeInhalt(const TStrecken& strecken, const TSchltab& schltab, const TZei
     for (auto& f : fehler)
         if (f)
             std::rethrow_exception(f);
-    if (zahl)
-        for (const auto& g : gezaehlt) {
-            zahl->Fehler += g.Fehler;
-            zahl->Warnungen += g.Warnungen;
+
+    // Joined in file order: the findings kept stay those of the first
+    // sections, from the first part on up to the first that kept not all.
+    std::size_t abStrecke = n; // the first section whose findings are not kept
+    for (std::size_t k = 0; k < teile; ++k) {
+        TTeilbefunde& g = gefunden[k];
+        inhalt.Weitere.Fehler += g.Weitere.Fehler;
+        inhalt.Weitere.Warnungen += g.Weitere.Warnungen;
+        const bool genug =
+            abStrecke < n || (auswahl ? !inhalt.Offen.empty() : inhalt.Offen.size() >= auftrag.Grenze);
+        if (genug && abStrecke == n)
+            abStrecke = n * k / teile;
+        if (genug) {
+            for (const auto& o : g.Offen)
+                ++(o.Befund.Art == Schwere::Fehler ? inhalt.Weitere.Fehler : inhalt.Weitere.Warnungen);
+            continue;
         }
-    std::size_t mehr = 0;
-    for (const auto& g : gefunden)
-        mehr += g.size();
-    befunde.reserve(befunde.size() + mehr + 1);
-    for (auto& g : gefunden)
-        for (auto& b : g)
-            befunde.push_back(std::move(b));
+        inhalt.Offen.reserve(inhalt.Offen.size() + g.Offen.size() + 1);
+        for (auto& o : g.Offen)
+            inhalt.Offen.push_back(std::move(o));
+        if (g.AbStrecke < n)
+            abStrecke = g.AbStrecke;
+        std::vector<TOffen>().swap(g.Offen);
+    }
     for (std::size_t k = 0; k < teile; ++k)
         if (mitUtf8[k]) {
-            befunde.push_back({datei,
-                               utf8[k],
-                               Schwere::Warnung,
-                               "UTF-8-Zeichen in Werten (hier zuerst); die Arbeitsdatei muss Windows-1252 sein, "
-                               "sonst erscheinen Umlaute im Bericht verf\xE4lscht",
-                               {},
-                               {}});
+            if (!zaehlen && !auswahl && utf8[k] < abStrecke)
+                inhalt.Offen.push_back({{datei, 0, Schwere::Warnung,
+                                         "UTF-8-Zeichen in Werten (hier zuerst); die Arbeitsdatei muss Windows-1252 "
+                                         "sein, sonst erscheinen Umlaute im Bericht verf\xE4lscht",
+                                         {},
+                                         {}},
+                                        Ort::Strecke,
+                                        utf8[k],
+                                        utf8Feld[k]});
+            else
+                ++inhalt.Weitere.Warnungen;
             break;
         }
-    PruefeLattennummern(schltab, paare, befunde, zahl);
-    PruefeVerweise(schltab, befunde);
+    return inhalt;
 }
 
-TBefunde PruefeDateien(const std::string& arbeitsdatei, const std::string& schluesseltabelle, bool unlesbarAlsBefund)
+// The lines of the findings about the work file: the file read once more
+// front to back, the lines kept of the sections they name only, and of the
+// first keys before the first section.
+void FindeZeilen(const std::string& arbeitsdatei, std::vector<TOffen>& offen)
 {
-    TBefunde befunde;
-    TStrecken strecken;
     TZeilenbuch buch;
-    TSchltab schltab;
+    buch.Beschraenkt = true;
+    buch.VorDemErstenHoechstens = 0;
+    for (const auto& o : offen)
+        if (o.Art == Ort::Strecke)
+            buch.Auswahl.push_back(static_cast<std::uint32_t>(o.Nummer));
+        else if (o.Art == Ort::Vorspann)
+            buch.VorDemErstenHoechstens = std::max(buch.VorDemErstenHoechstens, o.Nummer + 1);
+    std::sort(buch.Auswahl.begin(), buch.Auswahl.end());
+    buch.Auswahl.erase(std::unique(buch.Auswahl.begin(), buch.Auswahl.end()), buch.Auswahl.end());
+    if (buch.Auswahl.empty() && buch.VorDemErstenHoechstens == 0)
+        return;
+
+    {
+        // the sections up to the last one named are read (the values are
+        // kept as a run keeps them, for no longer than this)
+        const std::size_t bis = buch.Auswahl.empty() ? 0 : std::size_t{buch.Auswahl.back()} + 1;
+        TStrecken strecken;
+        strecken.Dateiname = arbeitsdatei;
+        plattform::Lesedatei datei(arbeitsdatei);
+        TLeser leser(strecken, nullptr, Scan(Scanart::Beste));
+        leser.Buche(buch);
+        LiesStuecke(leser, [&](char* ziel, std::size_t n) -> std::size_t {
+            if (strecken.Anzahl() > bis)
+                return 0; // past the last section named
+            return datei.Lies(ziel, n);
+        });
+    }
+
+    for (auto& o : offen) {
+        TBefund& b = o.Befund;
+        if (o.Art == Ort::Strecke) {
+            const std::uint64_t z = o.Feld < std::size(kopfschluessel) ? buch.ZeileVon(o.Nummer, o.Feld) : 0;
+            b.Zeile = z ? z : buch.AbschnittVon(o.Nummer);
+        } else if (o.Art == Ort::Vorspann) {
+            if (o.Nummer < buch.VorDemErsten.size()) {
+                const auto& v = buch.VorDemErsten[o.Nummer];
+                b.Zeile = v.Zeile;
+                b.Text = std::string(kopfschluessel[v.Feld].Name) +
+                         " vor der ersten Strecke (VERSION-Zeile); der Wert geh\xF6rt zu keiner Strecke";
+            } else
+                b.Text = "Schl\xFCssel vor der ersten Strecke"; // the file has changed
+        }
+    }
+}
+
+// Both files loaded as a run loads them; what cannot be read is a finding
+// (or throws, unless unlesbarAlsBefund).  False where one cannot be read.
+bool Lade(const std::string& arbeitsdatei, const std::string& schluesseltabelle, TStrecken& strecken,
+          TSchltab& schltab, TBefunde* befunde, bool unlesbarAlsBefund, TBefunde& unlesbar)
+{
     bool gelesen = true;
     auto lies = [&](const std::string& name, auto&& laden) {
         try {
@@ -455,16 +601,102 @@ TBefunde PruefeDateien(const std::string& arbeitsdatei, const std::string& schlu
         } catch (const EFehler& f) {
             if (!unlesbarAlsBefund)
                 throw;
-            befunde.push_back({name, 0, Schwere::Fehler, f.Meldung(), {}, {}});
+            unlesbar.push_back({name, 0, Schwere::Fehler, f.Meldung(), {}, {}});
             gelesen = false;
         }
     };
-    lies(arbeitsdatei, [&] { LadeArbeitsdatei(strecken, arbeitsdatei, 0, Scanart::Beste, &buch); });
-    lies(schluesseltabelle, [&] { LadeSchluesseltabelle(schltab, schluesseltabelle, &befunde); });
-    if (gelesen)
-        PruefeInhalt(strecken, schltab, &buch, befunde);
+    lies(arbeitsdatei, [&] { LadeArbeitsdatei(strecken, arbeitsdatei); });
+    lies(schluesseltabelle, [&] { LadeSchluesseltabelle(schltab, schluesseltabelle, befunde); });
+    return gelesen;
+}
+
+} // namespace
+
+TBefundzahl ZaehleInhalt(const TStrecken& strecken, const TSchltab& schltab)
+{
+    TAuftrag auftrag;
+    auftrag.Grenze = 0;
+    TInhalt inhalt = PruefeInhalt(strecken, schltab, auftrag);
+    TBefunde tabelle(0);
+    PruefeLattennummern(schltab, inhalt.Paare, tabelle);
+    PruefeVerweise(schltab, tabelle);
+    TBefundzahl z = inhalt.Weitere;
+    z.Fehler += tabelle.Weitere().Fehler;
+    z.Warnungen += tabelle.Weitere().Warnungen;
+    return z;
+}
+
+TBefunde PruefeDateien(const std::string& arbeitsdatei, const std::string& schluesseltabelle, bool unlesbarAlsBefund)
+{
+    TBefunde befunde;
+    befunde.Reihenfolge({arbeitsdatei, schluesseltabelle});
+    auto strecken = std::make_unique<TStrecken>();
+    auto schltab = std::make_unique<TSchltab>();
+    // (the findings in the order a check with every line known finds them:
+    // the files that cannot be read, the key table's lines, the work file's
+    // content, the key table's content)
+    TBefunde unlesbar(befunde.Grenze());
+    TBefunde zeilen(befunde.Grenze());
+    const bool gelesen =
+        Lade(arbeitsdatei, schluesseltabelle, *strecken, *schltab, &zeilen, unlesbarAlsBefund, unlesbar);
+    befunde.Uebernimm(std::move(unlesbar));
+    befunde.Uebernimm(std::move(zeilen));
+    if (gelesen) {
+        TInhalt inhalt = PruefeInhalt(*strecken, *schltab, TAuftrag{});
+        TBefunde tabelle(befunde.Grenze());
+        tabelle.Reihenfolge({arbeitsdatei, schluesseltabelle});
+        PruefeLattennummern(*schltab, inhalt.Paare, tabelle);
+        PruefeVerweise(*schltab, tabelle);
+        strecken.reset();
+        schltab.reset();
+        try {
+            FindeZeilen(arbeitsdatei, inhalt.Offen);
+        } catch (const EFehler& f) {
+            // the file can no longer be read: the findings without their lines
+            if (!unlesbarAlsBefund)
+                throw;
+            befunde.push_back({arbeitsdatei, 0, Schwere::Fehler, f.Meldung(), {}, {}});
+        }
+        for (auto& o : inhalt.Offen)
+            befunde.push_back(std::move(o.Befund));
+        befunde.Zaehle(inhalt.Weitere, arbeitsdatei);
+        befunde.Uebernimm(std::move(tabelle));
+    }
     OrdneBefunde(befunde, {arbeitsdatei, schluesseltabelle});
     return befunde;
+}
+
+std::optional<TBefund> ErsterFehlerMitWert(const std::string& arbeitsdatei, const std::string& schluesseltabelle,
+                                           std::string_view wert)
+{
+    auto strecken = std::make_unique<TStrecken>();
+    auto schltab = std::make_unique<TSchltab>();
+    TBefunde unlesbar;
+    if (!Lade(arbeitsdatei, schluesseltabelle, *strecken, *schltab, nullptr, true, unlesbar))
+        return std::nullopt;
+    TAuftrag auftrag;
+    auftrag.Wert = &wert;
+    TInhalt inhalt = PruefeInhalt(*strecken, *schltab, auftrag);
+    if (inhalt.Offen.empty()) {
+        // none in the work file: the first of the key table's by line
+        TBefunde tabelle(1);
+        PruefeLattennummern(*schltab, inhalt.Paare, tabelle, &wert);
+        OrdneBefunde(tabelle, {arbeitsdatei, schluesseltabelle});
+        if (tabelle.empty() || tabelle.front().Zeile == 0)
+            return std::nullopt;
+        return tabelle.front();
+    }
+    // the first of the section's by line
+    strecken.reset();
+    schltab.reset();
+    FindeZeilen(arbeitsdatei, inhalt.Offen);
+    const TOffen* erster = nullptr;
+    for (const auto& o : inhalt.Offen)
+        if (o.Befund.Zeile > 0 && (!erster || o.Befund.Zeile < erster->Befund.Zeile))
+            erster = &o;
+    if (!erster)
+        return std::nullopt;
+    return erster->Befund;
 }
 
 } // namespace mirelund

@@ -1,33 +1,40 @@
-// The check of a work file and a key table: every problem, with its file
-// and line, and what the report does with it.
+// The check of a work file and a key table: the problems, with their file
+// and line, and what the report does with them.
 #pragma once
 
 #include "arbeitsdatei/Strecken.h"
-#include "arbeitsdatei/Zeilenbuch.h"
 #include "basis/Befund.h"
 #include "schluesseltabelle/Schltab.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace mirelund {
 
-// The findings about the loaded files that reading alone does not give:
-// codes a run converts strictly, codes the key table lacks, joins that find
-// nothing, dates, temperatures, staff positions, point numbers, values
-// before the first section, UTF-8 in values, a work file without sections.
-// buch, if given, places them at their lines; without it they have line 0
-// (a run counts them only).  With zahl, the findings about the sections
-// are only counted there, not listed.  Large work files are checked in
+// The numbers of the findings about the loaded files that reading alone
+// does not give: codes a run converts strictly, codes the key table lacks,
+// joins that find nothing, dates, temperatures, staff positions, point
+// numbers, values before the first section, UTF-8 in values, a work file
+// without sections.  Nothing is listed.  Large work files are checked in
 // parts at the same time.
-void PruefeInhalt(const TStrecken& strecken, const TSchltab& schltab, const TZeilenbuch* buch, TBefunde& befunde,
-                  TBefundzahl* zahl = nullptr);
+TBefundzahl ZaehleInhalt(const TStrecken& strecken, const TSchltab& schltab);
 
-// The whole check of two files: read as a run reads them, with the lines
-// kept, and every finding ordered by file and line.  A file that cannot be
-// read is a finding too, or, unless unlesbarAlsBefund, throws EFehler as in
-// a run.
+// The whole check of two files: read as a run reads them, all findings
+// counted, the first kBefundeHoechstens by file and line listed with their
+// lines (and one more that says how many are not; OrdneBefunde).  The lines
+// are found by reading the work file once more, where findings about it are
+// listed, keeping the lines of the sections they name only.  A file that
+// cannot be read is a finding too, or, unless unlesbarAlsBefund, throws
+// EFehler as in a run.
 TBefunde PruefeDateien(const std::string& arbeitsdatei, const std::string& schluesseltabelle,
                        bool unlesbarAlsBefund = true);
+
+// The first error of that check, by file and line, that names a value under
+// a key equal to wert (the whole value, where the finding keeps only its
+// beginning); none where there is none or a file cannot be read.
+std::optional<TBefund> ErsterFehlerMitWert(const std::string& arbeitsdatei, const std::string& schluesseltabelle,
+                                           std::string_view wert);
 
 } // namespace mirelund
