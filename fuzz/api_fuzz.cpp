@@ -150,18 +150,19 @@ void PruefeGroessen(const mirelund_ergebnis* e, std::size_t index, const std::st
         std::memset(puffer, muster, sizeof puffer);
         std::memcpy(puffer, &groesse, sizeof groesse);
         const int gelesen = mirelund_befund_lesen(e, index, reinterpret_cast<mirelund_befund*>(puffer));
-        const std::string wo = info + ", finding " + std::to_string(index) + " into " + std::to_string(groesse) +
-                               " bytes";
-        PRUEFE(gelesen == (groesse >= mindestens ? 1 : 0), wo + ": returns " + std::to_string(gelesen));
+        auto wo = [&] { // made only for a failure
+            return info + ", finding " + std::to_string(index) + " into " + std::to_string(groesse) + " bytes";
+        };
+        PRUEFE(gelesen == (groesse >= mindestens ? 1 : 0), wo() + ": returns " + std::to_string(gelesen));
         std::vector<bool> gefuellt(platz, false);
         for (std::size_t i = 0; i < sizeof groesse; ++i)
             gefuellt[i] = true; // the size, which the library leaves as it is
-        PRUEFE(std::memcmp(puffer, &groesse, sizeof groesse) == 0, wo + ": the size was changed");
+        PRUEFE(std::memcmp(puffer, &groesse, sizeof groesse) == 0, wo() + ": the size was changed");
         for (const TGlied& g : glieder) {
             if (!gelesen || g.Von + g.Laenge > groesse)
                 continue;
             PRUEFE(std::memcmp(puffer + g.Von, reinterpret_cast<const unsigned char*>(&voll) + g.Von, g.Laenge) == 0,
-                   wo + ": the member at " + std::to_string(g.Von) + " differs from the whole structure's");
+                   wo() + ": the member at " + std::to_string(g.Von) + " differs from the whole structure's");
             for (std::size_t i = g.Von; i < g.Von + g.Laenge; ++i)
                 gefuellt[i] = true;
         }
@@ -169,12 +170,12 @@ void PruefeGroessen(const mirelund_ergebnis* e, std::size_t index, const std::st
         for (const TGlied& g : glieder)
             if (g.Von + g.Laenge > groesse)
                 for (std::size_t i = g.Von; i < g.Von + g.Laenge; ++i)
-                    PRUEFE(puffer[i] == muster, wo + ": byte " + std::to_string(i) + " was written");
+                    PRUEFE(puffer[i] == muster, wo() + ": byte " + std::to_string(i) + " was written");
         for (std::size_t i = std::max(groesse, sizeof groesse); i < platz; ++i)
-            PRUEFE(puffer[i] == muster, wo + ": byte " + std::to_string(i) + " was written");
+            PRUEFE(puffer[i] == muster, wo() + ": byte " + std::to_string(i) + " was written");
         if (!gelesen)
             for (std::size_t i = 0; i < platz; ++i)
-                PRUEFE(gefuellt[i] || puffer[i] == muster, wo + ": byte " + std::to_string(i) + " was written");
+                PRUEFE(gefuellt[i] || puffer[i] == muster, wo() + ": byte " + std::to_string(i) + " was written");
     }
 }
 

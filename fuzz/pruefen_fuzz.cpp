@@ -40,11 +40,12 @@ std::string Zeigen(const TFund& b)
 }
 
 // A text of a finding: not empty, one line.
-void PruefeText(const char* text, const std::string& info)
+template <class Info>
+void PruefeText(const char* text, const Info& info)
 {
-    PRUEFE(text != nullptr, info + ": no text");
+    PRUEFE(text != nullptr, info() + ": no text");
     const std::string_view t(text);
-    PRUEFE(!t.empty() && t.find_first_of("\r\n") == std::string_view::npos, info + ": text " + Zeige(t));
+    PRUEFE(!t.empty() && t.find_first_of("\r\n") == std::string_view::npos, info() + ": text " + Zeige(t));
 }
 
 // The value a run that ends with code 22 names in its message.
@@ -88,27 +89,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten, std::size_t gro
         mirelund_befund b{};
         b.groesse = sizeof b;
         PRUEFE(mirelund_befund_lesen(e, i, &b) == 1, info + ": finding " + std::to_string(i) + " not read");
-        const std::string wo = info + ", finding " + std::to_string(i);
-        PRUEFE(b.groesse == sizeof b, wo + ": the size was changed");
-        PRUEFE(b.datei && b.schluessel && b.wert, wo + ": a null text");
+        // the texts of a failure, made only for one
+        auto wo = [&] { return info + ", finding " + std::to_string(i); };
+        PRUEFE(b.groesse == sizeof b, wo() + ": the size was changed");
+        PRUEFE(b.datei && b.schluessel && b.wert, wo() + ": a null text");
         PruefeText(b.text, wo);
         PruefeText(b.text_utf8, wo);
         TFund f{b.datei, b.zeile, b.schwere, b.text, b.text_utf8, b.schluessel, b.wert};
-        const std::string was = wo + " " + Zeigen(f);
-        PRUEFE(f.Schwere == MIRELUND_WARNUNG || f.Schwere == MIRELUND_FEHLER, was + ": kind");
-        PRUEFE(f.Datei == arbeit || f.Datei == schluessel || (f.Datei.empty() && f.Zeile == 0), was + ": file");
+        auto was = [&] { return wo() + " " + Zeigen(f); };
+        PRUEFE(f.Schwere == MIRELUND_WARNUNG || f.Schwere == MIRELUND_FEHLER, was() + ": kind");
+        PRUEFE(f.Datei == arbeit || f.Datei == schluessel || (f.Datei.empty() && f.Zeile == 0), was() + ": file");
         if (f.Zeile > 0) {
             const std::vector<std::string_view>& zeilen = f.Datei == arbeit ? zeilenA : zeilenS;
-            PRUEFE(f.Zeile <= zeilen.size(), was + ": past the last line " + std::to_string(zeilen.size()));
-            PRUEFE(!zeilen[f.Zeile - 1].empty(), was + ": an empty line");
+            PRUEFE(f.Zeile <= zeilen.size(), was() + ": past the last line " + std::to_string(zeilen.size()));
+            PRUEFE(!zeilen[f.Zeile - 1].empty(), was() + ": an empty line");
         }
-        PRUEFE(f.Schluessel.empty() || f.Schwere == MIRELUND_FEHLER, was + ": a key with a warning");
-        PRUEFE(!f.Schluessel.empty() || f.Wert.empty(), was + ": a value without a key");
+        PRUEFE(f.Schluessel.empty() || f.Schwere == MIRELUND_FEHLER, was() + ": a key with a warning");
+        PRUEFE(!f.Schluessel.empty() || f.Wert.empty(), was() + ": a value without a key");
         if (!funde.empty()) {
             auto rang = [&](const std::string& datei) { return datei == arbeit ? 0 : datei == schluessel ? 1 : 2; };
             const TFund& vorher = funde.back();
             PRUEFE(rang(vorher.Datei) < rang(f.Datei) || (rang(vorher.Datei) == rang(f.Datei) && vorher.Zeile <= f.Zeile),
-                   was + ": after " + Zeigen(vorher));
+                   was() + ": after " + Zeigen(vorher));
         }
         schwerste = std::max(schwerste, f.Schwere == MIRELUND_FEHLER ? 2 : 1);
         funde.push_back(std::move(f));
