@@ -54,7 +54,7 @@ void PruefeObjekt(const mirelund_ergebnis* e, int code, bool imSpeicher, const s
     const char* text = mirelund_text(e, &laenge);
     PRUEFE(mirelund_text(e, nullptr) == text, info + ": another text without the length");
     if (code == MIRELUND_OK && imSpeicher) {
-        PRUEFE(text != nullptr && laenge > 0 && text[laenge] == '\0' && std::strlen(text) == laenge,
+        PRUEFE(text != nullptr && laenge > 0 && std::strlen(text) == laenge,
                info + ": the text and its length " + std::to_string(laenge));
     } else {
         PRUEFE(text == nullptr && laenge == 0, info + ": a text, length " + std::to_string(laenge));
