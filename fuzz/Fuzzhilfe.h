@@ -125,6 +125,21 @@ inline const std::string& Ordner()
     return ordner;
 }
 
+// The work file and the key table of the inputs, as files in the folder.
+struct TDateipaar {
+    std::string Arbeit = Ordner() + "/arbeit.txt";
+    std::string Schluessel = Ordner() + "/schluessel.txt";
+
+    // Writes the two files of an input; gives their contents.
+    std::pair<std::string_view, std::string_view> Schreibe(const std::uint8_t* daten, std::size_t groesse) const
+    {
+        const auto teile = Teile(std::string_view(reinterpret_cast<const char*>(daten), groesse));
+        fuzzhilfe::Schreibe(Arbeit, teile.first);
+        fuzzhilfe::Schreibe(Schluessel, teile.second);
+        return teile;
+    }
+};
+
 // The lines of a file's content as an editor counts them: CR LF, LF and CR
 // each end one line, a last line without an end counts.  The readers take
 // the content up to its first NUL byte, so the lines end there.

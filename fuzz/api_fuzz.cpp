@@ -26,7 +26,9 @@ namespace {
 
 using fuzzhilfe::Zeige;
 
-std::string arbeit, schluessel, bericht, dokument;
+const fuzzhilfe::TDateipaar paar;
+const std::string &arbeit = paar.Arbeit, &schluessel = paar.Schluessel;
+const std::string bericht = fuzzhilfe::Ordner() + "/bericht.txt", dokument = fuzzhilfe::Ordner() + "/bericht.json";
 
 bool IstUtf8(std::string_view t)
 {
@@ -195,21 +197,11 @@ nlohmann::json Dokument(const std::string& text, const std::string& info)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    arbeit = fuzzhilfe::Ordner() + "/arbeit.txt";
-    schluessel = fuzzhilfe::Ordner() + "/schluessel.txt";
-    bericht = fuzzhilfe::Ordner() + "/bericht.txt";
-    dokument = fuzzhilfe::Ordner() + "/bericht.json";
-    return 0;
-}
+extern "C" int LLVMFuzzerInitialize(int*, char***) { return 0; }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten, std::size_t groesse)
 {
-    const std::string_view eingabe(reinterpret_cast<const char*>(daten), groesse);
-    const auto [a, s] = fuzzhilfe::Teile(eingabe);
-    fuzzhilfe::Schreibe(arbeit, a);
-    fuzzhilfe::Schreibe(schluessel, s);
+    paar.Schreibe(daten, groesse);
     ::unlink(bericht.c_str());
     ::unlink(dokument.c_str());
     PruefeNull();

@@ -24,7 +24,8 @@ namespace {
 
 using fuzzhilfe::Zeige;
 
-std::string arbeit, schluessel;
+const fuzzhilfe::TDateipaar paar;
+const std::string &arbeit = paar.Arbeit, &schluessel = paar.Schluessel;
 
 struct TFund {
     std::string Datei;
@@ -60,19 +61,11 @@ std::string Fehlerwert(const std::string& meldung)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    arbeit = fuzzhilfe::Ordner() + "/arbeit.txt";
-    schluessel = fuzzhilfe::Ordner() + "/schluessel.txt";
-    return 0;
-}
+extern "C" int LLVMFuzzerInitialize(int*, char***) { return 0; }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten, std::size_t groesse)
 {
-    const std::string_view eingabe(reinterpret_cast<const char*>(daten), groesse);
-    const auto [a, s] = fuzzhilfe::Teile(eingabe);
-    fuzzhilfe::Schreibe(arbeit, a);
-    fuzzhilfe::Schreibe(schluessel, s);
+    const auto [a, s] = paar.Schreibe(daten, groesse);
     const std::vector<std::string_view> zeilenA = fuzzhilfe::Zeilen(a), zeilenS = fuzzhilfe::Zeilen(s);
 
     mirelund_ergebnis* e = nullptr;
