@@ -29,8 +29,6 @@ namespace {
 using fuzzhilfe::Schreibe;
 using fuzzhilfe::Zeige;
 
-constexpr std::string_view trenner = "\n#SCHLUESSELTABELLE#\n";
-
 std::string ordner;
 std::string arbeit, schluessel, ergebnis;
 
@@ -52,12 +50,6 @@ std::string Liste(const std::vector<std::string>& namen)
     for (const auto& n : namen)
         s += " " + n;
     return s;
-}
-
-void Aufraeumen()
-{
-    std::error_code ec;
-    std::filesystem::remove_all(ordner, ec);
 }
 
 // The frame of every report: the file block with its names, the summary's
@@ -102,26 +94,6 @@ void PruefeRahmen(const std::string& bericht, const std::string& info)
     }
 }
 
-// The lines of a report (CR LF) under a heading, up to the next heading or
-// separator line.
-std::size_t ZeilenUnter(const std::string& bericht, std::string_view ueberschrift)
-{
-    std::size_t n = 0;
-    bool darunter = false;
-    for (std::size_t von = 0; von < bericht.size();) {
-        std::size_t bis = bericht.find("\r\n", von);
-        if (bis == std::string::npos)
-            bis = bericht.size();
-        std::string_view zeile(bericht.data() + von, bis - von);
-        if (zeile.substr(0, 2) != "  ")
-            darunter = zeile == ueberschrift;
-        else if (darunter)
-            ++n;
-        von = bis + 2;
-    }
-    return n;
-}
-
 // The report and the JSON document in memory: the report is the file's (but
 // for the name of line 11 and the time of line 12), the document parses and
 // has an entry for each of the report's lines.
@@ -130,14 +102,8 @@ void PruefeImSpeicher(const std::string& bericht, const std::string& info)
     mirelund::TErgebnis t = mirelund::Erzeuge(arbeit.c_str(), schluessel.c_str(), ergebnis.c_str(), "Fuzz",
                                               mirelund::Form::Bericht);
     PRUEFE(t.Code == MIRELUND_OK, info + ": in memory code " + std::to_string(t.Code));
-    auto ohneZeit = [](const std::string& text) {
-        std::size_t z11 = 0;
-        for (int i = 0; i < 11 && z11 != std::string::npos; ++i)
-            z11 = text.find("\r\n", z11) + 2;
-        std::size_t z12 = text.find("\r\n", z11);
-        return z11 == std::string::npos || z12 == std::string::npos ? text : text.substr(0, z11) + text.substr(z12);
-    };
-    PRUEFE(ohneZeit(t.Text) == ohneZeit(bericht), info + ": the report in memory differs from the file");
+    PRUEFE(fuzzhilfe::OhneZeile(t.Text, 12) == fuzzhilfe::OhneZeile(bericht, 12),
+           info + ": the report in memory differs from the file");
 
     mirelund::TErgebnis j = mirelund::Erzeuge(arbeit.c_str(), schluessel.c_str(), ergebnis.c_str(), "Fuzz",
                                               mirelund::Form::Json);
@@ -148,64 +114,24 @@ void PruefeImSpeicher(const std::string& bericht, const std::string& info)
     } catch (const std::exception& f) {
         PRUEFE(false, info + ": the JSON does not parse: " + f.what());
     }
-    auto zeilen = [&](std::string_view liste, std::size_t n) {
-        return (d[std::string(liste)].size() + n - 1) / n;
-    };
-    const std::pair<std::string_view, std::size_t> je[] = {
-        {"Arbeitsnummer(n):", zeilen("arbeitsnummern", 7)},
-        {"Arbeitsbereich (TK25):", zeilen("arbeitsbereiche", 11)},
-        {"Linien- Schleifennummer(n):", zeilen("liniennummern", 7)},
-        {"Vermessungsstelle(n):", d["vermessungsstellen"].size()},
-        {"Beobachter:", d["beobachter"].size()},
-        {"Instrument(e):", d["instrumente"].size()},
-        {"Lattenpaar(e):", 2 * d["lattenpaare"].size()},
-        {"Ablesefolge(n):", d["ablesefolgen"].size()},
-        {"Vorg. Messgenauigkeit(en):", d["messgenauigkeiten"].size()},
-        {"Messzeitraum:", d["messzeitraeume"].size()},
-    };
-    for (const auto& [ueberschrift, anzahl] : je)
-        PRUEFE(ZeilenUnter(bericht, ueberschrift) == anzahl,
-               info + ": " + std::string(ueberschrift) + " has " + std::to_string(ZeilenUnter(bericht, ueberschrift)) +
-                   " lines, the JSON " + std::to_string(anzahl) + " entries for them");
+    fuzzhilfe::PruefeListen(bericht, d, info);
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    // a folder in memory: the job syncs the result file on every run
-    std::string basis = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : std::filesystem::temp_directory_path().string();
-    std::string muster = basis + "/mirelund-fuzz-XXXXXX";
-    PRUEFE(::mkdtemp(muster.data()) != nullptr, muster);
-    ordner = muster;
+    ordner = fuzzhilfe::Ordner();
     arbeit = ordner + "/arbeit.txt";
     schluessel = ordner + "/schluessel.txt";
     ergebnis = ordner + "/ergebnis.txt";
-    std::atexit(Aufraeumen);
     return 0;
-}
-
-// The lines of a content as an editor counts them (up to a NUL, which ends it).
-static std::uint64_t Zeilenzahl(std::string_view inhalt)
-{
-    inhalt = inhalt.substr(0, inhalt.find('\0'));
-    std::uint64_t n = 0;
-    for (std::size_t i = 0; i < inhalt.size(); ++i)
-        if (inhalt[i] == '\r' || (inhalt[i] == '\n' && (i == 0 || inhalt[i - 1] != '\r')))
-            ++n;
-    if (!inhalt.empty() && inhalt.back() != '\r' && inhalt.back() != '\n')
-        ++n;
-    return n;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten, std::size_t groesse)
 {
     std::string_view eingabe(reinterpret_cast<const char*>(daten), groesse);
-    std::string_view a = eingabe, s;
-    if (auto pos = eingabe.find(trenner); pos != std::string_view::npos) {
-        a = eingabe.substr(0, pos);
-        s = eingabe.substr(pos + trenner.size());
-    }
+    const auto [a, s] = fuzzhilfe::Teile(eingabe);
     Schreibe(arbeit, a);
     Schreibe(schluessel, s);
     ::unlink(ergebnis.c_str());
@@ -224,13 +150,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten, std::size_t gro
     if (e.Code == MIRELUND_OK) {
         PRUEFE(namen.size() == 3, info);
         std::string bericht;
-        FILE* f = std::fopen(ergebnis.c_str(), "rb");
-        PRUEFE(f != nullptr, info);
-        char puffer[65536];
-        std::size_t n;
-        while ((n = std::fread(puffer, 1, sizeof puffer, f)) > 0)
-            bericht.append(puffer, n);
-        std::fclose(f);
+        PRUEFE(fuzzhilfe::Lies(ergebnis, bericht), info);
         PRUEFE(bericht.size() >= 2 && bericht.compare(bericht.size() - 2, 2, "\r\n") == 0, info);
         PRUEFE(bericht.find('\0') == std::string::npos, info + ": NUL in the report");
         PruefeRahmen(bericht, info);
@@ -245,8 +165,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten, std::size_t gro
         ++(b.Art == mirelund::Schwere::Fehler ? zahl.Fehler : zahl.Warnungen);
         const std::string_view inhalt = b.Datei == arbeit ? a : s;
         PRUEFE(b.Datei == arbeit || b.Datei == schluessel, info + ": finding about " + b.Datei);
-        PRUEFE(b.Zeile <= Zeilenzahl(inhalt),
-               info + ": " + mirelund::Befundzeile(b) + " past the last line " + std::to_string(Zeilenzahl(inhalt)));
+        const std::size_t zeilen = fuzzhilfe::Zeilen(inhalt).size();
+        PRUEFE(b.Zeile <= zeilen,
+               info + ": " + mirelund::Befundzeile(b) + " past the last line " + std::to_string(zeilen));
     }
     if (e.Code == MIRELUND_OK) {
         PRUEFE(zahl.Fehler == gezaehlt.Fehler && zahl.Warnungen == gezaehlt.Warnungen,

@@ -24,8 +24,6 @@ namespace {
 using fuzzhilfe::Zeige;
 using nlohmann::json;
 
-constexpr std::string_view trenner = "\n#SCHLUESSELTABELLE#\n";
-
 // A text of the document as the report has it: Windows-1252.
 std::string T(const json& wert)
 {
@@ -112,11 +110,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) { return 0; }
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten, std::size_t groesse)
 {
     const std::string_view eingabe(reinterpret_cast<const char*>(daten), groesse);
-    std::string_view a = eingabe, s;
-    if (auto pos = eingabe.find(trenner); pos != std::string_view::npos) {
-        a = eingabe.substr(0, pos);
-        s = eingabe.substr(pos + trenner.size());
-    }
+    const auto [a, s] = fuzzhilfe::Teile(eingabe);
     mirelund::TStrecken strecken;
     mirelund::LiesArbeitsdatei(strecken, std::string(a));
     mirelund::TSchltab tabelle;

@@ -8,7 +8,10 @@
 #   (default: all, at the same time) for SEKUNDEN seconds (default 20).  The targets:
 #   arbeitsdatei, schluesseltabelle, zahl, headerdaten, the work file
 #   reader with its plainer scans, arbeitsdatei_sse2 and arbeitsdatei_einfach,
-#   and the JSON document against the text report, headerdaten_json.  Findings go to
+#   the JSON document against the text report, headerdaten_json, and on the
+#   same inputs (a work file, the line #SCHLUESSELTABELLE#, a key table) the
+#   check through the C interface, pruefen, and the C interface's report, JSON
+#   and reading functions, api.  Findings go to
 #   build-fuzz/funde/<target>/, logs to build-fuzz/log/<target>.log.  The exit
 #   status is not 0 when a target found a fault.
 # Environment: MIRELUND_FUZZ_BUILD (another build folder for the preset),
@@ -21,7 +24,7 @@ sekunden=${1:-20}
 shift || true
 ziele=("$@")
 [ ${#ziele[@]} -gt 0 ] || ziele=(arbeitsdatei schluesseltabelle zahl headerdaten arbeitsdatei_sse2 arbeitsdatei_einfach
-  headerdaten_json)
+  headerdaten_json pruefen api)
 
 # the preset fuzz: clang, ASan and UBSan, coverage for libFuzzer
 konfiguration=(--preset fuzz) bau=(--preset fuzz)
@@ -32,10 +35,11 @@ cmake "${konfiguration[@]}" >/dev/null
 cmake --build "${bau[@]}" --target $(printf 'fuzz_%s ' "${ziele[@]}")
 
 # --- corpora: seeds, the sample and every report case, and the cases'
-# work files and key tables together for the whole job
+# work files and key tables together for the targets on a pair of files
 korpus=$build/korpus
-mkdir -p "$korpus"/{arbeitsdatei,schluesseltabelle,zahl,headerdaten}
-for z in arbeitsdatei schluesseltabelle zahl headerdaten; do
+paare=(headerdaten pruefen api)
+mkdir -p "$korpus"/{arbeitsdatei,schluesseltabelle,zahl} "${paare[@]/#/$korpus/}"
+for z in arbeitsdatei schluesseltabelle zahl "${paare[@]}"; do
   cp -f fuzz/saat/$z/* "$korpus/$z/" 2>/dev/null || true
 done
 n=0
@@ -46,6 +50,8 @@ for fall in examples tests/faelle/*; do
   cp -f "$a" "$korpus/arbeitsdatei/fall$n"
   cp -f "$s" "$korpus/schluesseltabelle/fall$n"
   { cat "$a"; printf '\n#SCHLUESSELTABELLE#\n'; cat "$s"; } > "$korpus/headerdaten/fall$n"
+  cp -f "$korpus/headerdaten/fall$n" "$korpus/pruefen/fall$n"
+  cp -f "$korpus/headerdaten/fall$n" "$korpus/api/fall$n"
 done
 # the codes and numbers that the sample's lines carry
 grep -oE '[-+$0-9A-Fa-fx]{1,12}' examples/arbeit.txt | sort -u | head -200 | while read -r t; do
@@ -60,6 +66,10 @@ export LC_ALL=de_DE.UTF-8 TZ=UTC
 pids=()
 for z in "${ziele[@]}"; do
   art=${z%%_*} # the variants of a target share its seeds and dictionary
+  # the targets of the C interface take the whole job's dictionary, and
+  # smaller inputs: each runs the check and the job on files more than once
+  woerterbuch=$art laenge=65536
+  case $art in pruefen | api) woerterbuch=headerdaten laenge=8192 ;; esac
   mkdir -p "$build/funde/$z" "$korpus/$z"
   [ "$art" = "$z" ] || cp -f "$korpus/$art"/* "$korpus/$z/"
   # Each target in a folder of its own: with -jobs, libFuzzer writes the
@@ -68,8 +78,8 @@ for z in "${ziele[@]}"; do
   mkdir -p "$build/log/$z.jobs"
   abs=$(cd "$build" && pwd) korpusabs=$(cd "$korpus/$z" && pwd)
   # shellcheck disable=SC2086
-  (cd "$build/log/$z.jobs" && exec "$abs/fuzz_$z" -max_total_time="$sekunden" -max_len=65536 -timeout=25 \
-    -rss_limit_mb=4096 -print_final_stats=1 -dict="$quelle/fuzz/$art.dict" -artifact_prefix="$abs/funde/$z/" \
+  (cd "$build/log/$z.jobs" && exec "$abs/fuzz_$z" -max_total_time="$sekunden" -max_len="$laenge" -timeout=25 \
+    -rss_limit_mb=4096 -print_final_stats=1 -dict="$quelle/fuzz/$woerterbuch.dict" -artifact_prefix="$abs/funde/$z/" \
     ${MIRELUND_FUZZ_OPTIONEN:-} "$korpusabs") > "$build/log/$z.log" 2>&1 &
   pids+=($!)
 done
@@ -80,7 +90,9 @@ for i in "${!ziele[@]}"; do
     # with -jobs the jobs' logs, which the main log repeats; else the main log
     logs=("$build/log/$z.jobs"/fuzz-*.log)
     [ -e "${logs[0]}" ] || logs=("$build/log/$z.log")
-    echo "fuzz_$z: $(cat "${logs[@]}" | awk '/^stat::number_of_executed_units/ { n += $2 } END { print n + 0 }') runs, no finding"
+    echo "fuzz_$z: $(cat "${logs[@]}" | awk '/^stat::number_of_executed_units/ { n += $2 }
+      /^stat::average_exec_per_sec/ { r += $2 } / cov: / { for (i = 1; i < NF; ++i) if ($i == "cov:") c = $(i + 1) }
+      END { printf "%d runs, %d exec/s, cov %d", n, r, c }'), no finding"
   else
     echo "fuzz_$z: FINDING, see $build/log/$z.log and $build/funde/$z/" >&2
     tail -n 40 "$build/log/$z.log" >&2
