@@ -160,9 +160,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten, std::size_t gro
 
     // The check: its findings name lines of the files, and a run counts as many
     const mirelund::TBefunde befunde = mirelund::PruefeDateien(arbeit, schluessel);
-    mirelund::TBefundzahl zahl;
+    const mirelund::TBefundzahl zahl = befunde.Zahl(); // also those not listed
     for (const auto& b : befunde) {
-        ++(b.Art == mirelund::Schwere::Fehler ? zahl.Fehler : zahl.Warnungen);
         const std::string_view inhalt = b.Datei == arbeit ? a : s;
         PRUEFE(b.Datei == arbeit || b.Datei == schluessel, info + ": finding about " + b.Datei);
         const std::size_t zeilen = fuzzhilfe::Zeilen(inhalt).size();
@@ -185,11 +184,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten, std::size_t gro
         PRUEFE(verortet.Zeile > 0 && (verortet.Datei == arbeit || verortet.Datei == schluessel) &&
                    verortet.Wert == e.Argument,
                info + ": no place for the code");
-        // the check finds the code that failed the run
+        // the check finds the code that failed the run (unless errors were left out of its list:
+        // then the place above is the check's)
         bool gefunden = false;
         for (const auto& b : befunde)
             gefunden = gefunden || (b.Art == mirelund::Schwere::Fehler && b.Wert == e.Argument);
-        PRUEFE(gefunden, info + ": the check does not find the code");
+        PRUEFE(gefunden || befunde.Weitere().Fehler > 0, info + ": the check does not find the code");
     } else {
         PRUEFE(namen.size() == 2, info);
         if (e.Code == MIRELUND_FEHLER_INTEGER) {

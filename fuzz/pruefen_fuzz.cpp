@@ -78,6 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten, std::size_t gro
 
     std::vector<TFund> funde;
     int schwerste = 0;
+    bool gekuerzt = false; // the list was cut short
+    PRUEFE(anzahl <= MIRELUND_BEFUNDE_GELISTET + 1, info + ": more findings listed than the limit");
     for (std::size_t i = 0; i < anzahl; ++i) {
         mirelund_befund b{};
         b.groesse = sizeof b;
@@ -99,7 +101,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten, std::size_t gro
         }
         PRUEFE(f.Schluessel.empty() || f.Schwere == MIRELUND_FEHLER, was() + ": a key with a warning");
         PRUEFE(!f.Schluessel.empty() || f.Wert.empty(), was() + ": a value without a key");
-        if (!funde.empty()) {
+        // where findings were left out, the last one says how many: about a file, without a line
+        const bool schluss = anzahl > MIRELUND_BEFUNDE_GELISTET && i + 1 == anzahl;
+        if (schluss)
+            PRUEFE(i == MIRELUND_BEFUNDE_GELISTET && f.Zeile == 0 && !f.Datei.empty(), was() + ": the closing finding");
+        gekuerzt = gekuerzt || schluss;
+        if (!funde.empty() && !schluss) {
             auto rang = [&](const std::string& datei) { return datei == arbeit ? 0 : datei == schluessel ? 1 : 2; };
             const TFund& vorher = funde.back();
             PRUEFE(rang(vorher.Datei) < rang(f.Datei) || (rang(vorher.Datei) == rang(f.Datei) && vorher.Zeile <= f.Zeile),
@@ -130,7 +137,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten, std::size_t gro
             if (!erster && f.Schwere == MIRELUND_FEHLER && f.Wert == wert && !f.Schluessel.empty() && f.Zeile > 0)
                 erster = &f;
         // a list cut short may lack it; the run's place is one of the files' lines still
-        const bool gekuerzt = !funde.empty() && funde.back().Datei.empty();
         PRUEFE(erster || gekuerzt, info + ": the check has no error with the value");
         const std::string datei = mirelund_fehlerdatei(lauf);
         const std::uint64_t zeile = mirelund_fehlerzeile(lauf);

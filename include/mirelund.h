@@ -182,6 +182,10 @@ MIRELUND_API int MIRELUND_CALL Pruefdaten(const char *workFile,
 #define MIRELUND_WARNUNG 1 /* the report shows defaults or leaves values out */
 #define MIRELUND_FEHLER 2  /* a run fails, or its report is certainly wrong */
 
+/* The findings a check lists one by one at most; where there are more, one
+ * closing finding follows (see Pruefdaten). */
+#define MIRELUND_BEFUNDE_GELISTET 1000
+
 typedef struct mirelund_ergebnis mirelund_ergebnis; /* opaque */
 
 /*

@@ -2,6 +2,8 @@
 // what the report does with it.
 #pragma once
 
+#include "mirelund.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -27,7 +29,7 @@ struct TBefund {
 };
 
 // The findings a check lists at most; the others are counted.
-inline constexpr std::size_t kBefundeHoechstens = 1000;
+inline constexpr std::size_t kBefundeHoechstens = MIRELUND_BEFUNDE_GELISTET;
 // The bytes of a value a finding keeps (Wert) and quotes in its text (Zitat).
 inline constexpr std::size_t kWertHoechstens = 1024;
 inline constexpr std::size_t kZitatHoechstens = 60;
