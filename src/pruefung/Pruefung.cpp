@@ -33,8 +33,8 @@ struct TCodes {
 };
 
 // The codes of a list of the key table.
-template <class T>
-TCodes Codes(const std::vector<T>& liste)
+template <class L>
+TCodes Codes(const L& liste)
 {
     TCodes codes;
     for (const auto& satz : liste)

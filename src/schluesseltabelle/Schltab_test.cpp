@@ -159,12 +159,12 @@ TEST(Schluesseltabelle, Spalten)
     EXPECT_EQ(t.Lattennummern[0].TypNr2, 34);
     EXPECT_EQ(t.Messarten[0].Schluessel, 47);
     EXPECT_EQ(t.Messarten[0].Bezeichnung, lineal.substr(5, 40));
-    const std::vector<const TBezeichnungssatz*> mitte = {&t.Besonderheiten[0],    &t.Punktarten[0], &t.Winde[0],
-                                                         &t.Luftfeuchten[0],      &t.Verkehre[0],   &t.Boeden[0],
-                                                         &t.Lattenuntersaetze[0], &t.Ordnungen[0]};
+    const std::vector<TBezeichnungssatz> mitte = {t.Besonderheiten[0],    t.Punktarten[0], t.Winde[0],
+                                                  t.Luftfeuchten[0],      t.Verkehre[0],   t.Boeden[0],
+                                                  t.Lattenuntersaetze[0], t.Ordnungen[0]};
     for (std::size_t i = 0; i < mitte.size(); ++i) {
-        EXPECT_EQ(mitte[i]->Schluessel, static_cast<std::int32_t>(48 + i)) << "section " << 9 + i;
-        EXPECT_EQ(mitte[i]->Bezeichnung, lineal.substr(5, 32)) << "section " << 9 + i;
+        EXPECT_EQ(mitte[i].Schluessel, static_cast<std::int32_t>(48 + i)) << "section " << 9 + i;
+        EXPECT_EQ(mitte[i].Bezeichnung, lineal.substr(5, 32)) << "section " << 9 + i;
     }
     EXPECT_EQ(t.Fehlergrenzen[0].Schluessel, 56);
     EXPECT_EQ(t.Fehlergrenzen[0].Bezeichnung, lineal.substr(5, 40));
