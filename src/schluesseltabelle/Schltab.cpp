@@ -73,7 +73,8 @@ public:
                   "Schl\xFCsseltabelle?");
         if (!arbeitsdatei_) {
             const std::string_view erstes = Trimme(z.substr(0, z.find_first_of(", \t")));
-            std::string gross(erstes);
+            // (a copy of the word only where it can be the key: a line may be long)
+            std::string gross(erstes.size() == 7 ? erstes : std::string_view());
             GrossInPlace(gross.data(), gross.size());
             if (gross == "VERSION") {
                 arbeitsdatei_ = true;
