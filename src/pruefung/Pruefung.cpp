@@ -36,12 +36,7 @@ struct TCodes {
 template <class L>
 TCodes Codes(const L& liste)
 {
-    TCodes codes;
-    for (const auto& satz : liste)
-        codes.Menge.push_back(satz.Schluessel);
-    std::sort(codes.Menge.begin(), codes.Menge.end());
-    codes.Menge.erase(std::unique(codes.Menge.begin(), codes.Menge.end()), codes.Menge.end());
-    return codes;
+    return {liste.Codes()};
 }
 
 // What the checks of the sections look up in the key table.

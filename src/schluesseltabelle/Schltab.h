@@ -3,12 +3,14 @@
 
 #include "basis/Befund.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace mirelund {
@@ -159,6 +161,18 @@ public:
         for (std::size_t k = i % kAbstand; k > 0; --k)
             ++it;
         return *it;
+    }
+
+    // The codes of the records, sorted, each once: memory in proportion to
+    // the number of codes, not of records.
+    std::vector<std::int32_t> Codes() const
+    {
+        std::unordered_set<std::int32_t> menge;
+        for (const_iterator it = begin(); it != end(); ++it)
+            menge.insert((*it).Schluessel);
+        std::vector<std::int32_t> codes(menge.begin(), menge.end());
+        std::sort(codes.begin(), codes.end());
+        return codes;
     }
 
 private:

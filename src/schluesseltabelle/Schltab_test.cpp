@@ -294,6 +294,11 @@ TEST(Schluesseltabelle, SaetzeUndIhreZeilen)
     ASSERT_EQ(t.Instrumenttypen.size(), 1u);
     EXPECT_EQ(t.Instrumenttypen[0].Schluessel, 7);
     EXPECT_EQ(t.Instrumenttypen[0].Zeile, zeile + 3);
+
+    // the codes of a list, sorted, each once
+    LiesSchluesseltabelle(t, "0003 C\r\n0001 A\r\n* 0002\r\n0003 D\r\n  -5 X\r\n0001 B\r\n");
+    EXPECT_EQ(t.Stellen.Codes(), (std::vector<std::int32_t>{-5, 1, 3}));
+    EXPECT_TRUE(t.Beobachter.Codes().empty());
 }
 
 // The records and the look-ups point into the content the table keeps: they
