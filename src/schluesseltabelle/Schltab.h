@@ -114,8 +114,8 @@ public:
         T operator*() const noexcept
         {
             T satz;
-            LiesSatz(std::string_view(p_, static_cast<std::size_t>(schltab_intern::Zeilenende(p_, ende_) - p_)),
-                     Liste, zeile_, satz);
+            LiesSatz(std::string_view(p_, static_cast<std::size_t>(schltab_intern::Zeilenende(p_, ende_) - p_)), Liste,
+                     zeile_, satz);
             return satz;
         }
 
@@ -133,10 +133,7 @@ public:
             return vorher;
         }
 
-        friend bool operator==(const const_iterator& a, const const_iterator& b) noexcept
-        {
-            return a.rest_ == b.rest_;
-        }
+        friend bool operator==(const const_iterator& a, const const_iterator& b) noexcept { return a.rest_ == b.rest_; }
 
     private:
         friend class TSatzliste;
