@@ -19,8 +19,8 @@ namespace {
 
 using fuzzhilfe::Zeige;
 
-template <class T>
-void Verbinde(std::string_view& aus, const std::vector<T>& liste, std::int32_t code)
+template <class L>
+void Verbinde(std::string_view& aus, const L& liste, std::int32_t code)
 {
     for (const auto& satz : liste)
         if (satz.Schluessel == code)

@@ -39,15 +39,10 @@ struct TCodes {
 };
 
 // The codes of a list of the key table.
-template <class T>
-TCodes Codes(const std::vector<T>& liste)
+template <class L>
+TCodes Codes(const L& liste)
 {
-    TCodes codes;
-    for (const auto& satz : liste)
-        codes.Menge.push_back(satz.Schluessel);
-    std::sort(codes.Menge.begin(), codes.Menge.end());
-    codes.Menge.erase(std::unique(codes.Menge.begin(), codes.Menge.end()), codes.Menge.end());
-    return codes;
+    return {liste.Codes()};
 }
 
 // What the checks of the sections look up in the key table.

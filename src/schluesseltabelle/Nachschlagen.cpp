@@ -9,8 +9,8 @@ namespace mirelund {
 namespace {
 
 // Code -> designation of the last record with that code.
-template <class T>
-std::unordered_map<std::int32_t, std::string_view> LetzteBezeichnung(const std::vector<T>& liste)
+template <class L>
+std::unordered_map<std::int32_t, std::string_view> LetzteBezeichnung(const L& liste)
 {
     std::unordered_map<std::int32_t, std::string_view> index;
     for (const auto& satz : liste)

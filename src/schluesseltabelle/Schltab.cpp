@@ -5,7 +5,9 @@
 #include "plattform/Dateien.h"
 
 #include <map>
+#include <memory>
 #include <optional>
+#include <utility>
 
 namespace mirelund {
 
@@ -46,49 +48,7 @@ std::string_view Spaltentext(std::string_view zeile, const TSpalte& s)
     return Teiltext(zeile, s.Von, s.Bis - s.Von + 1);
 }
 
-std::string Text(std::string_view zeile, const TSpalte& s) { return std::string(Spaltentext(zeile, s)); }
-
 std::int32_t Zahl(std::string_view zeile, const TSpalte& s) { return StrToIntLenient(Spaltentext(zeile, s)); }
-
-template <class T>
-void Bezeichnungssatz(std::vector<T>& liste, std::string_view z, const TSpalte* sp, std::uint64_t zeile)
-{
-    T satz;
-    satz.Schluessel = Zahl(z, sp[0]);
-    satz.Bezeichnung = Text(z, sp[1]);
-    satz.Zeile = zeile;
-    liste.push_back(std::move(satz));
-}
-
-// The record of a data line of the list (from 1), with its code.
-std::int32_t LiesDatenzeile(TSchltab& t, int abschnitt, std::string_view z, std::uint64_t zeile)
-{
-    const TSpalte* sp = listenformen[abschnitt - 1].Spalten;
-    switch (abschnitt) {
-    case 1: Bezeichnungssatz(t.Stellen, z, sp, zeile); break;
-    case 2: t.Beobachter.push_back({Zahl(z, sp[0]), Text(z, sp[1]), Zahl(z, sp[2]), zeile}); break;
-    case 3: Bezeichnungssatz(t.Instrumenttypen, z, sp, zeile); break;
-    case 4: Bezeichnungssatz(t.Lattentypen, z, sp, zeile); break;
-    case 5: t.Ablesefolgen.push_back({Zahl(z, sp[0]), Text(z, sp[1]), Text(z, sp[2]), Text(z, sp[3]), zeile}); break;
-    case 6: t.Instrumentnummern.push_back({Zahl(z, sp[0]), Text(z, sp[1]), Zahl(z, sp[2]), zeile}); break;
-    case 7:
-        t.Lattennummern.push_back(
-            {Zahl(z, sp[0]), Text(z, sp[1]), Zahl(z, sp[2]), Text(z, sp[3]), Zahl(z, sp[4]), zeile});
-        break;
-    case 8: Bezeichnungssatz(t.Messarten, z, sp, zeile); break;
-    case 9: Bezeichnungssatz(t.Besonderheiten, z, sp, zeile); break;
-    case 10: Bezeichnungssatz(t.Punktarten, z, sp, zeile); break;
-    case 11: Bezeichnungssatz(t.Winde, z, sp, zeile); break;
-    case 12: Bezeichnungssatz(t.Luftfeuchten, z, sp, zeile); break;
-    case 13: Bezeichnungssatz(t.Verkehre, z, sp, zeile); break;
-    case 14: Bezeichnungssatz(t.Boeden, z, sp, zeile); break;
-    case 15: Bezeichnungssatz(t.Lattenuntersaetze, z, sp, zeile); break;
-    case 16: Bezeichnungssatz(t.Ordnungen, z, sp, zeile); break;
-    case 17: Bezeichnungssatz(t.Fehlergrenzen, z, sp, zeile); break;
-    default: break;
-    }
-    return Zahl(z, sp[0]);
-}
 
 // The findings of the lines, gathered while the table is read.
 class TZeilenpruefung {
@@ -113,7 +73,8 @@ public:
                   "Schl\xFCsseltabelle?");
         if (!arbeitsdatei_) {
             const std::string_view erstes = Trimme(z.substr(0, z.find_first_of(", \t")));
-            std::string gross(erstes);
+            // (a copy of the word only where it can be the key: a line may be long)
+            std::string gross(erstes.size() == 7 ? erstes : std::string_view());
             GrossInPlace(gross.data(), gross.size());
             if (gross == "VERSION") {
                 arbeitsdatei_ = true;
@@ -189,31 +150,168 @@ private:
 
 } // namespace
 
+namespace schltab_intern {
+
+const char* Zeilenende(const char* p, const char* ende) noexcept
+{
+    while (p < ende && *p != '\r' && *p != '\n')
+        ++p;
+    return p;
+}
+
+const char* NaechsteDatenzeile(const char* p, const char* ende, std::uint64_t& zeile) noexcept
+{
+    // the line breaks of FuerJedeZeile
+    for (;;) {
+        const char* q = Zeilenende(p, ende);
+        if (q < ende && *q == '\r' && q + 1 < ende && q[1] == '\n')
+            q += 2;
+        else if (q < ende)
+            ++q;
+        p = q;
+        ++zeile;
+        if (p >= ende || (*p != '\r' && *p != '\n' && *p != '*'))
+            return p;
+    }
+}
+
+// Fills the lists while the content is read.
+struct TAufbau {
+    template <class T, int L>
+    static void Beginne(TSatzliste<T, L>& liste, const std::shared_ptr<const std::string>& inhalt, std::size_t laenge)
+    {
+        liste.inhalt_ = inhalt;
+        liste.laenge_ = laenge;
+        liste.anzahl_ = 0;
+        liste.marken_.clear();
+    }
+
+    // The next record of the list, in its line that begins at stelle.
+    template <class T, int L>
+    static void Fuege(TSatzliste<T, L>& liste, std::size_t stelle, std::uint64_t zeile)
+    {
+        if (liste.anzahl_ % TSatzliste<T, L>::kAbstand == 0)
+            liste.marken_.push_back({stelle, zeile});
+        ++liste.anzahl_;
+    }
+
+    // f for every list of the table, in the order of the file.
+    template <class F>
+    static void JedeListe(TSchltab& t, F&& f)
+    {
+        f(t.Stellen);
+        f(t.Beobachter);
+        f(t.Instrumenttypen);
+        f(t.Lattentypen);
+        f(t.Ablesefolgen);
+        f(t.Instrumentnummern);
+        f(t.Lattennummern);
+        f(t.Messarten);
+        f(t.Besonderheiten);
+        f(t.Punktarten);
+        f(t.Winde);
+        f(t.Luftfeuchten);
+        f(t.Verkehre);
+        f(t.Boeden);
+        f(t.Lattenuntersaetze);
+        f(t.Ordnungen);
+        f(t.Fehlergrenzen);
+    }
+
+    // f for list number liste (from 1 to 17).
+    template <class F>
+    static void Liste(TSchltab& t, int liste, F&& f)
+    {
+        switch (liste) {
+        case 1: f(t.Stellen); break;
+        case 2: f(t.Beobachter); break;
+        case 3: f(t.Instrumenttypen); break;
+        case 4: f(t.Lattentypen); break;
+        case 5: f(t.Ablesefolgen); break;
+        case 6: f(t.Instrumentnummern); break;
+        case 7: f(t.Lattennummern); break;
+        case 8: f(t.Messarten); break;
+        case 9: f(t.Besonderheiten); break;
+        case 10: f(t.Punktarten); break;
+        case 11: f(t.Winde); break;
+        case 12: f(t.Luftfeuchten); break;
+        case 13: f(t.Verkehre); break;
+        case 14: f(t.Boeden); break;
+        case 15: f(t.Lattenuntersaetze); break;
+        case 16: f(t.Ordnungen); break;
+        case 17: f(t.Fehlergrenzen); break;
+        default: break;
+        }
+    }
+
+    static void Lies(TSchltab& tabelle, const std::shared_ptr<const std::string>& daten, TBefunde* befunde)
+    {
+        const std::string_view inhalt = BisNul(*daten);
+        JedeListe(tabelle, [&](auto& liste) { Beginne(liste, daten, inhalt.size()); });
+        std::optional<TZeilenpruefung> pruefung;
+        if (befunde)
+            pruefung.emplace(*befunde, tabelle.Dateiname);
+        int abschnitt = 1;
+        std::uint64_t nr = 0;
+        FuerJedeZeile(inhalt, [&](std::string_view zeile) {
+            ++nr;
+            if (pruefung)
+                pruefung->Zeile(zeile, nr);
+            if (zeile.empty() || zeile[0] == '*')
+                return;
+            if (zeile.substr(0, 4) == " -99") {
+                ++abschnitt;
+                return;
+            }
+            if (abschnitt <= 17) {
+                const auto stelle = static_cast<std::size_t>(zeile.data() - inhalt.data());
+                Liste(tabelle, abschnitt, [&](auto& liste) { Fuege(liste, stelle, nr); });
+                if (pruefung)
+                    pruefung->Datenzeile(abschnitt, zeile, nr, Zahl(zeile, listenformen[abschnitt - 1].Spalten[0]));
+            }
+        });
+        if (pruefung)
+            pruefung->Ende(abschnitt - 1);
+    }
+};
+
+} // namespace schltab_intern
+
+void LiesSatz(std::string_view z, int liste, std::uint64_t nr, TBezeichnungssatz& satz) noexcept
+{
+    const TSpalte* sp = listenformen[liste - 1].Spalten;
+    satz.Schluessel = Zahl(z, sp[0]);
+    satz.Bezeichnung = Spaltentext(z, sp[1]);
+    satz.Zeile = nr;
+}
+
+void LiesSatz(std::string_view z, int liste, std::uint64_t nr, TBeobachter& satz) noexcept
+{
+    const TSpalte* sp = listenformen[liste - 1].Spalten;
+    satz = {Zahl(z, sp[0]), Spaltentext(z, sp[1]), Zahl(z, sp[2]), nr};
+}
+
+void LiesSatz(std::string_view z, int liste, std::uint64_t nr, TAblesefolge& satz) noexcept
+{
+    const TSpalte* sp = listenformen[liste - 1].Spalten;
+    satz = {Zahl(z, sp[0]), Spaltentext(z, sp[1]), Spaltentext(z, sp[2]), Spaltentext(z, sp[3]), nr};
+}
+
+void LiesSatz(std::string_view z, int liste, std::uint64_t nr, TInstrumentnr& satz) noexcept
+{
+    const TSpalte* sp = listenformen[liste - 1].Spalten;
+    satz = {Zahl(z, sp[0]), Spaltentext(z, sp[1]), Zahl(z, sp[2]), nr};
+}
+
+void LiesSatz(std::string_view z, int liste, std::uint64_t nr, TLattennr& satz) noexcept
+{
+    const TSpalte* sp = listenformen[liste - 1].Spalten;
+    satz = {Zahl(z, sp[0]), Spaltentext(z, sp[1]), Zahl(z, sp[2]), Spaltentext(z, sp[3]), Zahl(z, sp[4]), nr};
+}
+
 void LiesSchluesseltabelle(TSchltab& tabelle, std::string_view inhalt, TBefunde* befunde)
 {
-    std::optional<TZeilenpruefung> pruefung;
-    if (befunde)
-        pruefung.emplace(*befunde, tabelle.Dateiname);
-    int abschnitt = 1;
-    std::uint64_t nr = 0;
-    FuerJedeZeile(inhalt, [&](std::string_view zeile) {
-        ++nr;
-        if (pruefung)
-            pruefung->Zeile(zeile, nr);
-        if (zeile.empty() || zeile[0] == '*')
-            return;
-        if (zeile.substr(0, 4) == " -99") {
-            ++abschnitt;
-            return;
-        }
-        if (abschnitt <= 17) {
-            const std::int32_t code = LiesDatenzeile(tabelle, abschnitt, zeile, nr);
-            if (pruefung)
-                pruefung->Datenzeile(abschnitt, zeile, nr, code);
-        }
-    });
-    if (pruefung)
-        pruefung->Ende(abschnitt - 1);
+    schltab_intern::TAufbau::Lies(tabelle, std::make_shared<const std::string>(BisNul(inhalt)), befunde);
 }
 
 void LadeSchluesseltabelle(TSchltab& tabelle, const std::string& dateiname, TBefunde* befunde)
@@ -221,7 +319,8 @@ void LadeSchluesseltabelle(TSchltab& tabelle, const std::string& dateiname, TBef
     tabelle.Dateiname = dateiname;
     std::string inhalt;
     plattform::LeseDatei(dateiname, inhalt);
-    LiesSchluesseltabelle(tabelle, inhalt, befunde);
+    // the content is kept, not copied
+    schltab_intern::TAufbau::Lies(tabelle, std::make_shared<const std::string>(std::move(inhalt)), befunde);
 }
 
 } // namespace mirelund

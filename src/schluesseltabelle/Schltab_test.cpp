@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -159,12 +160,12 @@ TEST(Schluesseltabelle, Spalten)
     EXPECT_EQ(t.Lattennummern[0].TypNr2, 34);
     EXPECT_EQ(t.Messarten[0].Schluessel, 47);
     EXPECT_EQ(t.Messarten[0].Bezeichnung, lineal.substr(5, 40));
-    const std::vector<const TBezeichnungssatz*> mitte = {&t.Besonderheiten[0],    &t.Punktarten[0], &t.Winde[0],
-                                                         &t.Luftfeuchten[0],      &t.Verkehre[0],   &t.Boeden[0],
-                                                         &t.Lattenuntersaetze[0], &t.Ordnungen[0]};
+    const std::vector<TBezeichnungssatz> mitte = {t.Besonderheiten[0],    t.Punktarten[0], t.Winde[0],
+                                                  t.Luftfeuchten[0],      t.Verkehre[0],   t.Boeden[0],
+                                                  t.Lattenuntersaetze[0], t.Ordnungen[0]};
     for (std::size_t i = 0; i < mitte.size(); ++i) {
-        EXPECT_EQ(mitte[i]->Schluessel, static_cast<std::int32_t>(48 + i)) << "section " << 9 + i;
-        EXPECT_EQ(mitte[i]->Bezeichnung, lineal.substr(5, 32)) << "section " << 9 + i;
+        EXPECT_EQ(mitte[i].Schluessel, static_cast<std::int32_t>(48 + i)) << "section " << 9 + i;
+        EXPECT_EQ(mitte[i].Bezeichnung, lineal.substr(5, 32)) << "section " << 9 + i;
     }
     EXPECT_EQ(t.Fehlergrenzen[0].Schluessel, 56);
     EXPECT_EQ(t.Fehlergrenzen[0].Bezeichnung, lineal.substr(5, 40));
@@ -240,6 +241,96 @@ TEST(Schluesseltabelle, NachsichtigeCodes)
     EXPECT_EQ(t.Ablesefolgen[0].Schluessel, 7);
     EXPECT_EQ(t.Ablesefolgen[1].Schluessel, 0);
     EXPECT_EQ(t.Ablesefolgen[2].Schluessel, 0);
+}
+
+// The records are read from their lines on every pass: across comments,
+// empty lines and every kind of line break, and from the kept place of every
+// 256th record on for the index operator.
+TEST(Schluesseltabelle, SaetzeUndIhreZeilen)
+{
+    struct Satz {
+        std::int32_t code;
+        std::string bezeichnung;
+        std::uint64_t zeile;
+    };
+    const std::string_view umbrueche[] = {"\r\n", "\n", "\r"};
+    std::string inhalt = "* Liste 1\r\n";
+    std::uint64_t zeile = 1;
+    std::vector<Satz> soll;
+    for (std::int32_t i = 0; i < 700; ++i) {
+        if (i % 7 == 3) {
+            inhalt += "* Kommentar\n";
+            ++zeile;
+        }
+        if (i % 11 == 5) {
+            inhalt += i % 2 ? "\r\n" : "\r"; // (an LF after a CR would join them)
+            ++zeile;
+        }
+        const std::string bezeichnung = "Stelle " + std::to_string(i * 13);
+        inhalt += std::to_string(1000 + i) + " " + bezeichnung;
+        inhalt += umbrueche[static_cast<std::size_t>(i) % 3];
+        soll.push_back({1000 + i, bezeichnung, ++zeile});
+    }
+    inhalt += " -99\r\n -99\r\n   7 Typ\r\n";
+
+    TSchltab t;
+    LiesSchluesseltabelle(t, inhalt);
+    ASSERT_EQ(t.Stellen.size(), soll.size());
+    std::size_t i = 0;
+    for (const auto& satz : t.Stellen) {
+        ASSERT_LT(i, soll.size());
+        EXPECT_EQ(satz.Schluessel, soll[i].code) << i;
+        EXPECT_EQ(satz.Bezeichnung, soll[i].bezeichnung) << i;
+        EXPECT_EQ(satz.Zeile, soll[i].zeile) << i;
+        ++i;
+    }
+    EXPECT_EQ(i, soll.size());
+    for (std::size_t k : {std::size_t{0}, std::size_t{1}, std::size_t{255}, std::size_t{256}, std::size_t{257},
+                          std::size_t{511}, std::size_t{512}, std::size_t{699}}) {
+        EXPECT_EQ(t.Stellen[k].Schluessel, soll[k].code) << k;
+        EXPECT_EQ(t.Stellen[k].Bezeichnung, soll[k].bezeichnung) << k;
+        EXPECT_EQ(t.Stellen[k].Zeile, soll[k].zeile) << k;
+    }
+    ASSERT_EQ(t.Instrumenttypen.size(), 1u);
+    EXPECT_EQ(t.Instrumenttypen[0].Schluessel, 7);
+    EXPECT_EQ(t.Instrumenttypen[0].Zeile, zeile + 3);
+
+    // the codes of a list, sorted, each once
+    LiesSchluesseltabelle(t, "0003 C\r\n0001 A\r\n* 0002\r\n0003 D\r\n  -5 X\r\n0001 B\r\n");
+    EXPECT_EQ(t.Stellen.Codes(), (std::vector<std::int32_t>{-5, 1, 3}));
+    EXPECT_TRUE(t.Beobachter.Codes().empty());
+}
+
+// The records and the look-ups point into the content the table keeps: they
+// stay valid when the table is moved or copied and the old one reads another
+// content or is gone.
+TEST(Schluesseltabelle, SaetzeBleibenNachVerschieben)
+{
+    TSchltab alt;
+    LiesSchluesseltabelle(alt, Tabelle({{"0001 A"}, {Spalten({{1, "0101"}, {6, "Kurz"}, {32, "1"}})}}));
+    const TNachschlagen nachschlagen(alt);
+    TSchltab neu = std::move(alt);
+    auto kopie = std::make_unique<TSchltab>(neu);
+    const auto stellen = kopie->Stellen;
+    const std::string zweite = Tabelle({{"0002 B"}, {Spalten({{1, "0202"}, {6, "Anders"}, {32, "2"}})}});
+    LiesSchluesseltabelle(alt, zweite); // a moved-from table is read anew
+    kopie.reset();
+
+    ASSERT_EQ(neu.Stellen.size(), 1u);
+    EXPECT_EQ(neu.Stellen[0].Bezeichnung, "A");
+    ASSERT_EQ(neu.Beobachter.size(), 1u);
+    EXPECT_EQ(neu.Beobachter[0].Name, "Kurz" + std::string(20, ' '));
+    ASSERT_EQ(stellen.size(), 1u);
+    EXPECT_EQ(stellen[0].Bezeichnung, "A");
+    EXPECT_EQ(nachschlagen.SucheBeobachter(101).Name, "Kurz" + std::string(20, ' '));
+    EXPECT_EQ(nachschlagen.SucheBeobachter(101).Stelle, "A");
+    EXPECT_EQ(nachschlagen.SucheBeobachter(202).Name, "0");
+
+    // the old table holds the records of its new content only
+    ASSERT_EQ(alt.Stellen.size(), 1u);
+    EXPECT_EQ(alt.Stellen[0].Bezeichnung, "B");
+    ASSERT_EQ(alt.Beobachter.size(), 1u);
+    EXPECT_EQ(alt.Beobachter[0].Schluessel, 202);
 }
 
 // ---------------------------------------------------------------------------
