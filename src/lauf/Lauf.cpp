@@ -106,7 +106,7 @@ std::string Darstellung(const std::string& arbeitsdatei, const std::string& schl
         return JsonDokument(daten);
     TTextliste bericht;
     SchreibeBericht(daten, bericht);
-    return VerbindeZeilen(bericht);
+    return VerbindeZeilen(std::move(bericht));
 }
 
 bool FormGueltig(Form form) { return form == Form::Bericht || form == Form::Json; }
