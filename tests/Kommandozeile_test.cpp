@@ -149,6 +149,17 @@ TEST_P(Meldungszeichensatz, WieDasTerminal)
     EXPECT_EQ(lauf.Fehler, utf8 ? "mirelund: arbeit.txt:7: '\xC3\xA4' ist kein g\xC3\xBCltiger Integerwert (BEOB)\n"
                                 : "mirelund: arbeit.txt:7: '\xE4' ist kein g\xFCltiger Integerwert (BEOB)\n");
     EXPECT_FALSE(Existiert(ordner / "ergebnis.txt"));
+
+    // a long code by its first 60 bytes and its length
+    text.replace(text.find("BEOB,\xE4") + 5, 1, "\xE4" + std::string(69, 'x'));
+    SchreibeDatei(ordner / "arbeit.txt", text);
+    lauf = Kommando(ordner.Pfad(), {"arbeit.txt", "schluessel.txt", "ergebnis.txt"}, GetParam().umgebung);
+    EXPECT_EQ(lauf.Status, 22);
+    EXPECT_EQ(lauf.Fehler, utf8 ? "mirelund: arbeit.txt:7: '\xC3\xA4" + std::string(59, 'X') +
+                                      "\xE2\x80\xA6' ist kein g\xC3\xBCltiger Integerwert (BEOB, 70 Zeichen)\n"
+                                : "mirelund: arbeit.txt:7: '\xE4" + std::string(59, 'X') +
+                                      "\x85' ist kein g\xFCltiger Integerwert (BEOB, 70 Zeichen)\n");
+    EXPECT_FALSE(Existiert(ordner / "ergebnis.txt"));
 }
 
 const Umgebung ohneLocale = {{"LC_ALL", std::nullopt}, {"LC_CTYPE", std::nullopt}, {"LANG", std::nullopt}};

@@ -193,12 +193,20 @@ int main(int argc, char** argv)
     mirelund::TErgebnis e = mirelund::Headerdaten(a[0], a[1], a[2], titel.c_str(), still ? nullptr : &befunde,
                                                   json ? mirelund::Form::Json : mirelund::Form::Bericht);
     if (e.Code != MIRELUND_OK) {
-        mirelund::Verorte(e, a[0], a[1]);
-        if (e.Zeile > 0)
-            std::fprintf(stderr, "mirelund: %s:%llu: %s (%s)\n", e.Datei.c_str(),
-                         static_cast<unsigned long long>(e.Zeile), Meldung(e, utf8).c_str(), e.Schluessel.c_str());
-        else
-            std::fprintf(stderr, "mirelund: %s\n", Meldung(e, utf8).c_str());
+        // a code as long as a line of the file is shown by its beginning and its length
+        std::string laenge;
+        if (e.Code == MIRELUND_FEHLER_INTEGER && e.Argument.size() > mirelund::kZitatHoechstens) {
+            const mirelund::TWertmuster wert(e.Argument);
+            laenge = std::to_string(e.Argument.size()) + " Zeichen";
+            e.Argument = e.Argument.substr(0, mirelund::kZitatHoechstens) + "\x85"; // gives the long one up
+            mirelund::Verorte(e, a[0], a[1], wert);
+        } else {
+            mirelund::Verorte(e, a[0], a[1]);
+        }
+        const std::string zusatz = e.Zeile > 0 ? e.Schluessel + (laenge.empty() ? "" : ", " + laenge) : laenge;
+        const std::string ort = e.Zeile > 0 ? e.Datei + ":" + std::to_string(e.Zeile) + ": " : "";
+        std::fprintf(stderr, "mirelund: %s%s%s\n", ort.c_str(), Meldung(e, utf8).c_str(),
+                     zusatz.empty() ? "" : (" (" + zusatz + ")").c_str());
         return e.Code;
     }
     if (befunde.Fehler + befunde.Warnungen > 0) {

@@ -231,18 +231,38 @@ bool IstErgebnisanfang(std::string_view anfang) noexcept
            anfang[trennlinie.size()] == '\n';
 }
 
-void Verorte(TErgebnis& e, const char* arbeitsdatei, const char* schluesseltabelle) noexcept
+namespace {
+
+// True where the failure was placed.
+bool Platziere(TErgebnis& e, const char* arbeitsdatei, const char* schluesseltabelle, const TWertmuster& wert)
 {
     if (e.Code != MIRELUND_FEHLER_INTEGER)
-        return;
+        return false;
+    // the check's first error of that value, without a list of the others
+    auto b = ErsterFehlerMitWert(Text(arbeitsdatei), Text(schluesseltabelle), wert);
+    if (!b)
+        return false;
+    e.Datei = b->Datei;
+    e.Zeile = b->Zeile;
+    e.Schluessel = b->Schluessel;
+    return true;
+}
+
+} // namespace
+
+void Verorte(TErgebnis& e, const char* arbeitsdatei, const char* schluesseltabelle, const TWertmuster& wert) noexcept
+{
     try {
-        // the check's first error of that value, without a list of the others
-        if (auto b = ErsterFehlerMitWert(Text(arbeitsdatei), Text(schluesseltabelle), e.Argument)) {
-            e.Datei = b->Datei;
-            e.Zeile = b->Zeile;
-            e.Schluessel = b->Schluessel;
+        Platziere(e, arbeitsdatei, schluesseltabelle, wert);
+    } catch (...) {
+    }
+}
+
+void Verorte(TErgebnis& e, const char* arbeitsdatei, const char* schluesseltabelle) noexcept
+{
+    try {
+        if (e.Code == MIRELUND_FEHLER_INTEGER && Platziere(e, arbeitsdatei, schluesseltabelle, TWertmuster(e.Argument)))
             e.Wert = e.Argument; // the whole value, where the finding keeps its beginning
-        }
     } catch (...) {
     }
 }

@@ -12,6 +12,8 @@
 
 namespace mirelund {
 
+class TWertmuster; // pruefung/Pruefung.h
+
 // What a run makes of the header data.
 enum class Form {
     Bericht = MIRELUND_FORM_BERICHT, // the text report, Windows-1252, CR LF
@@ -72,5 +74,10 @@ bool IstErgebnisanfang(std::string_view anfang) noexcept;
 // error's section a third time for its line.  Never throws; leaves what it
 // cannot find.
 void Verorte(TErgebnis& ergebnis, const char* arbeitsdatei, const char* schluesseltabelle) noexcept;
+
+// The same for the failure's value given by its pattern (the failure's
+// Argument may have been shortened meanwhile), without setting Wert.
+void Verorte(TErgebnis& ergebnis, const char* arbeitsdatei, const char* schluesseltabelle,
+             const TWertmuster& wert) noexcept;
 
 } // namespace mirelund

@@ -132,7 +132,7 @@ struct TAuftrag {
     std::size_t Grenze = kBefundeHoechstens; // 0: only counted
     // only the errors with a key whose value is this one, and only of the
     // first section that has one
-    const std::string_view* Wert = nullptr;
+    const TWertmuster* Wert = nullptr;
 };
 
 // The findings of some sections in the order found: those of the first
@@ -178,7 +178,7 @@ private:
                std::string_view wert = {})
     {
         if (!behalten_ || auftrag_.Grenze == 0 ||
-            (auftrag_.Wert && (art != Schwere::Fehler || schluessel.empty() || wert != *auftrag_.Wert))) {
+            (auftrag_.Wert && (art != Schwere::Fehler || schluessel.empty() || !auftrag_.Wert->Passt(wert)))) {
             ++(art == Schwere::Fehler ? teil_.Weitere.Fehler : teil_.Weitere.Warnungen);
             return;
         }
@@ -360,7 +360,7 @@ private:
 // position 1 or 2: the report converts them, as the look-up gives them.
 // wert, if given: only the errors of that value.
 void PruefeLattennummern(const TSchltab& t, const std::vector<std::unordered_set<std::int32_t>>& paare,
-                         TBefunde& befunde, const std::string_view* wert = nullptr)
+                         TBefunde& befunde, const TWertmuster* wert = nullptr)
 {
     std::vector<std::int32_t> codes;
     for (const auto& p : paare)
@@ -378,7 +378,7 @@ void PruefeLattennummern(const TSchltab& t, const std::vector<std::unordered_set
         const TLattenpaarText l = nachschlagen.SucheLattenpaar(paar);
         for (std::string_view nummer : {Trimme(l.Nummer1), Trimme(l.Nummer2)}) {
             std::int32_t z = 0;
-            if (LiesZahl(nummer, z) || (wert && nummer != *wert))
+            if (LiesZahl(nummer, z) || (wert && !wert->Passt(nummer)))
                 continue;
             if (befunde.NurZaehlen()) {
                 befunde.Zaehle(Schwere::Fehler, t.Dateiname);
@@ -661,8 +661,20 @@ TBefunde PruefeDateien(const std::string& arbeitsdatei, const std::string& schlu
     return befunde;
 }
 
+TWertmuster::TWertmuster(std::string_view wert)
+    : laenge_(wert.size()), hash_(std::hash<std::string_view>{}(wert)), anfang_(wert.substr(0, kVergleichBis))
+{
+}
+
+bool TWertmuster::Passt(std::string_view wert) const noexcept
+{
+    if (wert.size() != laenge_ || wert.substr(0, kVergleichBis) != anfang_)
+        return false;
+    return laenge_ <= kVergleichBis || std::hash<std::string_view>{}(wert) == hash_;
+}
+
 std::optional<TBefund> ErsterFehlerMitWert(const std::string& arbeitsdatei, const std::string& schluesseltabelle,
-                                           std::string_view wert)
+                                           const TWertmuster& wert)
 {
     auto strecken = std::make_unique<TStrecken>();
     auto schltab = std::make_unique<TSchltab>();

@@ -31,10 +31,24 @@ TBefundzahl ZaehleInhalt(const TStrecken& strecken, const TSchltab& schltab);
 TBefunde PruefeDateien(const std::string& arbeitsdatei, const std::string& schluesseltabelle,
                        bool unlesbarAlsBefund = true);
 
+// A value looked for.  One of up to kVergleichBis bytes is compared whole;
+// a longer one by its length, those first bytes and a hash of all of them,
+// so that it need not be kept while the files are read once more.
+class TWertmuster {
+public:
+    static constexpr std::size_t kVergleichBis = 4096;
+    explicit TWertmuster(std::string_view wert);
+    bool Passt(std::string_view wert) const noexcept;
+
+private:
+    std::size_t laenge_, hash_;
+    std::string anfang_;
+};
+
 // The first error of that check, by file and line, that names a value under
 // a key equal to wert (the whole value, where the finding keeps only its
 // beginning); none where there is none or a file cannot be read.
 std::optional<TBefund> ErsterFehlerMitWert(const std::string& arbeitsdatei, const std::string& schluesseltabelle,
-                                           std::string_view wert);
+                                           const TWertmuster& wert);
 
 } // namespace mirelund
