@@ -118,9 +118,9 @@ inline const std::string& Ordner()
         return muster;
     }();
     static const bool aufgeraeumt = std::atexit([] {
-        std::error_code ec;
-        std::filesystem::remove_all(Ordner(), ec);
-    }) == 0;
+                                        std::error_code ec;
+                                        std::filesystem::remove_all(Ordner(), ec);
+                                    }) == 0;
     (void)aufgeraeumt;
     return ordner;
 }

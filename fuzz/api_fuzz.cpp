@@ -34,8 +34,11 @@ bool IstUtf8(std::string_view t)
 {
     for (std::size_t i = 0; i < t.size();) {
         const auto c = static_cast<unsigned char>(t[i]);
-        const std::size_t n = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 && c >= 0xC2 ? 2 : (c & 0xF0) == 0xE0 ? 3
-                                         : (c & 0xF8) == 0xF0 && c <= 0xF4 ? 4 : 0;
+        const std::size_t n = c < 0x80                          ? 1
+                              : (c & 0xE0) == 0xC0 && c >= 0xC2 ? 2
+                              : (c & 0xF0) == 0xE0              ? 3
+                              : (c & 0xF8) == 0xF0 && c <= 0xF4 ? 4
+                                                                : 0;
         if (n == 0 || i + n > t.size())
             return false;
         for (std::size_t k = 1; k < n; ++k)
@@ -85,9 +88,9 @@ void PruefeObjekt(const mirelund_ergebnis* e, int code, bool imSpeicher, const s
         std::uint64_t zeilen = 0;
         if (!datei.empty() && fuzzhilfe::Lies(datei, inhalt))
             zeilen = fuzzhilfe::Zeilen(inhalt).size();
-        PRUEFE(zeile <= zeilen && (zeile == 0 || !datei.empty()),
-               info + ": the failure at " + Zeige(datei) + ":" + std::to_string(zeile) + " of " +
-                   std::to_string(zeilen) + " lines");
+        PRUEFE(zeile <= zeilen && (zeile == 0 || !datei.empty()), info + ": the failure at " + Zeige(datei) + ":" +
+                                                                      std::to_string(zeile) + " of " +
+                                                                      std::to_string(zeilen) + " lines");
         PRUEFE(wert.empty() || meldung == "'" + wert + "' ist kein g\xFCltiger Integerwert",
                info + ": value " + Zeige(wert) + ", message " + Zeige(meldung));
     } else {
@@ -98,17 +101,16 @@ void PruefeObjekt(const mirelund_ergebnis* e, int code, bool imSpeicher, const s
 // The failures of two runs on the same files are the same.
 void PruefeGleich(const mirelund_ergebnis* x, const mirelund_ergebnis* y, const std::string& info)
 {
-    const std::pair<const char*, const char*> texte[] = {
-        {mirelund_meldung(x), mirelund_meldung(y)},
-        {mirelund_meldung_utf8(x), mirelund_meldung_utf8(y)},
-        {mirelund_fehlerdatei(x), mirelund_fehlerdatei(y)},
-        {mirelund_fehlerschluessel(x), mirelund_fehlerschluessel(y)},
-        {mirelund_fehlerwert(x), mirelund_fehlerwert(y)}};
+    const std::pair<const char*, const char*> texte[] = {{mirelund_meldung(x), mirelund_meldung(y)},
+                                                         {mirelund_meldung_utf8(x), mirelund_meldung_utf8(y)},
+                                                         {mirelund_fehlerdatei(x), mirelund_fehlerdatei(y)},
+                                                         {mirelund_fehlerschluessel(x), mirelund_fehlerschluessel(y)},
+                                                         {mirelund_fehlerwert(x), mirelund_fehlerwert(y)}};
     for (const auto& [p, q] : texte)
         PRUEFE(std::string_view(p) == q, info + ": " + Zeige(p) + " and " + Zeige(q));
-    PRUEFE(mirelund_fehlerzeile(x) == mirelund_fehlerzeile(y),
-           info + ": lines " + std::to_string(mirelund_fehlerzeile(x)) + " and " +
-               std::to_string(mirelund_fehlerzeile(y)));
+    PRUEFE(mirelund_fehlerzeile(x) == mirelund_fehlerzeile(y), info + ": lines " +
+                                                                   std::to_string(mirelund_fehlerzeile(x)) + " and " +
+                                                                   std::to_string(mirelund_fehlerzeile(y)));
 }
 
 // Every reading function takes NULL.
@@ -139,9 +141,10 @@ void PruefeGroessen(const mirelund_ergebnis* e, std::size_t index, const std::st
     struct TGlied {
         std::size_t Von, Laenge;
     };
-#define MIRELUND_GLIED(feld) TGlied{offsetof(mirelund_befund, feld), sizeof voll.feld}
-    const TGlied glieder[] = {MIRELUND_GLIED(datei),      MIRELUND_GLIED(zeile),      MIRELUND_GLIED(schwere),
-                              MIRELUND_GLIED(text),       MIRELUND_GLIED(text_utf8),  MIRELUND_GLIED(schluessel),
+#define MIRELUND_GLIED(feld)                                                                                           \
+    TGlied { offsetof(mirelund_befund, feld), sizeof voll.feld }
+    const TGlied glieder[] = {MIRELUND_GLIED(datei), MIRELUND_GLIED(zeile),     MIRELUND_GLIED(schwere),
+                              MIRELUND_GLIED(text),  MIRELUND_GLIED(text_utf8), MIRELUND_GLIED(schluessel),
                               MIRELUND_GLIED(wert)};
 #undef MIRELUND_GLIED
     constexpr unsigned char muster = 0xA5;
@@ -208,8 +211,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten, std::size_t gro
 
     // the report: in memory without a result file's name, and saved
     mirelund_ergebnis *m = nullptr, *w = nullptr;
-    const int code =
-        mirelund_erzeugen(arbeit.c_str(), schluessel.c_str(), nullptr, "Fuzz", MIRELUND_FORM_BERICHT, &m);
+    const int code = mirelund_erzeugen(arbeit.c_str(), schluessel.c_str(), nullptr, "Fuzz", MIRELUND_FORM_BERICHT, &m);
     const int geschrieben =
         mirelund_schreiben(arbeit.c_str(), schluessel.c_str(), bericht.c_str(), "Fuzz", MIRELUND_FORM_BERICHT, &w);
     const std::string info = "code " + std::to_string(code);
@@ -226,7 +228,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten, std::size_t gro
         std::size_t laenge = 0;
         const char* t = mirelund_text(m, &laenge);
         text.assign(t, laenge);
-        const std::vector<std::string_view> imSpeicher = fuzzhilfe::Zeilen(text), gespeichert = fuzzhilfe::Zeilen(datei);
+        const std::vector<std::string_view> imSpeicher = fuzzhilfe::Zeilen(text),
+                                            gespeichert = fuzzhilfe::Zeilen(datei);
         PRUEFE(imSpeicher.size() >= 12 && gespeichert.size() >= 12 && imSpeicher[10] == "  " &&
                    gespeichert[10] == "  " + bericht,
                info + ": line 11 " + Zeige(imSpeicher.size() > 10 ? imSpeicher[10] : "") + " in memory, " +

@@ -99,14 +99,14 @@ void PruefeRahmen(const std::string& bericht, const std::string& info)
 // has an entry for each of the report's lines.
 void PruefeImSpeicher(const std::string& bericht, const std::string& info)
 {
-    mirelund::TErgebnis t = mirelund::Erzeuge(arbeit.c_str(), schluessel.c_str(), ergebnis.c_str(), "Fuzz",
-                                              mirelund::Form::Bericht);
+    mirelund::TErgebnis t =
+        mirelund::Erzeuge(arbeit.c_str(), schluessel.c_str(), ergebnis.c_str(), "Fuzz", mirelund::Form::Bericht);
     PRUEFE(t.Code == MIRELUND_OK, info + ": in memory code " + std::to_string(t.Code));
     PRUEFE(fuzzhilfe::OhneZeile(t.Text, 12) == fuzzhilfe::OhneZeile(bericht, 12),
            info + ": the report in memory differs from the file");
 
-    mirelund::TErgebnis j = mirelund::Erzeuge(arbeit.c_str(), schluessel.c_str(), ergebnis.c_str(), "Fuzz",
-                                              mirelund::Form::Json);
+    mirelund::TErgebnis j =
+        mirelund::Erzeuge(arbeit.c_str(), schluessel.c_str(), ergebnis.c_str(), "Fuzz", mirelund::Form::Json);
     PRUEFE(j.Code == MIRELUND_OK, info + ": JSON code " + std::to_string(j.Code));
     nlohmann::json d;
     try {

@@ -71,8 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten, std::size_t gro
     mirelund_ergebnis* e = nullptr;
     const int code = mirelund_pruefen(arbeit.c_str(), schluessel.c_str(), &e);
     PRUEFE(e != nullptr, "no result object, code " + std::to_string(code));
-    PRUEFE(mirelund_code(e) == code, "the object's code " + std::to_string(mirelund_code(e)) + ", returned " +
-                                         std::to_string(code));
+    PRUEFE(mirelund_code(e) == code,
+           "the object's code " + std::to_string(mirelund_code(e)) + ", returned " + std::to_string(code));
     const std::size_t anzahl = mirelund_befunde(e);
     std::string info = "code " + std::to_string(code) + ", " + std::to_string(anzahl) + " findings";
 
@@ -109,7 +109,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten, std::size_t gro
         if (!funde.empty() && !schluss) {
             auto rang = [&](const std::string& datei) { return datei == arbeit ? 0 : datei == schluessel ? 1 : 2; };
             const TFund& vorher = funde.back();
-            PRUEFE(rang(vorher.Datei) < rang(f.Datei) || (rang(vorher.Datei) == rang(f.Datei) && vorher.Zeile <= f.Zeile),
+            PRUEFE(rang(vorher.Datei) < rang(f.Datei) ||
+                       (rang(vorher.Datei) == rang(f.Datei) && vorher.Zeile <= f.Zeile),
                    was() + ": after " + Zeigen(vorher));
         }
         schwerste = std::max(schwerste, f.Schwere == MIRELUND_FEHLER ? 2 : 1);
@@ -124,8 +125,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten, std::size_t gro
 
     // a run on the same files: its failure on a code is an error of the check
     mirelund_ergebnis* lauf = nullptr;
-    const int laufcode = mirelund_erzeugen(arbeit.c_str(), schluessel.c_str(), nullptr, "Fuzz", MIRELUND_FORM_BERICHT,
-                                           &lauf);
+    const int laufcode =
+        mirelund_erzeugen(arbeit.c_str(), schluessel.c_str(), nullptr, "Fuzz", MIRELUND_FORM_BERICHT, &lauf);
     PRUEFE(lauf != nullptr, "no result object of the run, code " + std::to_string(laufcode));
     if (laufcode == MIRELUND_FEHLER_INTEGER) {
         const std::string wert = Fehlerwert(mirelund_meldung(lauf));

@@ -150,9 +150,7 @@ MIRELUND_API int MIRELUND_CALL Headerdaten(const char* workFile, const char* key
  * or not), or MIRELUND_FEHLER_OEFFNEN, _ERSTELLEN, _SCHREIBEN, _SPEICHER or
  * _INTERN.
  */
-MIRELUND_API int MIRELUND_CALL Pruefdaten(const char *workFile,
-                                          const char *keyTable,
-                                          const char *resultFile);
+MIRELUND_API int MIRELUND_CALL Pruefdaten(const char* workFile, const char* keyTable, const char* resultFile);
 
 /* ------------------------------------------------------------------------
  * The interface for hosts that integrate the library: the report and its
@@ -259,12 +257,12 @@ MIRELUND_API const char* MIRELUND_CALL mirelund_fehlerwert(const mirelund_ergebn
 
 /* One finding of the check, ordered by file and line as Pruefdaten writes them. */
 typedef struct mirelund_befund {
-    size_t groesse;        /* set by the host: sizeof(mirelund_befund) */
-    const char* datei;     /* the file's name as passed */
-    uint64_t zeile;        /* from 1; 0: about the file as a whole */
-    int schwere;           /* MIRELUND_WARNUNG or MIRELUND_FEHLER */
-    const char* text;      /* German, Windows-1252 */
-    const char* text_utf8; /* the same in UTF-8 */
+    size_t groesse;         /* set by the host: sizeof(mirelund_befund) */
+    const char* datei;      /* the file's name as passed */
+    uint64_t zeile;         /* from 1; 0: about the file as a whole */
+    int schwere;            /* MIRELUND_WARNUNG or MIRELUND_FEHLER */
+    const char* text;       /* German, Windows-1252 */
+    const char* text_utf8;  /* the same in UTF-8 */
     const char* schluessel; /* for a code that is no integer: its key, else "" */
     const char* wert;       /* and its value as the run reads it (upper-cased), at most
                                its first 1024 bytes, else "" */

@@ -48,8 +48,7 @@ struct Befund {
     std::string Text; // Windows-1252
     std::string Zeilentext() const
     {
-        return Datei + ":" + (Zeile ? std::to_string(Zeile) + ":" : "") + (Fehler ? " fehler: " : " warnung: ") +
-               Text;
+        return Datei + ":" + (Zeile ? std::to_string(Zeile) + ":" : "") + (Fehler ? " fehler: " : " warnung: ") + Text;
     }
 };
 
@@ -77,7 +76,9 @@ const Fall faelle[] = {
      "1 weiterer Befund nicht einzeln aufgef\xFChrt (0 Fehler, 1 Warnung)", false, 1},
     {"GenauTausend", 1000, [](std::size_t) { return 1; }, "", false, 1},
     // listed warnings only, the errors left out: the status and the closing finding say so
-    {"InTeilenNurFehlerAusgelassen", 9000, [](std::size_t i) { return i < 7000 ? 0 : i < 8000 ? 1 : 2; },
+    {"InTeilenNurFehlerAusgelassen", 9000, [](std::size_t i) { return i < 7000   ? 0
+                                                                      : i < 8000 ? 1
+                                                                                 : 2; },
      "1.000 weitere Befunde nicht einzeln aufgef\xFChrt (1.000 Fehler, 0 Warnungen)", true, 2},
 };
 
@@ -230,10 +231,12 @@ std::string GrosseSchluesseltabelle()
 TEST(Befundgrenze, LaufZaehltWieDiePruefung)
 {
     const std::string tabelle = GrosseSchluesseltabelle();
-    const std::size_t zeileBeobachter = 1 + static_cast<std::size_t>(std::count(
-                                                tabelle.begin(), tabelle.begin() + static_cast<std::ptrdiff_t>(tabelle.find("2000 Anna")), '\n'));
-    const std::size_t zeileInstrument = 1 + static_cast<std::size_t>(std::count(
-                                                tabelle.begin(), tabelle.begin() + static_cast<std::ptrdiff_t>(tabelle.find("0011   345678")), '\n'));
+    const std::size_t zeileBeobachter =
+        1 + static_cast<std::size_t>(std::count(
+                tabelle.begin(), tabelle.begin() + static_cast<std::ptrdiff_t>(tabelle.find("2000 Anna")), '\n'));
+    const std::size_t zeileInstrument =
+        1 + static_cast<std::size_t>(std::count(
+                tabelle.begin(), tabelle.begin() + static_cast<std::ptrdiff_t>(tabelle.find("0011   345678")), '\n'));
     std::string vorspann;
     for (int k = 0; k < 3000; ++k)
         vorspann += "BEOB,0101\r\n";

@@ -22,8 +22,8 @@ std::string MitPunkten(std::size_t zahl)
 std::string Schlusstext(const TBefundzahl& z)
 {
     const std::size_t n = z.Fehler + z.Warnungen;
-    return MitPunkten(n) + (n == 1 ? " weiterer Befund" : " weitere Befunde") +
-           " nicht einzeln aufgef\xFChrt (" + MitPunkten(z.Fehler) + " Fehler, " + MitPunkten(z.Warnungen) +
+    return MitPunkten(n) + (n == 1 ? " weiterer Befund" : " weitere Befunde") + " nicht einzeln aufgef\xFChrt (" +
+           MitPunkten(z.Fehler) + " Fehler, " + MitPunkten(z.Warnungen) +
            (z.Warnungen == 1 ? " Warnung)" : " Warnungen)");
 }
 
@@ -99,8 +99,12 @@ void TBefunde::Ordne(const std::vector<std::string_view>& dateien)
     Reihenfolge(dateien);
     Kuerze(grenze_);
     if (weitere_.Fehler + weitere_.Warnungen > 0 && grenze_ > 0) {
-        liste_.push_back({weitereDatei_, 0, weitere_.Fehler > 0 ? Schwere::Fehler : Schwere::Warnung,
-                          Schlusstext(weitere_), {}, {}});
+        liste_.push_back({weitereDatei_,
+                          0,
+                          weitere_.Fehler > 0 ? Schwere::Fehler : Schwere::Warnung,
+                          Schlusstext(weitere_),
+                          {},
+                          {}});
         geschlossen_ = true;
     }
 }

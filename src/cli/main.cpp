@@ -111,8 +111,7 @@ int Pruefen(const char* arbeitsdatei, const char* schluesseltabelle, bool utf8)
 bool IstFremdeDatei(const std::string& name)
 {
     std::string anfang;
-    return mirelund::plattform::LiesAnfang(name, 72, anfang) && !anfang.empty() &&
-           !mirelund::IstErgebnisanfang(anfang);
+    return mirelund::plattform::LiesAnfang(name, 72, anfang) && !anfang.empty() && !mirelund::IstErgebnisanfang(anfang);
 }
 
 } // namespace

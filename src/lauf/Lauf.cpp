@@ -90,23 +90,73 @@ TErgebnis Fehlschlag(std::exception_ptr fehler, const std::string& ergebnisdatei
     return e;
 }
 
+// What a run renders: the JSON document, or the report's lines.
+struct TDarstellung {
+    bool IstJson = false;
+    std::string Json;
+    TTextliste Zeilen;
+};
+
 // The work of a run up to the saving: both files loaded, the header data
 // gathered and rendered.  befunde gets the findings of loading the key table
 // where zahl is wanted.
-std::string Darstellung(const std::string& arbeitsdatei, const std::string& schluesseltabelle,
-                        const std::string& ergebnisdatei, const std::string& titel, Form form, TStrecken& strecken,
-                        TSchltab& schltab, TBefunde* befunde)
+TDarstellung Darstellung(const std::string& arbeitsdatei, const std::string& schluesseltabelle,
+                         const std::string& ergebnisdatei, const std::string& titel, Form form, TStrecken& strecken,
+                         TSchltab& schltab, TBefunde* befunde)
 {
     LadeArbeitsdatei(strecken, arbeitsdatei);
     LadeSchluesseltabelle(schltab, schluesseltabelle, befunde);
     TKopfdaten daten;
     daten.Dateien = SammleDateiblock(arbeitsdatei, schluesseltabelle, ergebnisdatei, titel);
     daten.Uebersicht = SammleUebersicht(strecken, schltab);
-    if (form == Form::Json)
-        return JsonDokument(daten);
-    TTextliste bericht;
-    SchreibeBericht(daten, bericht);
-    return VerbindeZeilen(std::move(bericht));
+    TDarstellung d;
+    d.IstJson = form == Form::Json;
+    if (d.IstJson)
+        d.Json = JsonDokument(daten);
+    else
+        SchreibeBericht(daten, d.Zeilen);
+    return d;
+}
+
+// The bytes of the rendering in one piece.
+std::string Inhalt(TDarstellung&& d) { return d.IstJson ? std::move(d.Json) : VerbindeZeilen(std::move(d.Zeilen)); }
+
+// Saves the rendering.  The report's lines go in pieces: the short ones
+// joined by the mebibyte, a long one (a value may be as long as the work
+// file) as it stands, so that it is not held twice.
+void Speichere(const std::string& ergebnisdatei, TDarstellung&& d)
+{
+    if (d.IstJson) {
+        plattform::SpeichereDatei(ergebnisdatei, d.Json);
+        return;
+    }
+    constexpr std::size_t kStueck = std::size_t{1} << 20;
+    constexpr std::string_view crlf = "\r\n";
+    std::vector<std::string> verbunden;              // the joined short lines, by pieces
+    std::vector<std::pair<bool, std::size_t>> teile; // a long line (its number) or a piece of verbunden
+    for (std::size_t i = 0; i < d.Zeilen.size(); ++i) {
+        if (d.Zeilen[i].size() > kStueck) {
+            teile.emplace_back(true, i);
+            continue;
+        }
+        if (teile.empty() || teile.back().first || verbunden.back().size() > kStueck) {
+            verbunden.emplace_back();
+            teile.emplace_back(false, verbunden.size() - 1);
+        }
+        verbunden.back().append(d.Zeilen[i]).append(crlf);
+        std::string().swap(d.Zeilen[i]); // copied: given up
+    }
+    std::vector<std::string_view> stuecke;
+    stuecke.reserve(2 * teile.size());
+    for (const auto& [lang, k] : teile) {
+        if (lang) {
+            stuecke.emplace_back(d.Zeilen[k]);
+            stuecke.emplace_back(crlf);
+        } else {
+            stuecke.emplace_back(verbunden[k]);
+        }
+    }
+    plattform::SpeichereDatei(ergebnisdatei, stuecke);
 }
 
 bool FormGueltig(Form form) { return form == Form::Bericht || form == Form::Json; }
@@ -119,8 +169,8 @@ std::string TErgebnis::MeldungUtf8() const
 {
     // a converted text of the work file is Windows-1252; a name is as the platform passes names
     return FormatiereMeldung(Cp1252NachUtf8(Meldungsvorlage(Code)), Code == MIRELUND_FEHLER_INTEGER
-                                                                         ? Cp1252NachUtf8(Argument)
-                                                                         : plattform::NameInUtf8(Argument));
+                                                                        ? Cp1252NachUtf8(Argument)
+                                                                        : plattform::NameInUtf8(Argument));
 }
 
 TErgebnis Headerdaten(const char* arbeitsdateiZ, const char* schluesseltabelleZ, const char* ergebnisdateiZ,
@@ -138,9 +188,8 @@ TErgebnis Headerdaten(const char* arbeitsdateiZ, const char* schluesseltabelleZ,
 
         TArbeitsobjekte o;
         TBefunde befunde(0); // counted, not listed
-        plattform::SpeichereDatei(ergebnisdatei, Darstellung(arbeitsdatei, schluesseltabelle, ergebnisdatei,
-                                                             Text(titelZ), form, *o.Strecken, *o.Schltab,
-                                                             zahl ? &befunde : nullptr));
+        Speichere(ergebnisdatei, Darstellung(arbeitsdatei, schluesseltabelle, ergebnisdatei, Text(titelZ), form,
+                                             *o.Strecken, *o.Schltab, zahl ? &befunde : nullptr));
         if (zahl) {
             // the result is saved: counting the findings can no longer fail the run
             try {
@@ -170,8 +219,8 @@ TErgebnis Erzeuge(const char* arbeitsdateiZ, const char* schluesseltabelleZ, con
             return Mit(MIRELUND_FEHLER_INTERN);
         TArbeitsobjekte o;
         TErgebnis e;
-        e.Text = Darstellung(arbeitsdatei, schluesseltabelle, Text(ergebnisnameZ), Text(titelZ), form, *o.Strecken,
-                             *o.Schltab, nullptr);
+        e.Text = Inhalt(Darstellung(arbeitsdatei, schluesseltabelle, Text(ergebnisnameZ), Text(titelZ), form,
+                                    *o.Strecken, *o.Schltab, nullptr));
         return e;
     } catch (...) {
         return Fehlschlag(std::current_exception(), {});
@@ -227,8 +276,7 @@ bool IstErgebnisanfang(std::string_view anfang) noexcept
         return true;
     if (anfang.substr(0, trennlinie.size()) != trennlinie)
         return false;
-    return anfang.size() == trennlinie.size() || anfang[trennlinie.size()] == '\r' ||
-           anfang[trennlinie.size()] == '\n';
+    return anfang.size() == trennlinie.size() || anfang[trennlinie.size()] == '\r' || anfang[trennlinie.size()] == '\n';
 }
 
 namespace {

@@ -31,8 +31,8 @@ struct TErgebnis {
     std::uint64_t Zeile = 0;
     std::string Schluessel, Wert;
 
-    std::string Text;   // the report or the document of Erzeuge
-    TBefunde Befunde;   // the findings of Pruefe (the first kBefundeHoechstens listed, all counted)
+    std::string Text; // the report or the document of Erzeuge
+    TBefunde Befunde; // the findings of Pruefe (the first kBefundeHoechstens listed, all counted)
 
     // The German message of a failure, also of the argument checks (11, 12,
     // 19); empty for 0 and for the check's 1 and 2.  Windows-1252, and in
@@ -51,8 +51,8 @@ TErgebnis Headerdaten(const char* arbeitsdatei, const char* schluesseltabelle, c
 
 // The same in memory, into Text: the bytes Headerdaten would save under
 // ergebnisname, which may be empty.  Never throws.
-TErgebnis Erzeuge(const char* arbeitsdatei, const char* schluesseltabelle, const char* ergebnisname,
-                  const char* titel, Form form) noexcept;
+TErgebnis Erzeuge(const char* arbeitsdatei, const char* schluesseltabelle, const char* ergebnisname, const char* titel,
+                  Form form) noexcept;
 
 // The check of both files, its findings saved into the result file (the
 // work behind the export Pruefdaten): the argument checks of Headerdaten,

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -71,5 +72,7 @@ private:
 // then keeps its bytes and no temporary file remains.  (A pipe or a device
 // is written into directly.)
 void SpeichereDatei(const std::string& name, std::string_view inhalt);
+// The same for a content in pieces, one after the other.
+void SpeichereDatei(const std::string& name, std::span<const std::string_view> inhalt);
 
 } // namespace mirelund::plattform

@@ -53,7 +53,7 @@ private:
 // pipe whose reader has gone must not end the host process: SIGXFSZ and
 // SIGPIPE are held back for this thread while writing and, if the write
 // raised them, taken away again.
-bool SchreibeAlles(int fd, std::string_view inhalt)
+bool SchreibeAlles(int fd, std::span<const std::string_view> inhalt)
 {
     sigset_t signale, alt, vorher;
     sigemptyset(&signale);
@@ -64,24 +64,26 @@ bool SchreibeAlles(int fd, std::string_view inhalt)
 
     bool ok = true;
     int fehler = 0;
-    const char* p = inhalt.data();
-    std::size_t rest = inhalt.size();
-    while (rest > 0) {
-        ssize_t n = ::write(fd, p, rest > (1u << 30) ? (1u << 30) : rest);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            ok = false;
-            fehler = errno;
-            break;
+    for (std::size_t k = 0; k < inhalt.size() && ok; ++k) {
+        const char* p = inhalt[k].data();
+        std::size_t rest = inhalt[k].size();
+        while (rest > 0) {
+            ssize_t n = ::write(fd, p, rest > (1u << 30) ? (1u << 30) : rest);
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                ok = false;
+                fehler = errno;
+                break;
+            }
+            if (n == 0) {
+                ok = false;
+                fehler = ENOSPC;
+                break;
+            }
+            p += n;
+            rest -= static_cast<std::size_t>(n);
         }
-        if (n == 0) {
-            ok = false;
-            fehler = ENOSPC;
-            break;
-        }
-        p += n;
-        rest -= static_cast<std::size_t>(n);
     }
 
     sigset_t jetzt;
@@ -104,7 +106,7 @@ bool SchreibeAlles(int fd, std::string_view inhalt)
 // A pipe, a device or a socket is written into as it is: replacing it by a
 // file would take its place away (think of /dev/null or /dev/stdout).  A
 // named pipe waits for its reader, as pipes do.
-void SchreibeHinein(const std::string& name, const std::string& ziel, std::string_view inhalt)
+void SchreibeHinein(const std::string& name, const std::string& ziel, std::span<const std::string_view> inhalt)
 {
     Deskriptor fd(::open(ziel.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
     if (fd.get() < 0)
@@ -269,7 +271,9 @@ std::size_t Lesedatei::Lies(char* ziel, std::size_t anzahl)
     }
 }
 
-void SpeichereDatei(const std::string& name, std::string_view inhalt)
+void SpeichereDatei(const std::string& name, std::string_view inhalt) { SpeichereDatei(name, {&inhalt, 1}); }
+
+void SpeichereDatei(const std::string& name, std::span<const std::string_view> inhalt)
 {
     if (name.empty())
         WirfErstellen(name);

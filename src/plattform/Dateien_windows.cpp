@@ -68,17 +68,19 @@ std::string Zwischenname(const std::string& ziel)
     return plattform::Zwischenname(kopf, std::string_view(ziel).substr(kopf.size()), 100, x);
 }
 
-bool SchreibeAlles(HANDLE h, std::string_view inhalt)
+bool SchreibeAlles(HANDLE h, std::span<const std::string_view> inhalt)
 {
-    const char* p = inhalt.data();
-    std::size_t rest = inhalt.size();
-    while (rest > 0) {
-        DWORD stueck = rest > (1u << 30) ? (1u << 30) : static_cast<DWORD>(rest);
-        DWORD geschrieben = 0;
-        if (!::WriteFile(h, p, stueck, &geschrieben, nullptr) || geschrieben == 0)
-            return false;
-        p += geschrieben;
-        rest -= geschrieben;
+    for (std::string_view teil : inhalt) {
+        const char* p = teil.data();
+        std::size_t rest = teil.size();
+        while (rest > 0) {
+            DWORD stueck = rest > (1u << 30) ? (1u << 30) : static_cast<DWORD>(rest);
+            DWORD geschrieben = 0;
+            if (!::WriteFile(h, p, stueck, &geschrieben, nullptr) || geschrieben == 0)
+                return false;
+            p += geschrieben;
+            rest -= geschrieben;
+        }
     }
     return true;
 }
@@ -138,7 +140,9 @@ void LeseDatei(const std::string& name, std::string& inhalt)
     inhalt.swap(daten);
 }
 
-void SpeichereDatei(const std::string& name, std::string_view inhalt)
+void SpeichereDatei(const std::string& name, std::string_view inhalt) { SpeichereDatei(name, {&inhalt, 1}); }
+
+void SpeichereDatei(const std::string& name, std::span<const std::string_view> inhalt)
 {
     if (name.empty())
         WirfErstellen(name);
@@ -298,7 +302,7 @@ std::size_t Lesedatei::Lies(char* ziel, std::size_t anzahl)
                     nullptr)) {
         DWORD fehler = ::GetLastError();
         if (fehler == ERROR_BROKEN_PIPE)
-            return 0; // the writer has gone: the end
+            return 0;                  // the writer has gone: the end
         if (fehler != ERROR_MORE_DATA) // a message longer than the piece: the rest follows
             WirfOeffnen(d.Name);
     }

@@ -81,8 +81,8 @@ bool GueltigerTag(std::string_view datum) noexcept
 // The bytes of the pieces joined that Teiltext(start, anzahl) gives of the
 // joined text: a view into a piece where they lie within one, else joined
 // in puffer (a long value is not copied to be read in part).
-std::string_view Verbundtext(std::initializer_list<std::string_view> teile, std::int64_t start,
-                             std::int64_t anzahl, std::string& puffer)
+std::string_view Verbundtext(std::initializer_list<std::string_view> teile, std::int64_t start, std::int64_t anzahl,
+                             std::string& puffer)
 {
     std::int64_t laenge = 0;
     for (auto t : teile)
@@ -147,8 +147,7 @@ struct TTeilbefunde {
 // The checks of the sections from one to another.
 class TAbschnittspruefung {
 public:
-    TAbschnittspruefung(const TStrecken& strecken, const TTabelle& tabelle, const TAuftrag& auftrag,
-                        TTeilbefunde& teil)
+    TAbschnittspruefung(const TStrecken& strecken, const TTabelle& tabelle, const TAuftrag& auftrag, TTeilbefunde& teil)
         : strecken_(strecken), tabelle_(tabelle), auftrag_(auftrag), teil_(teil)
     {
     }
@@ -182,11 +181,11 @@ private:
             ++(art == Schwere::Fehler ? teil_.Weitere.Fehler : teil_.Weitere.Warnungen);
             return;
         }
-        teil_.Offen.push_back({{strecken_.Dateiname, 0, art, std::string(text()), std::string(schluessel),
-                                std::string(KurzerWert(wert))},
-                               Ort::Strecke,
-                               i,
-                               Schluesselnummer(feld)});
+        teil_.Offen.push_back(
+            {{strecken_.Dateiname, 0, art, std::string(text()), std::string(schluessel), std::string(KurzerWert(wert))},
+             Ort::Strecke,
+             i,
+             Schluesselnummer(feld)});
     }
 
     void KeineZahl(std::size_t i, Feld feld, std::string_view schluessel, std::string_view wert,
@@ -346,7 +345,7 @@ private:
     const TTabelle& tabelle_;
     const TAuftrag& auftrag_;
     TTeilbefunde& teil_;
-    bool behalten_ = true;      // the findings of this section are kept
+    bool behalten_ = true;       // the findings of this section are kept
     bool beobachterGut_ = false; // the observer's code of the section converts
     bool utf8_ = false;
     std::size_t utf8Strecke_ = 0;
@@ -430,8 +429,8 @@ constexpr std::size_t kTeileAb = 8192;
 
 // The findings about the work file of PruefeInhalt.
 struct TInhalt {
-    std::vector<TOffen> Offen;                  // those kept, in the order found
-    TBefundzahl Weitere;                        // the others
+    std::vector<TOffen> Offen;                           // those kept, in the order found
+    TBefundzahl Weitere;                                 // the others
     std::vector<std::unordered_set<std::int32_t>> Paare; // the staff pairs of the bolt staff
 };
 
@@ -499,8 +498,7 @@ TInhalt PruefeInhalt(const TStrecken& strecken, const TSchltab& schltab, const T
         TTeilbefunde& g = gefunden[k];
         inhalt.Weitere.Fehler += g.Weitere.Fehler;
         inhalt.Weitere.Warnungen += g.Weitere.Warnungen;
-        const bool genug =
-            abStrecke < n || (auswahl ? !inhalt.Offen.empty() : inhalt.Offen.size() >= auftrag.Grenze);
+        const bool genug = abStrecke < n || (auswahl ? !inhalt.Offen.empty() : inhalt.Offen.size() >= auftrag.Grenze);
         if (genug && abStrecke == n)
             abStrecke = n * k / teile;
         if (genug) {
@@ -518,7 +516,9 @@ TInhalt PruefeInhalt(const TStrecken& strecken, const TSchltab& schltab, const T
     for (std::size_t k = 0; k < teile; ++k)
         if (mitUtf8[k]) {
             if (!zaehlen && !auswahl && utf8[k] < abStrecke)
-                inhalt.Offen.push_back({{datei, 0, Schwere::Warnung,
+                inhalt.Offen.push_back({{datei,
+                                         0,
+                                         Schwere::Warnung,
                                          "UTF-8-Zeichen in Werten (hier zuerst); die Arbeitsdatei muss Windows-1252 "
                                          "sein, sonst erscheinen Umlaute im Bericht verf\xE4lscht",
                                          {},
@@ -586,8 +586,8 @@ void FindeZeilen(const std::string& arbeitsdatei, std::vector<TOffen>& offen)
 
 // Both files loaded as a run loads them; what cannot be read is a finding
 // (or throws, unless unlesbarAlsBefund).  False where one cannot be read.
-bool Lade(const std::string& arbeitsdatei, const std::string& schluesseltabelle, TStrecken& strecken,
-          TSchltab& schltab, TBefunde* befunde, bool unlesbarAlsBefund, TBefunde& unlesbar)
+bool Lade(const std::string& arbeitsdatei, const std::string& schluesseltabelle, TStrecken& strecken, TSchltab& schltab,
+          TBefunde* befunde, bool unlesbarAlsBefund, TBefunde& unlesbar)
 {
     bool gelesen = true;
     auto lies = [&](const std::string& name, auto&& laden) {

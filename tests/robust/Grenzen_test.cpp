@@ -74,10 +74,10 @@ std::string Beispiel(const char* name) { return LiesDatei(std::string(MIRELUND_B
 const std::string strecke = "VERSION,14,ARB_NR,2007-014,BEOB,0101,INSTR,0011,LATTEN,0501,LA_STAND,1,ABLFOLGE,1,"
                             "DATUM,15032007,LINIE(S),123401,P_ANF,38250014,P_END,38250031,LU_TEMP,8,GENAU,1\n";
 
-const char* const alleSchluessel[] = {"VERSION", "ARB_NR",   "DATUM",    "ZEIT(B)",   "LINIE(S)", "INSTR",
-                                      "LA_STAND", "LA_TEIL",  "LATTEN",   "LA_UNTER",  "BEOB",     "GENAU",
-                                      "ABLFOLGE", "H/R/ABBR", "ART_MSG",  "LU_TEMP",   "LU_FEUCHT", "BEDECK",
-                                      "WIND",     "BESOND",   "VERKEHR",  "BODEN",     "P_ANF",    "P_END"};
+const char* const alleSchluessel[] = {"VERSION",  "ARB_NR",   "DATUM",   "ZEIT(B)",  "LINIE(S)",  "INSTR",
+                                      "LA_STAND", "LA_TEIL",  "LATTEN",  "LA_UNTER", "BEOB",      "GENAU",
+                                      "ABLFOLGE", "H/R/ABBR", "ART_MSG", "LU_TEMP",  "LU_FEUCHT", "BEDECK",
+                                      "WIND",     "BESOND",   "VERKEHR", "BODEN",    "P_ANF",     "P_END"};
 
 std::string Wiederholt(std::string_view stueck, std::size_t mal, std::string vorn = {}, std::string_view hinten = {})
 {
@@ -405,8 +405,8 @@ void Kopfzeile()
                 "expect", "peak MiB", "bound MiB", "ratio", "wall s", "output MB");
 }
 
-void Zeile(const Fall& f, const char* modus, std::size_t arbeit, std::size_t schluessel, const Messung& m,
-           int erwartet, std::size_t ausgabe)
+void Zeile(const Fall& f, const char* modus, std::size_t arbeit, std::size_t schluessel, const Messung& m, int erwartet,
+           std::size_t ausgabe)
 {
     Kopfzeile();
     const std::size_t grenze = 2 * (arbeit + schluessel) / 1024 + 64 * 1024;
@@ -447,7 +447,8 @@ TEST_P(Grenzen, SpitzeHoechstensDoppelteEingabeUndCode)
         const char* Name;
         std::vector<std::string> Optionen;
     };
-    const Modus modi[] = {{"report", {}}, {"--still", {"--still"}}, {"--json", {"--json"}}, {"--pruefen", {"--pruefen"}}};
+    const Modus modi[] = {
+        {"report", {}}, {"--still", {"--still"}}, {"--json", {"--json"}}, {"--pruefen", {"--pruefen"}}};
     for (const Modus& modus : modi) {
         SCOPED_TRACE(modus.Name);
         const bool pruefen = modus.Optionen == std::vector<std::string>{"--pruefen"};

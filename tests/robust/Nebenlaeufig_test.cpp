@@ -296,8 +296,8 @@ TEST(Nebenlaeufig, ObergrenzeDerThreads)
     // down (a join returns when the thread's id is cleared, which comes
     // before its task leaves the list)
     const int grenze = vorher + 1 + anzahlThreads + static_cast<int>(std::thread::hardware_concurrency()) + 2;
-    EXPECT_LE(hoechstens.load(), grenze) << "threads before: " << vorher << ", at most while calling: "
-                                         << hoechstens.load();
+    EXPECT_LE(hoechstens.load(), grenze) << "threads before: " << vorher
+                                         << ", at most while calling: " << hoechstens.load();
     EXPECT_GT(hoechstens.load(), vorher + anzahlThreads / 2) << "the host threads were not seen";
 }
 
