@@ -27,6 +27,16 @@ TEST(Dateien, TextlisteSpeichernUndLaden)
     plattform::SpeichereDatei(datei, VerbindeZeilen({}));
     EXPECT_EQ(testhilfen::LiesDatei(datei), "");
     EXPECT_EQ(ordner.Eintraege(), std::vector<std::string>{"liste.txt"});
+
+    // in pieces, empty ones among them, one after the other; also into a device
+    const std::string lang(3 << 20, 'L');
+    const std::vector<std::string_view> stuecke = {"", "a\r\n", lang, "", "\r\nb", ""};
+    plattform::SpeichereDatei(datei, stuecke);
+    EXPECT_EQ(testhilfen::LiesDatei(datei), "a\r\n" + lang + "\r\nb");
+    plattform::SpeichereDatei("/dev/null", stuecke);
+    plattform::SpeichereDatei(datei, std::vector<std::string_view>{});
+    EXPECT_EQ(testhilfen::LiesDatei(datei), "");
+    EXPECT_EQ(ordner.Eintraege(), std::vector<std::string>{"liste.txt"});
 }
 
 TEST(Dateien, LesefehlerLaesstInhaltUnveraendert)
