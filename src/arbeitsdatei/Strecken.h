@@ -117,7 +117,6 @@ public:
             return offene_.*kopfschluessel[schluessel].Ziel;
         return Feldwert(Satz(i), schluessel);
     }
-    std::string_view Wert(std::size_t i, Feld feld) const noexcept { return Wert(i, Schluesselnummer(feld)); }
 
     class Iterator {
     public:

@@ -9,41 +9,18 @@
 #include "basis/Zeichensatz.h"
 #include "plattform/Auftraege.h"
 #include "plattform/Dateien.h"
-#include "schluesseltabelle/Nachschlagen.h"
+#include "pruefung/Tabellenpruefung.h"
 
 #include <algorithm>
 #include <initializer_list>
 #include <limits>
 #include <memory>
 #include <new>
-#include <unordered_map>
 #include <unordered_set>
 
 namespace mirelund {
 
 namespace {
-
-std::string Code4(std::int32_t code)
-{
-    std::string text = std::to_string(code);
-    if (code >= 0 && text.size() < 4)
-        text.insert(0, 4 - text.size(), '0');
-    return text;
-}
-
-// The codes of a list of the key table, sorted: the lists are short, and a
-// search in them is quicker than a hash look-up.
-struct TCodes {
-    std::vector<std::int32_t> Menge;
-    bool count(std::int32_t code) const noexcept { return std::binary_search(Menge.begin(), Menge.end(), code); }
-};
-
-// The codes of a list of the key table.
-template <class L>
-TCodes Codes(const L& liste)
-{
-    return {liste.Codes()};
-}
 
 // What the checks of the sections look up in the key table.
 struct TTabelle {
@@ -354,75 +331,6 @@ private:
     std::int32_t letztesPaar_ = 0;
     std::string puffer_[2]; // for the joined codes
 };
-
-// The staff numbers of the pairs that sections name with the staff
-// position 1 or 2: the report converts them, as the look-up gives them.
-// wert, if given: only the errors of that value.
-void PruefeLattennummern(const TSchltab& t, const std::vector<std::unordered_set<std::int32_t>>& paare,
-                         TBefunde& befunde, const TWertmuster* wert = nullptr)
-{
-    std::vector<std::int32_t> codes;
-    for (const auto& p : paare)
-        codes.insert(codes.end(), p.begin(), p.end());
-    std::sort(codes.begin(), codes.end());
-    codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
-    if (codes.empty())
-        return;
-    const TNachschlagen nachschlagen(t);
-    std::unordered_map<std::int32_t, std::uint64_t> zeile; // of the last record of a code
-    if (!befunde.NurZaehlen())
-        for (const auto& l : t.Lattennummern)
-            zeile[l.Schluessel] = l.Zeile;
-    for (std::int32_t paar : codes) {
-        const TLattenpaarText l = nachschlagen.SucheLattenpaar(paar);
-        for (std::string_view nummer : {Trimme(l.Nummer1), Trimme(l.Nummer2)}) {
-            std::int32_t z = 0;
-            if (LiesZahl(nummer, z) || (wert && !wert->Passt(nummer)))
-                continue;
-            if (befunde.NurZaehlen()) {
-                befunde.Zaehle(Schwere::Fehler, t.Dateiname);
-                continue;
-            }
-            befunde.push_back({t.Dateiname, zeile[paar], Schwere::Fehler,
-                               "Lattennummer " + Zitat(nummer) + " des Lattenpaars " + Code4(paar) +
-                                   " ist kein g\xFCltiger Integerwert; der Lauf endet mit Code 22, wo eine Strecke "
-                                   "das Paar mit LA_STAND 1 oder 2 nennt",
-                               "Lattennummer", std::string(KurzerWert(nummer))});
-        }
-    }
-}
-
-// The joins of the key table's own records.
-void PruefeVerweise(const TSchltab& t, TBefunde& befunde)
-{
-    const auto stellen = Codes(t.Stellen), instrumenttypen = Codes(t.Instrumenttypen),
-               lattentypen = Codes(t.Lattentypen);
-    auto melde = [&](std::uint64_t zeile, auto&& text) {
-        if (befunde.NurZaehlen())
-            befunde.Zaehle(Schwere::Warnung, t.Dateiname);
-        else
-            befunde.push_back({t.Dateiname, zeile, Schwere::Warnung, text(), {}, {}});
-    };
-    for (const auto& b : t.Beobachter)
-        if (!stellen.count(b.StelleNr))
-            melde(b.Zeile, [&] {
-                return "Vermessungsstelle " + Code4(b.StelleNr) + " des Beobachters " + Code4(b.Schluessel) +
-                       " fehlt in Liste 1; der Bericht zeigt 0 als Vermessungsstelle";
-            });
-    for (const auto& i : t.Instrumentnummern)
-        if (!instrumenttypen.count(i.TypNr))
-            melde(i.Zeile, [&] {
-                return "Instrumenttyp " + std::to_string(i.TypNr) + " des Instruments " + Code4(i.Schluessel) +
-                       " fehlt in Liste 3; der Bericht zeigt 0 als Typ";
-            });
-    for (const auto& l : t.Lattennummern)
-        for (std::int32_t typ : {l.TypNr1, l.TypNr2})
-            if (!lattentypen.count(typ))
-                melde(l.Zeile, [&] {
-                    return "Lattentyp " + std::to_string(typ) + " des Lattenpaars " + Code4(l.Schluessel) +
-                           " fehlt in Liste 4; der Bericht zeigt 0 als Typ";
-                });
-}
 
 // From this many sections on, parts of them are checked at the same time.
 constexpr std::size_t kTeileAb = 8192;
