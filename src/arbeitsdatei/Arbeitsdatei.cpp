@@ -35,6 +35,7 @@ void LiesArbeitsdatei(TStrecken& strecken, std::string inhalt, Scanart scan, TZe
     if (buch)
         leser.Buche(*buch);
     leser.Zeilen(inhalt.data(), inhalt.data() + laenge + 1);
+    strecken.Bytes = laenge;
 }
 
 void LadeArbeitsdatei(TStrecken& strecken, const std::string& dateiname, std::size_t teile, Scanart art,
@@ -53,12 +54,19 @@ void LadeArbeitsdatei(TStrecken& strecken, const std::string& dateiname, std::si
         }
         if (teile >= 2 && datei.Groesse() > 0) {
             LadeInTeilen(strecken, datei, teile, scan, buch);
+            strecken.Bytes = datei.Groesse();
             return;
         }
         TLeser leser(strecken, nullptr, scan);
         if (buch)
             leser.Buche(*buch);
-        LiesStuecke(leser, [&](char* ziel, std::size_t n) { return datei.Lies(ziel, n); });
+        std::uint64_t gelesen = 0;
+        LiesStuecke(leser, [&](char* ziel, std::size_t n) {
+            const std::size_t k = datei.Lies(ziel, n);
+            gelesen += k;
+            return k;
+        });
+        strecken.Bytes = gelesen;
     } catch (...) {
         strecken.Leeren();
         if (buch)

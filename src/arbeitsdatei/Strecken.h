@@ -103,6 +103,8 @@ public:
     // Values set into the lines before the first section of a part, while
     // it is read (see TLeser).
     std::size_t Vorspannwerte = 0;
+    // The bytes read from the work file.
+    std::uint64_t Bytes = 0;
 
     std::size_t Anzahl() const noexcept { return geschlossen_ + (offen_ ? 1 : 0); }
 

@@ -6,6 +6,7 @@
 #include "plattform/Dateien.h"
 #include "plattform/Region.h"
 
+#include <functional>
 #include <initializer_list>
 #include <iterator>
 #include <string_view>
@@ -35,9 +36,25 @@ std::string Verbunden(std::initializer_list<std::string_view> teile, std::size_t
     return text;
 }
 
+// The lines of a part of the summary; where the report is passed on in
+// pieces, they are passed on whenever some thousands have come.
+struct TZeilen {
+    TTextliste& Liste;
+    const std::function<void(TTextliste&)>* Abgabe = nullptr;
+
+    void Weiter()
+    {
+        constexpr std::size_t kZeilen = 16384;
+        if (Abgabe && Liste.size() >= kZeilen) {
+            (*Abgabe)(Liste);
+            Liste.clear();
+        }
+    }
+};
+
 // Appends the entries' texts, each after two blanks, n to a line.
 template <class E, class T = std::string_view (*)(const E&)>
-void Umbrechen(const std::vector<E>& werte, std::size_t n, TTextliste& zeilen,
+void Umbrechen(const std::vector<E>& werte, std::size_t n, TZeilen& zeilen,
                T text = [](const E& e) { return std::string_view(e); })
 {
     std::string zeile;
@@ -47,13 +64,14 @@ void Umbrechen(const std::vector<E>& werte, std::size_t n, TTextliste& zeilen,
         zeile += einzug;
         zeile += eintrag;
         if (++zaehler == n) {
-            zeilen.push_back(zeile); // a copy of its size; the line keeps its room for the next
+            zeilen.Liste.push_back(zeile); // a copy of its size; the line keeps its room for the next
             zeile.clear();
             zaehler = 0;
+            zeilen.Weiter();
         }
     }
     if (zaehler > 0)
-        zeilen.push_back(std::move(zeile));
+        zeilen.Liste.push_back(std::move(zeile));
 }
 
 // Moves the lines of the pieces, in order, to the end of the lines; room
@@ -63,31 +81,38 @@ void HaengeAn(TTextliste& zeilen, std::vector<TTextliste>& stuecke, std::size_t 
     std::size_t anzahl = zeilen.size() + mehr;
     for (const auto& s : stuecke)
         anzahl += s.size();
-    zeilen.reserve(anzahl);
+    if (anzahl > zeilen.capacity())
+        zeilen.reserve(std::max(anzahl, zeilen.capacity() + zeilen.capacity() / 2));
     for (auto& s : stuecke)
         for (auto& zeile : s)
             zeilen.push_back(std::move(zeile));
 }
 
-// The heading, then the lines that f(entry, lines) appends for each entry;
-// a long list in pieces at the same time.
+// The heading, then the lines that f(entry, lines) appends for each entry,
+// in blocks; the entries of a long block in pieces at the same time.
 template <class E, class F>
-void Abschnitt(std::string_view ueberschrift, const std::vector<E>& eintraege, bool gleichzeitig, TTextliste& zeilen,
+void Abschnitt(std::string_view ueberschrift, const std::vector<E>& eintraege, bool gleichzeitig, TZeilen& zeilen,
                F&& f)
 {
-    zeilen.emplace_back(ueberschrift);
-    const std::size_t n = eintraege.size();
-    if (Stueckzahl(n, gleichzeitig) < 2) {
-        for (const E& e : eintraege)
-            f(e, zeilen);
-        return;
+    zeilen.Liste.emplace_back(ueberschrift);
+    constexpr std::size_t kBlock = 65536;
+    for (std::size_t anfang = 0; anfang < eintraege.size(); anfang += kBlock) {
+        const std::size_t n = std::min(kBlock, eintraege.size() - anfang);
+        if (Stueckzahl(n, gleichzeitig) < 2) {
+            for (std::size_t i = anfang; i < anfang + n; ++i) {
+                f(eintraege[i], zeilen.Liste);
+                zeilen.Weiter();
+            }
+            continue;
+        }
+        std::vector<TTextliste> stuecke(Stueckzahl(n, gleichzeitig));
+        JedesStueck(n, gleichzeitig, [&](std::size_t k, std::size_t von, std::size_t bis) {
+            for (std::size_t i = anfang + von; i < anfang + bis; ++i)
+                f(eintraege[i], stuecke[k]);
+        });
+        HaengeAn(zeilen.Liste, stuecke);
+        zeilen.Weiter();
     }
-    std::vector<TTextliste> stuecke(Stueckzahl(n, gleichzeitig));
-    JedesStueck(n, gleichzeitig, [&](std::size_t k, std::size_t von, std::size_t bis) {
-        for (std::size_t i = von; i < bis; ++i)
-            f(eintraege[i], stuecke[k]);
-    });
-    HaengeAn(zeilen, stuecke);
 }
 
 constexpr std::string_view bolzen = " = Bolzenlatte";
@@ -112,6 +137,59 @@ void Lattenzeilen(const TLattenpaareintrag& e, TTextliste& zeilen)
     zeilen.push_back(std::move(erste));
     zeilen.push_back(std::move(zweite));
 }
+
+using Teil = void (*)(const TUebersicht&, bool, TZeilen&);
+
+// The parts of the summary, in the order of the overview's parts.
+constexpr Teil teile[] = {
+    [](const TUebersicht& u, bool, TZeilen& z) {
+        z.Liste.emplace_back("Arbeitsnummer(n):");
+        Umbrechen(u.Arbeitsnummern, 7, z);
+    },
+    [](const TUebersicht& u, bool, TZeilen& z) {
+        z.Liste.emplace_back("Arbeitsbereich (TK25):");
+        Umbrechen(u.Arbeitsbereiche, 11, z);
+    },
+    [](const TUebersicht& u, bool, TZeilen& z) {
+        z.Liste.emplace_back("Temperatur (Luft):");
+        z.Liste.push_back(Verbunden({einzug, u.TiefsteTemperatur, " bis ", u.HoechsteTemperatur, " Grad Celsius"}));
+    },
+    [](const TUebersicht& u, bool, TZeilen& z) {
+        z.Liste.emplace_back("Linien- Schleifennummer(n):");
+        Umbrechen(u.Liniennummern, 7, z, [](const TLinieneintrag& l) { return l.Text; });
+    },
+    [](const TUebersicht& u, bool g, TZeilen& z) {
+        Abschnitt("Vermessungsstelle(n):", u.Beobachter, g, z,
+                  [](const TBeobachtereintrag& e, TTextliste& zeilen) { zeilen.push_back(Eingerueckt(e.Stelle)); });
+        Abschnitt("Beobachter:", u.Beobachter, g, z, [](const TBeobachtereintrag& e, TTextliste& zeilen) {
+            zeilen.push_back(Verbunden({einzug, e.Code, " = ", e.Name, " / ", e.Stelle}));
+        });
+    },
+    [](const TUebersicht& u, bool g, TZeilen& z) {
+        Abschnitt("Instrument(e):", u.Instrumente, g, z, [](const TInstrumenteintrag& e, TTextliste& zeilen) {
+            zeilen.push_back(Verbunden({einzug, e.Beobachter.Name, " : ", e.Code, " = ", e.Typ, ", Nr.", e.Nummer}));
+        });
+    },
+    [](const TUebersicht& u, bool g, TZeilen& z) { Abschnitt("Lattenpaar(e):", u.Lattenpaare, g, z, Lattenzeilen); },
+    [](const TUebersicht& u, bool g, TZeilen& z) {
+        Abschnitt("Ablesefolge(n):", u.Ablesefolgen, g, z, [](const TAblesefolgeeintrag& e, TTextliste& zeilen) {
+            zeilen.push_back(Verbunden({einzug, e.Beobachter.Name, " = ", e.Text}));
+        });
+    },
+    [](const TUebersicht& u, bool g, TZeilen& z) {
+        Abschnitt("Vorg. Messgenauigkeit(en):", u.Messgenauigkeiten, g, z,
+                  [](const TGenauigkeitseintrag& e, TTextliste& zeilen) {
+                      zeilen.push_back(Verbunden({einzug, e.Beobachter.Name, " = ", e.Bezeichnung}));
+                  });
+    },
+    [](const TUebersicht& u, bool g, TZeilen& z) {
+        Abschnitt("Messzeitraum:", u.Messzeitraeume, g, z, [](const TZeitraumeintrag& e, TTextliste& zeilen) {
+            zeilen.push_back(
+                Verbunden({einzug, e.Beobachter.Name, " = ", e.Erster.Gedruckt(), " bis ", e.Letzter.Gedruckt()}));
+        });
+    },
+};
+static_assert(std::size(teile) == kTeileDerUebersicht);
 
 } // namespace
 
@@ -145,60 +223,17 @@ void SchreibeDateiblock(const TDateiblock& block, TTextliste& bericht)
 
 void SchreibeUebersicht(const TUebersicht& uebersicht, TTextliste& bericht, bool gleichzeitig)
 {
-    using Teil = void (*)(const TUebersicht&, bool, TTextliste&);
-    static constexpr Teil teile[] = {
-        [](const TUebersicht& u, bool, TTextliste& z) {
-            z.emplace_back("Arbeitsnummer(n):");
-            Umbrechen(u.Arbeitsnummern, 7, z);
-        },
-        [](const TUebersicht& u, bool, TTextliste& z) {
-            z.emplace_back("Arbeitsbereich (TK25):");
-            Umbrechen(u.Arbeitsbereiche, 11, z);
-        },
-        [](const TUebersicht& u, bool, TTextliste& z) {
-            z.emplace_back("Temperatur (Luft):");
-            z.push_back(Verbunden({einzug, u.TiefsteTemperatur, " bis ", u.HoechsteTemperatur, " Grad Celsius"}));
-        },
-        [](const TUebersicht& u, bool, TTextliste& z) {
-            z.emplace_back("Linien- Schleifennummer(n):");
-            Umbrechen(u.Liniennummern, 7, z, [](const TLinieneintrag& l) { return l.Text; });
-        },
-        [](const TUebersicht& u, bool g, TTextliste& z) {
-            Abschnitt("Vermessungsstelle(n):", u.Beobachter, g, z,
-                      [](const TBeobachtereintrag& e, TTextliste& zeilen) { zeilen.push_back(Eingerueckt(e.Stelle)); });
-            Abschnitt("Beobachter:", u.Beobachter, g, z, [](const TBeobachtereintrag& e, TTextliste& zeilen) {
-                zeilen.push_back(Verbunden({einzug, e.Code, " = ", e.Name, " / ", e.Stelle}));
-            });
-        },
-        [](const TUebersicht& u, bool g, TTextliste& z) {
-            Abschnitt("Instrument(e):", u.Instrumente, g, z, [](const TInstrumenteintrag& e, TTextliste& zeilen) {
-                zeilen.push_back(Verbunden({einzug, e.Beobachter.Name, " : ", e.Code, " = ", e.Typ, ", Nr.", e.Nummer}));
-            });
-        },
-        [](const TUebersicht& u, bool g, TTextliste& z) { Abschnitt("Lattenpaar(e):", u.Lattenpaare, g, z, Lattenzeilen); },
-        [](const TUebersicht& u, bool g, TTextliste& z) {
-            Abschnitt("Ablesefolge(n):", u.Ablesefolgen, g, z, [](const TAblesefolgeeintrag& e, TTextliste& zeilen) {
-                zeilen.push_back(Verbunden({einzug, e.Beobachter.Name, " = ", e.Text}));
-            });
-        },
-        [](const TUebersicht& u, bool g, TTextliste& z) {
-            Abschnitt("Vorg. Messgenauigkeit(en):", u.Messgenauigkeiten, g, z,
-                      [](const TGenauigkeitseintrag& e, TTextliste& zeilen) {
-                          zeilen.push_back(Verbunden({einzug, e.Beobachter.Name, " = ", e.Bezeichnung}));
-                      });
-        },
-        [](const TUebersicht& u, bool g, TTextliste& z) {
-            Abschnitt("Messzeitraum:", u.Messzeitraeume, g, z, [](const TZeitraumeintrag& e, TTextliste& zeilen) {
-                zeilen.push_back(
-                    Verbunden({einzug, e.Beobachter.Name, " = ", e.Erster.Gedruckt(), " bis ", e.Letzter.Gedruckt()}));
-            });
-        },
-    };
     constexpr std::size_t n = std::size(teile);
     std::vector<TTextliste> zeilen(n);
-    JederAuftrag(n, gleichzeitig, [&](std::size_t i) { teile[i](uebersicht, gleichzeitig, zeilen[i]); });
+    JederAuftrag(n, gleichzeitig, [&](std::size_t i) { SchreibeTeil(uebersicht, i, zeilen[i], gleichzeitig); });
     bericht.push_back(strichlinie);
     HaengeAn(bericht, zeilen, 1); // and the closing line
+}
+
+void SchreibeTeil(const TUebersicht& uebersicht, std::size_t teil, TTextliste& zeilen, bool gleichzeitig)
+{
+    TZeilen z{zeilen};
+    teile[teil](uebersicht, gleichzeitig, z);
 }
 
 void SchreibeBericht(const TKopfdaten& daten, TTextliste& bericht)
@@ -217,6 +252,39 @@ void ErzeugeBericht(const TStrecken& strecken, const TSchltab& schltab, TTextlis
     daten.Dateien = SammleDateiblock(arbeitsdatei, schluesseltabelle, ergebnisdatei, titel);
     daten.Uebersicht = SammleUebersicht(strecken, schltab);
     SchreibeBericht(daten, bericht);
+}
+
+void ErzeugeBericht(const TDateiblock& block, const TStrecken& strecken, const TSchltab& schltab,
+                    const std::function<void(TTextliste&)>& abgabe)
+{
+    ErzeugeBericht(block, strecken, schltab, abgabe, UebersichtInTeilen(strecken));
+}
+
+void ErzeugeBericht(const TDateiblock& block, const TStrecken& strecken, const TSchltab& schltab,
+                    const std::function<void(TTextliste&)>& abgabe, bool inTeilen)
+{
+    TTextliste zeilen;
+    if (!inTeilen) {
+        TKopfdaten daten;
+        daten.Dateien = block;
+        daten.Uebersicht = SammleUebersicht(strecken, schltab);
+        SchreibeBericht(daten, zeilen);
+        abgabe(zeilen);
+        return;
+    }
+    SchreibeDateiblock(block, zeilen);
+    zeilen.push_back(strichlinie);
+    abgabe(zeilen);
+    TTeilweiseUebersicht teilweise(strecken, schltab);
+    for (std::size_t teil = 0; teil < kTeileDerUebersicht; ++teil) {
+        zeilen.clear();
+        TZeilen z{zeilen, &abgabe};
+        teile[teil](teilweise.Sammle(teil), teilweise.Gleichzeitig(), z);
+        abgabe(zeilen);
+    }
+    zeilen.clear();
+    zeilen.push_back(trennlinie);
+    abgabe(zeilen);
 }
 
 void SchreibeUebersicht(const TStrecken& strecken, const TSchltab& schltab, TTextliste& bericht)

@@ -7,6 +7,7 @@
 #include "bericht/Kopfdaten.h"
 #include "schluesseltabelle/Schltab.h"
 
+#include <functional>
 #include <string>
 
 namespace mirelund {
@@ -21,6 +22,23 @@ void SchreibeDateiblock(const TDateiblock& block, TTextliste& bericht);
 // The summary, opened by its line of hyphens; long lists are rendered in
 // pieces at the same time where gleichzeitig is set.
 void SchreibeUebersicht(const TUebersicht& uebersicht, TTextliste& bericht, bool gleichzeitig);
+
+// The lines of one part of the summary (below kTeileDerUebersicht) of the
+// overview's entries.
+void SchreibeTeil(const TUebersicht& uebersicht, std::size_t teil, TTextliste& zeilen, bool gleichzeitig);
+
+// Gathers the header data and passes the whole report on in pieces of
+// lines: abgabe(zeilen) takes each piece, in order, and may empty it.  Where
+// the overview is gathered part by part (UebersichtInTeilen), each part is
+// rendered and passed on before the next is gathered.  Throws
+// EFehler(Integer) when a code is no integer, once the parts before the
+// failing one have been passed on.
+void ErzeugeBericht(const TDateiblock& block, const TStrecken& strecken, const TSchltab& schltab,
+                    const std::function<void(TTextliste&)>& abgabe);
+
+// The same, part by part or not; the lines are the same.
+void ErzeugeBericht(const TDateiblock& block, const TStrecken& strecken, const TSchltab& schltab,
+                    const std::function<void(TTextliste&)>& abgabe, bool inTeilen);
 
 // Gathers the header data and appends the whole report.
 void ErzeugeBericht(const TStrecken& strecken, const TSchltab& schltab, TTextliste& bericht,

@@ -1,16 +1,20 @@
 #include "arbeitsdatei/Arbeitsdatei.h"
+#include "basis/Zeichensatz.h"
 #include "bericht/Bericht.h"
+#include "bericht/Json.h"
 #include "schluesseltabelle/Schltab.h"
 
 #include "basis/Fehler.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <iterator>
 #include <utility>
+#include <vector>
 
 namespace mirelund {
 namespace {
@@ -60,9 +64,9 @@ TEST(Uebersicht, CodeMitSteuerzeichenIstDasFruehereEintrag)
                  EFehler);
 }
 
-// The parts of the overview made at the same time give the lines of making
-// them one after the other, and the failure of the first part that fails.
-TEST(Uebersicht, GleichzeitigWieNacheinander)
+// Many sections of random codes, so that the long lists are also worked
+// through in pieces.
+std::string VieleStrecken()
 {
     std::string arbeit;
     std::uint32_t z = 12345;
@@ -70,7 +74,6 @@ TEST(Uebersicht, GleichzeitigWieNacheinander)
         z = z * 1103515245u + 12345u;
         return (z >> 8) % n;
     };
-    // many sections, so that the long lists are also worked through in pieces
     for (int i = 0; i < 40000; ++i) {
         char zeile[200];
         std::snprintf(zeile, sizeof zeile,
@@ -81,6 +84,35 @@ TEST(Uebersicht, GleichzeitigWieNacheinander)
                       1 + zufall(12), zufall(30));
         arbeit += zeile;
     }
+    return arbeit;
+}
+
+struct Fall {
+    std::string Arbeit;
+    int Code;
+    std::string Argument; // of the failure
+};
+
+// Sound; failing in the instruments and later parts; in the staff pairs (no
+// LATTEN) and later; only in the precisions; two bad instrument codes, first
+// and last in the list's order (in different pieces): the first in the
+// list's order fails.
+std::vector<Fall> Faelle()
+{
+    const std::string arbeit = VieleStrecken();
+    return {
+        {arbeit, 0, ""},
+        {arbeit + "VERSION,14\r\nBEOB,0101,INSTR,1X,GENAU,2Y\r\n", 22, "1X"},
+        {arbeit + "VERSION,14\r\nBEOB,0101,INSTR,1,GENAU,2Y\r\n", 22, ""},
+        {arbeit + "VERSION,14\r\nBEOB,0101,INSTR,1,LATTEN,0501,ABLFOLGE,1,GENAU,2Y\r\n", 22, "2Y"},
+        {arbeit + "VERSION,14\r\nBEOB,9999,INSTR,2Y\r\nVERSION,14\r\nBEOB,0000,INSTR,1X\r\n", 22, "1X"},
+    };
+}
+
+// The parts of the overview made at the same time give the lines of making
+// them one after the other, and the failure of the first part that fails.
+TEST(Uebersicht, GleichzeitigWieNacheinander)
+{
     TSchltab schltab;
     LiesSchluesseltabelle(schltab, tabelle);
     auto bericht = [&](const std::string& inhalt, bool gleichzeitig, int& code, std::string& argument) {
@@ -97,30 +129,94 @@ TEST(Uebersicht, GleichzeitigWieNacheinander)
         }
         return zeilen;
     };
-    // sound; failing in the instruments and later parts; in the staff pairs
-    // (no LATTEN) and later; only in the precisions
-    const std::string faelle[] = {
-        arbeit,
-        arbeit + "VERSION,14\r\nBEOB,0101,INSTR,1X,GENAU,2Y\r\n",
-        arbeit + "VERSION,14\r\nBEOB,0101,INSTR,1,GENAU,2Y\r\n",
-        arbeit + "VERSION,14\r\nBEOB,0101,INSTR,1,LATTEN,0501,ABLFOLGE,1,GENAU,2Y\r\n",
-        // two bad instrument codes, first and last in the list's order (in
-        // different pieces): the first in the list's order fails
-        arbeit + "VERSION,14\r\nBEOB,9999,INSTR,2Y\r\nVERSION,14\r\nBEOB,0000,INSTR,1X\r\n",
-    };
-    const std::pair<int, std::string> erwartet[] = {{0, ""}, {22, "1X"}, {22, ""}, {22, "2Y"}, {22, "1X"}};
-    for (std::size_t f = 0; f < std::size(faelle); ++f) {
+    const std::vector<Fall> faelle = Faelle();
+    for (std::size_t f = 0; f < faelle.size(); ++f) {
         int code1, code2;
         std::string arg1, arg2;
-        TTextliste nacheinander = bericht(faelle[f], false, code1, arg1);
-        TTextliste gleichzeitig = bericht(faelle[f], true, code2, arg2);
-        EXPECT_EQ(code1, erwartet[f].first) << f;
-        EXPECT_EQ(arg1, erwartet[f].second) << f;
+        TTextliste nacheinander = bericht(faelle[f].Arbeit, false, code1, arg1);
+        TTextliste gleichzeitig = bericht(faelle[f].Arbeit, true, code2, arg2);
+        EXPECT_EQ(code1, faelle[f].Code) << f;
+        EXPECT_EQ(arg1, faelle[f].Argument) << f;
         EXPECT_EQ(code2, code1) << f;
         EXPECT_EQ(arg2, arg1) << f;
         if (code1 == 0) {
             EXPECT_GT(nacheinander.size(), 50000u);
             EXPECT_EQ(gleichzeitig, nacheinander);
+        }
+    }
+}
+
+// Gathered and passed on part by part, the report and the document are
+// those made at once, byte for byte, and so is the failure.  A work number
+// longer than a piece of the document, with characters of two and three
+// bytes in UTF-8 and escaped ones at the pieces' edges, stands in it as one
+// text.
+TEST(Uebersicht, InTeilenWieAmStueck)
+{
+    TSchltab schltab;
+    LiesSchluesseltabelle(schltab, tabelle);
+    TDateiblock block;
+    block.Titel = "Titel";
+    block.Arbeitsdatei.Name = "arbeit.txt";
+    block.Schluesseltabelle.Name = "schluessel.txt";
+    block.Ergebnisdatei.Name = "ergebnis.txt";
+
+    std::string lang;
+    for (std::size_t i = 0; lang.size() < 200000; ++i)
+        lang += i % 7 == 0 ? "\x80" : (i % 5 == 0 ? "\xE4" : (i % 11 == 0 ? "\\\\" : "AB"));
+    std::vector<Fall> faelle = Faelle();
+    faelle.push_back({faelle[0].Arbeit + "VERSION,14\r\nBEOB,0101,INSTR,1,LATTEN,0501,ABLFOLGE,1,GENAU,1,ARB_NR," +
+                          lang + "\r\n",
+                      0, ""});
+
+    for (std::size_t f = 0; f < faelle.size(); ++f) {
+        TStrecken strecken;
+        LiesArbeitsdatei(strecken, faelle[f].Arbeit);
+        for (bool json : {false, true}) {
+            std::string inhalt[2];
+            int code[2] = {0, 0};
+            std::string argument[2];
+            std::size_t stuecke[2] = {0, 0};
+            for (bool inTeilen : {false, true}) {
+                try {
+                    if (json) {
+                        ErzeugeJson(
+                            block, strecken, schltab,
+                            [&](std::string& s) {
+                                inhalt[inTeilen] += s;
+                                ++stuecke[inTeilen];
+                            },
+                            inTeilen);
+                    } else {
+                        ErzeugeBericht(
+                            block, strecken, schltab,
+                            [&](TTextliste& zeilen) {
+                                inhalt[inTeilen] += VerbindeZeilen(zeilen);
+                                ++stuecke[inTeilen];
+                            },
+                            inTeilen);
+                    }
+                } catch (const EFehler& e) {
+                    code[inTeilen] = e.Code();
+                    argument[inTeilen] = e.Argument();
+                }
+            }
+            SCOPED_TRACE(testing::Message() << "case " << f << (json ? ", JSON" : ", report"));
+            EXPECT_EQ(code[0], faelle[f].Code);
+            EXPECT_EQ(code[1], code[0]);
+            EXPECT_EQ(argument[1], argument[0]);
+            if (code[0] != 0)
+                continue;
+            if (!json) {
+                EXPECT_GT(stuecke[1], stuecke[0]); // passed on part by part (the document is, either way, by the mebibyte)
+            }
+            EXPECT_GT(inhalt[0].size(), 500000u);
+            EXPECT_TRUE(inhalt[1] == inhalt[0]);
+            if (json && f + 1 == faelle.size()) {
+                const auto dokument = nlohmann::json::parse(inhalt[1]);
+                const auto& nummern = dokument.at("arbeitsnummern");
+                EXPECT_EQ(std::count(nummern.begin(), nummern.end(), Cp1252NachUtf8(lang)), 1);
+            }
         }
     }
 }

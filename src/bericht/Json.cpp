@@ -12,7 +12,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string_view>
+#include <vector>
 
 namespace mirelund {
 
@@ -94,12 +96,85 @@ Json IsoDatum(const TDatumsschluessel& schluessel)
 
 Json Beobachter(const TBeobachterbezug& b) { return Json{{"code", Text(b.Code)}, {"name", Text(b.Name)}}; }
 
+// A value as its compact dump() gives it, a long text in pieces between
+// which abgeben (where given) may pass the written bytes on: the text is
+// not held a second time as its dump.
+constexpr std::size_t kLangerText = 64 * 1024;
+
+// Whether the value holds a text longer than kLangerText.
+bool MitLangemText(const Json& wert)
+{
+    if (wert.is_string())
+        return wert.get_ref<const std::string&>().size() > kLangerText;
+    if (wert.is_structured())
+        for (const auto& glied : wert)
+            if (MitLangemText(glied))
+                return true;
+    return false;
+}
+
+void Gib(const Json& wert, std::string& ziel, const std::function<void()>* abgeben)
+{
+    if (!MitLangemText(wert)) {
+        ziel += wert.dump();
+        return;
+    }
+    switch (wert.type()) {
+    case Json::value_t::object: {
+        ziel += '{';
+        bool erster = true;
+        for (const auto& [schluessel, glied] : wert.items()) {
+            if (!erster)
+                ziel += ',';
+            erster = false;
+            ziel += Json(schluessel).dump();
+            ziel += ':';
+            Gib(glied, ziel, abgeben);
+        }
+        ziel += '}';
+        return;
+    }
+    case Json::value_t::array: {
+        ziel += '[';
+        for (std::size_t i = 0; i < wert.size(); ++i) {
+            if (i > 0)
+                ziel += ',';
+            Gib(wert[i], ziel, abgeben);
+        }
+        ziel += ']';
+        return;
+    }
+    case Json::value_t::string: {
+        const std::string& text = wert.get_ref<const std::string&>();
+        // cut between characters (never before a continuation byte): each piece escapes as within the whole
+        ziel += '"';
+        for (std::size_t von = 0; von < text.size();) {
+            std::size_t bis = std::min(text.size(), von + kLangerText);
+            while (bis < text.size() && bis > von + 1 && (static_cast<unsigned char>(text[bis]) & 0xC0) == 0x80)
+                --bis;
+            const std::string stueck = Json(text.substr(von, bis - von)).dump();
+            ziel.append(stueck, 1, stueck.size() - 2);
+            von = bis;
+            if (abgeben)
+                (*abgeben)();
+        }
+        ziel += '"';
+        return;
+    }
+    default:
+        break;
+    }
+    ziel += wert.dump();
+}
+
 // The document is written member by member, each array entry on a line of
-// its own, so that no tree of the whole document is held beside it.
+// its own, and passed on in pieces of about a mebibyte, so that neither a
+// tree nor the text of the whole document is held.
 class TSchreiber {
 public:
     // The beginning and the version of the form, the first member.
-    TSchreiber(std::string& aus, bool gleichzeitig) : aus_(aus), gleichzeitig_(gleichzeitig)
+    TSchreiber(bool gleichzeitig, const std::function<void(std::string&)>& abgabe)
+        : gleichzeitig_(gleichzeitig), abgabe_(abgabe)
     {
         aus_ += jsonAnfang;
         aus_ += std::to_string(kFormatversion);
@@ -108,7 +183,8 @@ public:
     void Feld(std::string_view name, const Json& wert)
     {
         Name(name);
-        aus_ += wert.dump();
+        Gib(wert, aus_, &abgeben_);
+        abgeben_();
     }
 
     // An object whose members stand on lines of their own.
@@ -122,13 +198,14 @@ public:
             erster = false;
             aus_ += Json(schluessel).dump();
             aus_ += ": ";
-            aus_ += glied.dump();
+            Gib(glied, aus_, &abgeben_);
         }
         aus_ += erster ? "}" : "\n  }";
+        abgeben_();
     }
 
-    // An array, an entry a line; a long one is written in pieces at the
-    // same time.
+    // An array, an entry a line, in blocks; the entries of a long block are
+    // written in pieces at the same time.
     template <class E, class F>
     void Liste(std::string_view name, const std::vector<E>& eintraege, F&& f)
     {
@@ -137,20 +214,40 @@ public:
             aus_ += "[]";
             return;
         }
-        std::vector<std::string> stuecke(Stueckzahl(eintraege.size(), gleichzeitig_));
-        JedesStueck(eintraege.size(), gleichzeitig_, [&](std::size_t k, std::size_t von, std::size_t bis) {
-            std::string& stueck = stuecke[k];
-            for (std::size_t i = von; i < bis; ++i) {
-                stueck += i == 0 ? "[\n    " : ",\n    ";
-                stueck += f(eintraege[i]).dump();
+        constexpr std::size_t kBlock = 65536;
+        for (std::size_t anfang = 0; anfang < eintraege.size(); anfang += kBlock) {
+            const std::size_t n = std::min(kBlock, eintraege.size() - anfang);
+            auto eintrag = [&](std::size_t i, std::string& ziel, const std::function<void()>* abgeben) {
+                ziel += i == 0 ? "[\n    " : ",\n    ";
+                Gib(f(eintraege[i]), ziel, abgeben);
+            };
+            if (Stueckzahl(n, gleichzeitig_) < 2) {
+                for (std::size_t i = anfang; i < anfang + n; ++i) {
+                    eintrag(i, aus_, &abgeben_);
+                    abgeben_();
+                }
+                continue;
             }
-        });
-        for (const auto& stueck : stuecke)
-            aus_ += stueck;
+            std::vector<std::string> stuecke(Stueckzahl(n, gleichzeitig_));
+            JedesStueck(n, gleichzeitig_, [&](std::size_t k, std::size_t von, std::size_t bis) {
+                for (std::size_t i = anfang + von; i < anfang + bis; ++i)
+                    eintrag(i, stuecke[k], nullptr);
+            });
+            for (auto& stueck : stuecke) {
+                aus_ += stueck;
+                std::string().swap(stueck);
+                abgeben_();
+            }
+        }
         aus_ += "\n  ]";
     }
 
-    void Ende() { aus_ += "\n}\n"; }
+    void Ende()
+    {
+        aus_ += "\n}\n";
+        abgabe_(aus_);
+        aus_.clear();
+    }
 
 private:
     void Name(std::string_view name)
@@ -161,12 +258,108 @@ private:
         aus_ += ": ";
     }
 
-    std::string& aus_;
     const bool gleichzeitig_;
+    const std::function<void(std::string&)>& abgabe_;
+    std::string aus_;
+    // passes the bytes written on once they are a mebibyte
+    const std::function<void()> abgeben_ = [this] {
+        if (aus_.size() >= (std::size_t{1} << 20)) {
+            abgabe_(aus_);
+            aus_.clear();
+        }
+    };
     bool erstes_ = false; // the version stands first
 };
 
+void Kopf(TSchreiber& j, const TDateiblock& d)
+{
+    j.Feld("titel", Text(d.Titel));
+    j.Objekt("dateien", Json{{"arbeitsdatei", Datei(d.Arbeitsdatei)},
+                           {"schluesseltabelle", Datei(d.Schluesseltabelle)},
+                           {"ergebnisdatei", Datei(d.Ergebnisdatei)}});
+}
+
+// The members of one part of the overview.
+void SchreibeTeil(TSchreiber& j, const TUebersicht& u, std::size_t teil)
+{
+    switch (teil) {
+    case 0:
+        j.Liste("arbeitsnummern", u.Arbeitsnummern, [](std::string_view e) { return Text(e); });
+        return;
+    case 1:
+        j.Liste("arbeitsbereiche", u.Arbeitsbereiche, [](std::string_view e) { return Text(e); });
+        return;
+    case 2:
+        j.Feld("temperatur", Json{{"tiefste", Zahl(u.TiefsteTemperatur)},
+                                  {"hoechste", Zahl(u.HoechsteTemperatur)},
+                                  {"tiefste_text", Text(u.TiefsteTemperatur)},
+                                  {"hoechste_text", Text(u.HoechsteTemperatur)}});
+        return;
+    case 3:
+        j.Liste("liniennummern", u.Liniennummern,
+                [](const TLinieneintrag& e) { return Json{{"wert", Text(e.Wert)}, {"text", Text(e.Text)}}; });
+        return;
+    case 4:
+        j.Liste("vermessungsstellen", u.Beobachter, [](const TBeobachtereintrag& e) {
+            return Json{{"beobachter", Text(e.Code)}, {"stelle", Text(e.Stelle)}};
+        });
+        j.Liste("beobachter", u.Beobachter, [](const TBeobachtereintrag& e) {
+            return Json{{"code", Text(e.Code)}, {"name", Text(e.Name)}, {"stelle", Text(e.Stelle)}};
+        });
+        return;
+    case 5:
+        j.Liste("instrumente", u.Instrumente, [](const TInstrumenteintrag& e) {
+            return Json{{"beobachter", Beobachter(e.Beobachter)},
+                        {"code", Text(e.Code)},
+                        {"typ", Text(e.Typ)},
+                        {"nummer", Text(e.Nummer)}};
+        });
+        return;
+    case 6:
+        j.Liste("lattenpaare", u.Lattenpaare, [](const TLattenpaareintrag& e) {
+            Json latten = Json::array();
+            for (const TLatte& l : e.Latten)
+                latten.push_back(Json{{"typ", Text(l.Typ)}, {"nummer", Text(l.Nummer)}, {"bolzenlatte", l.Bolzenlatte}});
+            return Json{{"beobachter", Beobachter(e.Beobachter)},
+                        {"code", Text(e.Code)},
+                        {"stand", Text(e.Stand)},
+                        {"latten", std::move(latten)}};
+        });
+        return;
+    case 7:
+        j.Liste("ablesefolgen", u.Ablesefolgen, [](const TAblesefolgeeintrag& e) {
+            return Json{{"beobachter", Beobachter(e.Beobachter)}, {"code", Text(e.Code)}, {"text", Text(e.Text)}};
+        });
+        return;
+    case 8:
+        j.Liste("messgenauigkeiten", u.Messgenauigkeiten, [](const TGenauigkeitseintrag& e) {
+            return Json{{"beobachter", Beobachter(e.Beobachter)},
+                        {"code", Text(e.Code)},
+                        {"bezeichnung", Text(e.Bezeichnung)}};
+        });
+        return;
+    case 9:
+        j.Liste("messzeitraeume", u.Messzeitraeume, [](const TZeitraumeintrag& e) {
+            return Json{{"beobachter", Beobachter(e.Beobachter)},
+                        {"von", IsoDatum(e.Erster)},
+                        {"bis", IsoDatum(e.Letzter)},
+                        {"von_text", Text(e.Erster.Gedruckt())},
+                        {"bis_text", Text(e.Letzter.Gedruckt())}};
+        });
+        return;
+    }
+}
+
 } // namespace
+
+void SchreibeJson(const TKopfdaten& daten, bool gleichzeitig, const std::function<void(std::string&)>& abgabe)
+{
+    TSchreiber j(gleichzeitig, abgabe);
+    Kopf(j, daten.Dateien);
+    for (std::size_t teil = 0; teil < kTeileDerUebersicht; ++teil)
+        SchreibeTeil(j, daten.Uebersicht, teil);
+    j.Ende();
+}
 
 std::string JsonDokument(const TKopfdaten& daten)
 {
@@ -175,60 +368,33 @@ std::string JsonDokument(const TKopfdaten& daten)
 
 std::string JsonDokument(const TKopfdaten& daten, bool gleichzeitig)
 {
-    const TDateiblock& d = daten.Dateien;
-    const TUebersicht& u = daten.Uebersicht;
-    std::string aus;
-    TSchreiber j(aus, gleichzeitig);
-    j.Feld("titel", Text(d.Titel));
-    j.Objekt("dateien", Json{{"arbeitsdatei", Datei(d.Arbeitsdatei)},
-                           {"schluesseltabelle", Datei(d.Schluesseltabelle)},
-                           {"ergebnisdatei", Datei(d.Ergebnisdatei)}});
-    j.Liste("arbeitsnummern", u.Arbeitsnummern, [](std::string_view e) { return Text(e); });
-    j.Liste("arbeitsbereiche", u.Arbeitsbereiche, [](std::string_view e) { return Text(e); });
-    j.Feld("temperatur", Json{{"tiefste", Zahl(u.TiefsteTemperatur)},
-                              {"hoechste", Zahl(u.HoechsteTemperatur)},
-                              {"tiefste_text", Text(u.TiefsteTemperatur)},
-                              {"hoechste_text", Text(u.HoechsteTemperatur)}});
-    j.Liste("liniennummern", u.Liniennummern,
-            [](const TLinieneintrag& e) { return Json{{"wert", Text(e.Wert)}, {"text", Text(e.Text)}}; });
-    j.Liste("vermessungsstellen", u.Beobachter, [](const TBeobachtereintrag& e) {
-        return Json{{"beobachter", Text(e.Code)}, {"stelle", Text(e.Stelle)}};
-    });
-    j.Liste("beobachter", u.Beobachter, [](const TBeobachtereintrag& e) {
-        return Json{{"code", Text(e.Code)}, {"name", Text(e.Name)}, {"stelle", Text(e.Stelle)}};
-    });
-    j.Liste("instrumente", u.Instrumente, [](const TInstrumenteintrag& e) {
-        return Json{{"beobachter", Beobachter(e.Beobachter)},
-                    {"code", Text(e.Code)},
-                    {"typ", Text(e.Typ)},
-                    {"nummer", Text(e.Nummer)}};
-    });
-    j.Liste("lattenpaare", u.Lattenpaare, [](const TLattenpaareintrag& e) {
-        Json latten = Json::array();
-        for (const TLatte& l : e.Latten)
-            latten.push_back(Json{{"typ", Text(l.Typ)}, {"nummer", Text(l.Nummer)}, {"bolzenlatte", l.Bolzenlatte}});
-        return Json{{"beobachter", Beobachter(e.Beobachter)},
-                    {"code", Text(e.Code)},
-                    {"stand", Text(e.Stand)},
-                    {"latten", std::move(latten)}};
-    });
-    j.Liste("ablesefolgen", u.Ablesefolgen, [](const TAblesefolgeeintrag& e) {
-        return Json{{"beobachter", Beobachter(e.Beobachter)}, {"code", Text(e.Code)}, {"text", Text(e.Text)}};
-    });
-    j.Liste("messgenauigkeiten", u.Messgenauigkeiten, [](const TGenauigkeitseintrag& e) {
-        return Json{{"beobachter", Beobachter(e.Beobachter)},
-                    {"code", Text(e.Code)},
-                    {"bezeichnung", Text(e.Bezeichnung)}};
-    });
-    j.Liste("messzeitraeume", u.Messzeitraeume, [](const TZeitraumeintrag& e) {
-        return Json{{"beobachter", Beobachter(e.Beobachter)},
-                    {"von", IsoDatum(e.Erster)},
-                    {"bis", IsoDatum(e.Letzter)},
-                    {"von_text", Text(e.Erster.Gedruckt())},
-                    {"bis_text", Text(e.Letzter.Gedruckt())}};
-    });
+    std::string dokument;
+    SchreibeJson(daten, gleichzeitig, [&](std::string& stueck) { dokument += stueck; });
+    return dokument;
+}
+
+void ErzeugeJson(const TDateiblock& block, const TStrecken& strecken, const TSchltab& schltab,
+                 const std::function<void(std::string&)>& abgabe)
+{
+    ErzeugeJson(block, strecken, schltab, abgabe, UebersichtInTeilen(strecken));
+}
+
+void ErzeugeJson(const TDateiblock& block, const TStrecken& strecken, const TSchltab& schltab,
+                 const std::function<void(std::string&)>& abgabe, bool inTeilen)
+{
+    if (!inTeilen) {
+        TKopfdaten daten;
+        daten.Dateien = block;
+        daten.Uebersicht = SammleUebersicht(strecken, schltab);
+        SchreibeJson(daten, daten.Uebersicht.Eintraege() >= kGleichzeitigAb && plattform::Rechenkerne() > 1, abgabe);
+        return;
+    }
+    TTeilweiseUebersicht teilweise(strecken, schltab);
+    TSchreiber j(teilweise.Gleichzeitig(), abgabe);
+    Kopf(j, block);
+    for (std::size_t teil = 0; teil < kTeileDerUebersicht; ++teil)
+        SchreibeTeil(j, teilweise.Sammle(teil), teil);
     j.Ende();
-    return aus;
 }
 
 } // namespace mirelund

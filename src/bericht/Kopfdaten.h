@@ -14,6 +14,8 @@
 
 namespace mirelund {
 
+class TNachschlagen;
+
 // The date key YYYYMMDD of a date DDMMYYYY: at most eight characters, so it
 // needs no allocation.
 class TDatumsschluessel {
@@ -126,5 +128,42 @@ TUebersicht SammleUebersicht(const TStrecken& strecken, const TSchltab& schltab,
 // From this many sections or entries on, the parts of the overview are made
 // at the same time.
 inline constexpr std::size_t kGleichzeitigAb = 8192;
+
+// The overview has ten parts, in the report's order: the work numbers, the
+// work area, the temperature, the line numbers, the offices and observers,
+// the instruments, the staff pairs, the reading orders, the accuracies and
+// the periods of measurement.
+inline constexpr std::size_t kTeileDerUebersicht = 10;
+
+// Whether the overview of these sections is to be gathered part by part
+// (TTeilweiseUebersicht): where the lists of all parts at once could take
+// more room than the work file, as with many sections of few bytes.
+bool UebersichtInTeilen(const TStrecken& strecken) noexcept;
+
+// The overview one part after the other: each part's entries are given up
+// when the next part is gathered, so that only one part's lists take room.
+// The entries are those that SammleUebersicht gives for the part.
+class TTeilweiseUebersicht {
+public:
+    TTeilweiseUebersicht(const TStrecken& strecken, const TSchltab& schltab);
+    // Long lists in pieces at the same time or not; the outcome is the same.
+    TTeilweiseUebersicht(const TStrecken& strecken, const TSchltab& schltab, bool gleichzeitig);
+    ~TTeilweiseUebersicht();
+    TTeilweiseUebersicht(const TTeilweiseUebersicht&) = delete;
+    TTeilweiseUebersicht& operator=(const TTeilweiseUebersicht&) = delete;
+
+    // Gathers part teil (below kTeileDerUebersicht): its entries in the
+    // overview, the other lists empty.  Throws EFehler(Integer) when a code of
+    // the part is no integer.
+    const TUebersicht& Sammle(std::size_t teil);
+
+    bool Gleichzeitig() const noexcept { return gleichzeitig_; }
+
+private:
+    const TStrecken& strecken_;
+    std::unique_ptr<const TNachschlagen> nachschlagen_;
+    const bool gleichzeitig_;
+    TUebersicht u_;
+};
 
 } // namespace mirelund

@@ -252,6 +252,7 @@ private:
     // The entries of the list in order.
     void Alle(std::vector<std::string_view>& ziel)
     {
+        werte_.NurNochLesen(); // ordered: the room for adding is given up before the entries take theirs
         const std::size_t n = werte_.Anzahl();
         ziel.reserve(n);
         for (std::size_t i = 0; i < n; ++i)
@@ -264,7 +265,8 @@ private:
     template <class E, class F>
     void JeEintrag(std::vector<E>& ziel, F&& f)
     {
-        const std::size_t n = werte_.Anzahl(); // orders the list: from here on it is only read
+        werte_.NurNochLesen(); // ordered: from here on only read, and the room for adding is given up
+        const std::size_t n = werte_.Anzahl();
         ziel.resize(n);
         JedesStueck(n, gleichzeitig_, [&](std::size_t, std::size_t von, std::size_t bis) {
             for (std::size_t i = von; i < bis; ++i)
@@ -341,6 +343,33 @@ private:
 
 } // namespace
 
+namespace {
+
+using Teil = void (TAbschnitt::*)();
+// in the report's order, for the failure of the first part that fails
+constexpr Teil teile[] = {
+    &TAbschnitt::Arbeitsnummern,
+    &TAbschnitt::Arbeitsbereich,
+    &TAbschnitt::Temperatur,
+    &TAbschnitt::Liniennummern,
+    &TAbschnitt::VermessungsstellenUndBeobachter,
+    &TAbschnitt::Instrumente,
+    &TAbschnitt::Lattenpaare,
+    &TAbschnitt::Ablesefolgen,
+    &TAbschnitt::Messgenauigkeiten,
+    &TAbschnitt::Messzeitraum,
+};
+static_assert(std::size(teile) == kTeileDerUebersicht);
+
+} // namespace
+
+bool UebersichtInTeilen(const TStrecken& strecken) noexcept
+{
+    // a part takes at most some hundred bytes per section while it is gathered and rendered
+    constexpr std::uint64_t kJeStreckeUndTeil = 300, kSpielraum = std::uint64_t{32} << 20;
+    return strecken.Anzahl() * kJeStreckeUndTeil * kTeileDerUebersicht > strecken.Bytes + kSpielraum;
+}
+
 TUebersicht SammleUebersicht(const TStrecken& strecken, const TSchltab& schltab)
 {
     return SammleUebersicht(strecken, schltab, strecken.Anzahl() >= kGleichzeitigAb && plattform::Rechenkerne() > 1);
@@ -348,20 +377,6 @@ TUebersicht SammleUebersicht(const TStrecken& strecken, const TSchltab& schltab)
 
 TUebersicht SammleUebersicht(const TStrecken& strecken, const TSchltab& schltab, bool gleichzeitig)
 {
-    using Teil = void (TAbschnitt::*)();
-    // in the report's order, for the failure of the first part that fails
-    static constexpr Teil teile[] = {
-        &TAbschnitt::Arbeitsnummern,
-        &TAbschnitt::Arbeitsbereich,
-        &TAbschnitt::Temperatur,
-        &TAbschnitt::Liniennummern,
-        &TAbschnitt::VermessungsstellenUndBeobachter,
-        &TAbschnitt::Instrumente,
-        &TAbschnitt::Lattenpaare,
-        &TAbschnitt::Ablesefolgen,
-        &TAbschnitt::Messgenauigkeiten,
-        &TAbschnitt::Messzeitraum,
-    };
     constexpr std::size_t n = std::size(teile);
     const TNachschlagen nachschlagen(schltab);
     TUebersicht u;
@@ -374,6 +389,27 @@ TUebersicht SammleUebersicht(const TStrecken& strecken, const TSchltab& schltab,
         u.Listen[i]->Werte.NurNochLesen(); // the entries point into its texts; the rest is not needed
     });
     return u;
+}
+
+TTeilweiseUebersicht::TTeilweiseUebersicht(const TStrecken& strecken, const TSchltab& schltab, bool gleichzeitig)
+    : strecken_(strecken), nachschlagen_(std::make_unique<TNachschlagen>(schltab)), gleichzeitig_(gleichzeitig)
+{
+}
+
+TTeilweiseUebersicht::TTeilweiseUebersicht(const TStrecken& strecken, const TSchltab& schltab)
+    : TTeilweiseUebersicht(strecken, schltab, strecken.Anzahl() >= kGleichzeitigAb && plattform::Rechenkerne() > 1)
+{
+}
+
+TTeilweiseUebersicht::~TTeilweiseUebersicht() = default;
+
+const TUebersicht& TTeilweiseUebersicht::Sammle(std::size_t teil)
+{
+    u_ = TUebersicht(); // the part before is given up
+    u_.Listen.push_back(std::make_unique<TUebersicht::TListe>());
+    TAbschnitt abschnitt(strecken_, *nachschlagen_, u_, u_.Listen[0]->Werte, gleichzeitig_);
+    (abschnitt.*teile[teil])();
+    return u_;
 }
 
 } // namespace mirelund

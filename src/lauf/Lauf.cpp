@@ -90,73 +90,125 @@ TErgebnis Fehlschlag(std::exception_ptr fehler, const std::string& ergebnisdatei
     return e;
 }
 
-// What a run renders: the JSON document, or the report's lines.
-struct TDarstellung {
-    bool IstJson = false;
-    std::string Json;
-    TTextliste Zeilen;
+// Where a run's rendering goes, piece by piece in order: into memory, or
+// into the result file, which is saved as a whole or not at all.  The file
+// is created only once more than kPuffer bytes have come, so that a report
+// of ordinary size is saved as one piece at the end.  A failure to create or
+// write it is kept until Ende, so that a failure of the gathering that
+// comes after it is the one reported, as when the whole report is made
+// before it is saved.
+class TAblage {
+public:
+    explicit TAblage(std::string* speicher) : speicher_(speicher) {}
+    explicit TAblage(const std::string& ergebnisdatei) : ergebnisdatei_(ergebnisdatei) {}
+
+    // The lines, each ended by CR LF; they are given up.
+    void Zeilen(TTextliste& zeilen)
+    {
+        constexpr std::string_view crlf = "\r\n";
+        for (std::string& zeile : zeilen) {
+            if (speicher_) {
+                speicher_->append(zeile).append(crlf);
+            } else if (zeile.size() > kStueck) {
+                // a long line (a value may be as long as the work file) as it stands
+                Nimm(std::move(zeile));
+                Nimm(std::string(crlf));
+            } else {
+                if (!sammelt_ || stuecke_.back().size() + zeile.size() + crlf.size() > kStueck) {
+                    stuecke_.emplace_back().reserve(kStueck);
+                    sammelt_ = true;
+                }
+                stuecke_.back().append(zeile).append(crlf);
+                gepuffert_ += zeile.size() + crlf.size();
+            }
+            std::string().swap(zeile);
+            Weiter();
+        }
+    }
+
+    // Bytes as they are; they are given up.
+    void Text(std::string& text)
+    {
+        if (speicher_) {
+            speicher_->append(text);
+            text.clear();
+            return;
+        }
+        Nimm(std::move(text));
+        text = std::string();
+        Weiter();
+    }
+
+    // Everything that has come is saved (or kept in memory); a failure
+    // kept is thrown now.
+    void Ende()
+    {
+        if (speicher_)
+            return;
+        Schreibe();
+        if (fehler_)
+            std::rethrow_exception(fehler_);
+        datei_->Abschliessen();
+    }
+
+private:
+    static constexpr std::size_t kStueck = std::size_t{1} << 20, kPuffer = std::size_t{16} << 20;
+
+    void Nimm(std::string&& stueck)
+    {
+        gepuffert_ += stueck.size();
+        stuecke_.push_back(std::move(stueck));
+        sammelt_ = false;
+    }
+
+    void Weiter()
+    {
+        if (gepuffert_ > kPuffer)
+            Schreibe();
+    }
+
+    void Schreibe()
+    {
+        if (!fehler_) {
+            try {
+                if (!datei_)
+                    datei_ = std::make_unique<plattform::Schreibdatei>(ergebnisdatei_);
+                const std::vector<std::string_view> teile(stuecke_.begin(), stuecke_.end());
+                datei_->Schreibe(teile);
+            } catch (...) {
+                fehler_ = std::current_exception();
+                datei_.reset(); // its new file is removed; the old one keeps its bytes
+            }
+        }
+        stuecke_.clear();
+        sammelt_ = false;
+        gepuffert_ = 0;
+    }
+
+    std::string* speicher_ = nullptr;
+    std::string ergebnisdatei_;
+    std::unique_ptr<plattform::Schreibdatei> datei_;
+    std::exception_ptr fehler_;
+    std::vector<std::string> stuecke_; // not yet written
+    bool sammelt_ = false;             // the last piece takes further short lines
+    std::size_t gepuffert_ = 0;
 };
 
-// The work of a run up to the saving: both files loaded, the header data
-// gathered and rendered.  befunde gets the findings of loading the key table
-// where zahl is wanted.
-TDarstellung Darstellung(const std::string& arbeitsdatei, const std::string& schluesseltabelle,
-                         const std::string& ergebnisdatei, const std::string& titel, Form form, TStrecken& strecken,
-                         TSchltab& schltab, TBefunde* befunde)
+// The work of a run: both files loaded, the header data gathered, rendered
+// and passed to the ablage piece by piece.  befunde gets the findings of
+// loading the key table where zahl is wanted.
+void Stelle(const std::string& arbeitsdatei, const std::string& schluesseltabelle, const std::string& ergebnisdatei,
+            const std::string& titel, Form form, TStrecken& strecken, TSchltab& schltab, TBefunde* befunde,
+            TAblage& ablage)
 {
     LadeArbeitsdatei(strecken, arbeitsdatei);
     LadeSchluesseltabelle(schltab, schluesseltabelle, befunde);
-    TKopfdaten daten;
-    daten.Dateien = SammleDateiblock(arbeitsdatei, schluesseltabelle, ergebnisdatei, titel);
-    daten.Uebersicht = SammleUebersicht(strecken, schltab);
-    TDarstellung d;
-    d.IstJson = form == Form::Json;
-    if (d.IstJson)
-        d.Json = JsonDokument(daten);
+    const TDateiblock block = SammleDateiblock(arbeitsdatei, schluesseltabelle, ergebnisdatei, titel);
+    if (form == Form::Json)
+        ErzeugeJson(block, strecken, schltab, [&](std::string& stueck) { ablage.Text(stueck); });
     else
-        SchreibeBericht(daten, d.Zeilen);
-    return d;
-}
-
-// The bytes of the rendering in one piece.
-std::string Inhalt(TDarstellung&& d) { return d.IstJson ? std::move(d.Json) : VerbindeZeilen(std::move(d.Zeilen)); }
-
-// Saves the rendering.  The report's lines go in pieces: the short ones
-// joined by the mebibyte, a long one (a value may be as long as the work
-// file) as it stands, so that it is not held twice.
-void Speichere(const std::string& ergebnisdatei, TDarstellung&& d)
-{
-    if (d.IstJson) {
-        plattform::SpeichereDatei(ergebnisdatei, d.Json);
-        return;
-    }
-    constexpr std::size_t kStueck = std::size_t{1} << 20;
-    constexpr std::string_view crlf = "\r\n";
-    std::vector<std::string> verbunden;              // the joined short lines, by pieces
-    std::vector<std::pair<bool, std::size_t>> teile; // a long line (its number) or a piece of verbunden
-    for (std::size_t i = 0; i < d.Zeilen.size(); ++i) {
-        if (d.Zeilen[i].size() > kStueck) {
-            teile.emplace_back(true, i);
-            continue;
-        }
-        if (teile.empty() || teile.back().first || verbunden.back().size() > kStueck) {
-            verbunden.emplace_back();
-            teile.emplace_back(false, verbunden.size() - 1);
-        }
-        verbunden.back().append(d.Zeilen[i]).append(crlf);
-        std::string().swap(d.Zeilen[i]); // copied: given up
-    }
-    std::vector<std::string_view> stuecke;
-    stuecke.reserve(2 * teile.size());
-    for (const auto& [lang, k] : teile) {
-        if (lang) {
-            stuecke.emplace_back(d.Zeilen[k]);
-            stuecke.emplace_back(crlf);
-        } else {
-            stuecke.emplace_back(verbunden[k]);
-        }
-    }
-    plattform::SpeichereDatei(ergebnisdatei, stuecke);
+        ErzeugeBericht(block, strecken, schltab, [&](TTextliste& zeilen) { ablage.Zeilen(zeilen); });
+    ablage.Ende();
 }
 
 bool FormGueltig(Form form) { return form == Form::Bericht || form == Form::Json; }
@@ -188,8 +240,9 @@ TErgebnis Headerdaten(const char* arbeitsdateiZ, const char* schluesseltabelleZ,
 
         TArbeitsobjekte o;
         TBefunde befunde(0); // counted, not listed
-        Speichere(ergebnisdatei, Darstellung(arbeitsdatei, schluesseltabelle, ergebnisdatei, Text(titelZ), form,
-                                             *o.Strecken, *o.Schltab, zahl ? &befunde : nullptr));
+        TAblage ablage(ergebnisdatei);
+        Stelle(arbeitsdatei, schluesseltabelle, ergebnisdatei, Text(titelZ), form, *o.Strecken, *o.Schltab,
+               zahl ? &befunde : nullptr, ablage);
         if (zahl) {
             // the result is saved: counting the findings can no longer fail the run
             try {
@@ -219,8 +272,9 @@ TErgebnis Erzeuge(const char* arbeitsdateiZ, const char* schluesseltabelleZ, con
             return Mit(MIRELUND_FEHLER_INTERN);
         TArbeitsobjekte o;
         TErgebnis e;
-        e.Text = Inhalt(Darstellung(arbeitsdatei, schluesseltabelle, Text(ergebnisnameZ), Text(titelZ), form,
-                                    *o.Strecken, *o.Schltab, nullptr));
+        TAblage ablage(&e.Text);
+        Stelle(arbeitsdatei, schluesseltabelle, Text(ergebnisnameZ), Text(titelZ), form, *o.Strecken, *o.Schltab,
+               nullptr, ablage);
         return e;
     } catch (...) {
         return Fehlschlag(std::current_exception(), {});

@@ -75,4 +75,28 @@ void SpeichereDatei(const std::string& name, std::string_view inhalt);
 // The same for a content in pieces, one after the other.
 void SpeichereDatei(const std::string& name, std::span<const std::string_view> inhalt);
 
+// A file saved in pieces as they are made, as a whole or not at all, as by
+// SpeichereDatei: the pieces go to a new file in the same folder, which takes
+// the place of the old one in Abschliessen.  Until then the old file keeps
+// its bytes, and a Schreibdatei given up without it (a failure, an
+// exception) removes its new file.  The constructor throws
+// EFehler(Erstellen), Schreibe EFehler(Schreiben), Abschliessen either; after
+// a failure nothing more can be written.
+class Schreibdatei {
+public:
+    explicit Schreibdatei(const std::string& name);
+    ~Schreibdatei();
+    Schreibdatei(const Schreibdatei&) = delete;
+    Schreibdatei& operator=(const Schreibdatei&) = delete;
+
+    void Schreibe(std::span<const std::string_view> inhalt);
+    void Schreibe(std::string_view inhalt) { Schreibe({&inhalt, 1}); }
+    void Abschliessen();
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
 } // namespace mirelund::plattform

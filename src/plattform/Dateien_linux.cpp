@@ -103,18 +103,6 @@ bool SchreibeAlles(int fd, std::span<const std::string_view> inhalt)
     return ok;
 }
 
-// A pipe, a device or a socket is written into as it is: replacing it by a
-// file would take its place away (think of /dev/null or /dev/stdout).  A
-// named pipe waits for its reader, as pipes do.
-void SchreibeHinein(const std::string& name, const std::string& ziel, std::span<const std::string_view> inhalt)
-{
-    Deskriptor fd(::open(ziel.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
-    if (fd.get() < 0)
-        WirfErstellen(name);
-    if (!SchreibeAlles(fd.get(), inhalt))
-        WirfSchreiben();
-}
-
 std::string Ordner(const std::string& pfad)
 {
     auto strich = pfad.rfind('/');
@@ -275,69 +263,124 @@ void SpeichereDatei(const std::string& name, std::string_view inhalt) { Speicher
 
 void SpeichereDatei(const std::string& name, std::span<const std::string_view> inhalt)
 {
+    Schreibdatei datei(name);
+    datei.Schreibe(inhalt);
+    datei.Abschliessen();
+}
+
+struct Schreibdatei::Impl {
+    std::string Name, Ziel, Zwischen; // as passed; the file replaced; the new file ("" where written into directly)
+    Deskriptor Alt, Fd;
+    bool Fertig = false;
+
+    // The new file is given up: removed, and nothing more is written.
+    void Verwerfen() noexcept
+    {
+        if (!Zwischen.empty() && !Fertig)
+            ::unlink(Zwischen.c_str());
+        Fd.reset(-1);
+        Fertig = true;
+    }
+};
+
+Schreibdatei::Schreibdatei(const std::string& name) : impl_(std::make_unique<Impl>())
+{
+    Impl& d = *impl_;
+    d.Name = name;
     if (name.empty())
         WirfErstellen(name);
 
-    std::string ziel = name;
+    d.Ziel = name;
     struct stat lst;
     if (::lstat(name.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
         // replace the file the link points to, not the link
         if (char* echt = ::realpath(name.c_str(), nullptr)) {
-            ziel = echt;
+            d.Ziel = echt;
             std::free(echt);
         }
     }
     struct stat st;
-    bool vorhanden = ::stat(ziel.c_str(), &st) == 0;
+    bool vorhanden = ::stat(d.Ziel.c_str(), &st) == 0;
     if (vorhanden && S_ISDIR(st.st_mode))
         WirfErstellen(name);
-    if (!vorhanden && ziel.back() == '/')
+    if (!vorhanden && d.Ziel.back() == '/')
         WirfErstellen(name);
     // a file that may not be written is not replaced either
-    if (vorhanden && ::access(ziel.c_str(), W_OK) != 0)
+    if (vorhanden && ::access(d.Ziel.c_str(), W_OK) != 0)
         WirfErstellen(name);
     if (vorhanden && !S_ISREG(st.st_mode)) {
-        SchreibeHinein(name, ziel, inhalt);
+        // A pipe, a device or a socket is written into as it is: replacing it by a
+        // file would take its place away (think of /dev/null or /dev/stdout).  A
+        // named pipe waits for its reader, as pipes do.
+        d.Fd.reset(::open(d.Ziel.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
+        if (d.Fd.get() < 0)
+            WirfErstellen(name);
         return;
     }
 
     // Nobody of ours may read or write the old file while it is replaced.
-    Deskriptor alt(vorhanden ? ::open(ziel.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK) : -1);
-    if (alt.get() >= 0 && ::flock(alt.get(), LOCK_EX | LOCK_NB) != 0)
+    d.Alt.reset(vorhanden ? ::open(d.Ziel.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK) : -1);
+    if (d.Alt.get() >= 0 && ::flock(d.Alt.get(), LOCK_EX | LOCK_NB) != 0)
         WirfErstellen(name);
 
-    std::string zwischen;
-    Deskriptor fd;
-    for (int versuch = 0; versuch < 100 && fd.get() < 0; ++versuch) {
-        zwischen = Zwischenname(ziel);
+    for (int versuch = 0; versuch < 100 && d.Fd.get() < 0; ++versuch) {
+        std::string zwischen = Zwischenname(d.Ziel);
         int neu = ::open(zwischen.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
-        if (neu >= 0)
-            fd.reset(neu);
-        else if (errno != EEXIST)
+        if (neu >= 0) {
+            d.Fd.reset(neu);
+            d.Zwischen = std::move(zwischen);
+        } else if (errno != EEXIST) {
             WirfErstellen(name);
+        }
     }
-    if (fd.get() < 0)
+    if (d.Fd.get() < 0)
         WirfErstellen(name);
 
-    auto verwerfen = [&] { ::unlink(zwischen.c_str()); };
-    ::flock(fd.get(), LOCK_EX | LOCK_NB);
+    ::flock(d.Fd.get(), LOCK_EX | LOCK_NB);
     if (vorhanden) {
         // the new file takes the place of the old one with its owner and rights
-        if (::fchown(fd.get(), st.st_uid, st.st_gid) != 0) {
+        if (::fchown(d.Fd.get(), st.st_uid, st.st_gid) != 0) {
             // not allowed for others' files: the new file stays ours
         }
-        (void)::fchmod(fd.get(), st.st_mode & 07777);
+        (void)::fchmod(d.Fd.get(), st.st_mode & 07777);
     }
+}
 
-    if (!SchreibeAlles(fd.get(), inhalt) || ::fsync(fd.get()) != 0) {
-        verwerfen();
+Schreibdatei::~Schreibdatei() { impl_->Verwerfen(); }
+
+void Schreibdatei::Schreibe(std::span<const std::string_view> inhalt)
+{
+    Impl& d = *impl_;
+    if (d.Fertig)
+        WirfSchreiben();
+    if (!SchreibeAlles(d.Fd.get(), inhalt)) {
+        d.Verwerfen();
         WirfSchreiben();
     }
-    if (::rename(zwischen.c_str(), ziel.c_str()) != 0) {
-        verwerfen();
-        WirfErstellen(name);
+}
+
+void Schreibdatei::Abschliessen()
+{
+    Impl& d = *impl_;
+    if (d.Fertig)
+        WirfSchreiben();
+    if (d.Zwischen.empty()) {
+        d.Fertig = true; // written into directly
+        d.Fd.reset(-1);
+        return;
     }
-    Deskriptor ordner(::open(Ordner(ziel).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (::fsync(d.Fd.get()) != 0) {
+        d.Verwerfen();
+        WirfSchreiben();
+    }
+    if (::rename(d.Zwischen.c_str(), d.Ziel.c_str()) != 0) {
+        d.Verwerfen();
+        WirfErstellen(d.Name);
+    }
+    d.Fertig = true;
+    d.Fd.reset(-1);
+    d.Alt.reset(-1);
+    Deskriptor ordner(::open(Ordner(d.Ziel).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (ordner.get() >= 0)
         (void)::fsync(ordner.get());
 }

@@ -144,6 +144,32 @@ void SpeichereDatei(const std::string& name, std::string_view inhalt) { Speicher
 
 void SpeichereDatei(const std::string& name, std::span<const std::string_view> inhalt)
 {
+    Schreibdatei datei(name);
+    datei.Schreibe(inhalt);
+    datei.Abschliessen();
+}
+
+struct Schreibdatei::Impl {
+    std::string Name, Zwischen; // as passed; the new file
+    Griff H;
+    bool Fertig = false;
+
+    // The new file is given up: removed, and nothing more is written.
+    void Verwerfen() noexcept
+    {
+        if (!Fertig) {
+            H.Schliessen();
+            if (!Zwischen.empty())
+                ::DeleteFileA(Zwischen.c_str());
+        }
+        Fertig = true;
+    }
+};
+
+Schreibdatei::Schreibdatei(const std::string& name) : impl_(std::make_unique<Impl>())
+{
+    Impl& d = *impl_;
+    d.Name = name;
     if (name.empty())
         WirfErstellen(name);
     DWORD attr = ::GetFileAttributesA(name.c_str());
@@ -163,40 +189,50 @@ void SpeichereDatei(const std::string& name, std::span<const std::string_view> i
             merkmale = behalten;
     }
 
-    std::string zwischen;
-    Griff h;
-    for (int versuch = 0; versuch < 100 && !h.gueltig(); ++versuch) {
-        zwischen = Zwischenname(name);
+    for (int versuch = 0; versuch < 100 && !d.H.gueltig(); ++versuch) {
+        std::string zwischen = Zwischenname(name);
         // nobody else may open the new file while it is written
         HANDLE neu = ::CreateFileA(zwischen.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, merkmale, nullptr);
         if (neu != INVALID_HANDLE_VALUE) {
-            h.reset(neu);
+            d.H.reset(neu);
+            d.Zwischen = std::move(zwischen);
         } else {
             DWORD fehler = ::GetLastError();
             if (fehler != ERROR_FILE_EXISTS && fehler != ERROR_ALREADY_EXISTS)
                 WirfErstellen(name);
         }
     }
-    if (!h.gueltig())
+    if (!d.H.gueltig())
         WirfErstellen(name);
+}
 
-    auto verwerfen = [&] {
-        h.Schliessen();
-        ::DeleteFileA(zwischen.c_str());
-    };
-    if (!SchreibeAlles(h.get(), inhalt) || !::FlushFileBuffers(h.get())) {
-        verwerfen();
+Schreibdatei::~Schreibdatei() { impl_->Verwerfen(); }
+
+void Schreibdatei::Schreibe(std::span<const std::string_view> inhalt)
+{
+    Impl& d = *impl_;
+    if (d.Fertig)
+        WirfSchreiben();
+    if (!SchreibeAlles(d.H.get(), inhalt)) {
+        d.Verwerfen();
         WirfSchreiben();
     }
-    if (!h.Schliessen()) {
-        ::DeleteFileA(zwischen.c_str());
+}
+
+void Schreibdatei::Abschliessen()
+{
+    Impl& d = *impl_;
+    if (d.Fertig)
+        WirfSchreiben();
+    if (!::FlushFileBuffers(d.H.get()) || !d.H.Schliessen()) {
+        d.Verwerfen();
         WirfSchreiben();
     }
-
-    if (!::MoveFileExA(zwischen.c_str(), name.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        ::DeleteFileA(zwischen.c_str());
-        WirfErstellen(name);
+    if (!::MoveFileExA(d.Zwischen.c_str(), d.Name.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        d.Verwerfen();
+        WirfErstellen(d.Name);
     }
+    d.Fertig = true;
 }
 
 bool LiesAnfang(const std::string& name, std::size_t anzahl, std::string& anfang)
