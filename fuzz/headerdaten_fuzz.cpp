@@ -180,9 +180,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten, std::size_t gro
             PRUEFE(m.Code == e.Code && m.Argument == e.Argument, info + ": in memory " + std::to_string(m.Code));
         }
         mirelund::TErgebnis verortet = e;
-        mirelund::Verorte(verortet, arbeit.c_str(), schluessel.c_str());
-        PRUEFE(verortet.Zeile > 0 && (verortet.Datei == arbeit || verortet.Datei == schluessel) &&
-                   verortet.Wert == e.Argument,
+        const bool platziert = mirelund::Verorte(verortet, arbeit.c_str(), schluessel.c_str());
+        PRUEFE(platziert && verortet.Zeile > 0 && (verortet.Datei == arbeit || verortet.Datei == schluessel),
                info + ": no place for the code");
         // the check finds the code that failed the run (unless errors were left out of its list:
         // then the place above is the check's)

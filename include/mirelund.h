@@ -246,7 +246,9 @@ MIRELUND_API const char* MIRELUND_CALL mirelund_text(const mirelund_ergebnis* er
  * the line in it (from 1; 0 where none is known), and for a code that is no
  * integer the key it stands under and its value as the run reads it (the
  * work file's values are taken upper-cased).  The empty text or 0 where
- * there is none.  The value is the whole value, however long.
+ * there is none.  The value is the whole value, however long, and so is a
+ * message that names it: a message is made when it is first asked for (the
+ * empty text where there is no room for it).
  */
 MIRELUND_API const char* MIRELUND_CALL mirelund_meldung(const mirelund_ergebnis* ergebnis);
 MIRELUND_API const char* MIRELUND_CALL mirelund_meldung_utf8(const mirelund_ergebnis* ergebnis);

@@ -327,6 +327,95 @@ INSTANTIATE_TEST_SUITE_P(, Dateigroesse, ::testing::ValuesIn(grenzfaelle),
                          [](const auto& fall) { return std::string(fall.param.name); });
 
 // ---------------------------------------------------------------------------
+// A report of many mebibytes of a work file of short sections is gathered
+// and saved part by part, as it comes.  It has the bytes of the report made
+// in memory, and a failure keeps the folder as it was; the failure of the
+// gathering that comes after a failure to create or write the file is the
+// one reported, as when the report is made before it is saved.
+
+// Sections of a work number of their own (some 64 bytes each in the report)
+// and codes the sample's key table knows; the last one's accuracy code (in
+// the ninth of the ten parts) is genau.
+std::string KurzeStrecken(const std::string& genau)
+{
+    std::string text;
+    constexpr int n = 300000;
+    for (int i = 0; i < n; ++i) {
+        char zeile[160];
+        std::snprintf(zeile, sizeof zeile,
+                      "VERSION,14,ARB_NR,%062d,BEOB,0101,INSTR,0011,LATTEN,0501,GENAU,%s,ABLFOLGE,1,DATUM,01062007\n",
+                      i, i + 1 == n ? genau.c_str() : "1");
+        text += zeile;
+    }
+    return text;
+}
+
+struct Stueckfall {
+    const char* name;
+    std::string genau;
+    std::string ergebnis;
+    long grenze; // RLIMIT_FSIZE of the command line, -1 for none
+    int code;
+};
+
+void PrintTo(const Stueckfall& f, std::ostream* os) { *os << f.name; }
+
+class Stueckweise : public ::testing::TestWithParam<Stueckfall> {};
+
+TEST_P(Stueckweise, GanzOderGarNicht)
+{
+    const Stueckfall& f = GetParam();
+    Beispielordner ordner;
+    SchreibeDatei(ordner / "arbeit.txt", KurzeStrecken(f.genau));
+    SchreibeDatei(ordner / "ergebnis.txt", alterBericht);
+    const auto vorher = Inhalt(ordner);
+
+    if (f.grenze < 0) {
+        ImOrdner hier(ordner.Pfad());
+        EXPECT_EQ(Headerdaten("arbeit.txt", "schluessel.txt", f.ergebnis.c_str(), "T"), f.code);
+    } else {
+        Lauf lauf = Kommando(ordner.Pfad(), {"--still", "arbeit.txt", "schluessel.txt", f.ergebnis, "T"}, {},
+                             f.grenze);
+        EXPECT_EQ(lauf.Signal, 0);
+        EXPECT_EQ(lauf.Status, f.code);
+    }
+    if (f.code != 0) {
+        EXPECT_EQ(Inhalt(ordner), vorher);
+        return;
+    }
+    const std::string bericht = LiesDatei(ordner / "ergebnis.txt");
+    EXPECT_GT(bericht.size(), std::size_t{18} << 20);
+    EXPECT_EQ(ordner.Eintraege(), (std::vector<std::string>{"arbeit.txt", "ergebnis.txt", "schluessel.txt"}));
+
+    mirelund_ergebnis* e = nullptr;
+    {
+        ImOrdner hier(ordner.Pfad());
+        ASSERT_EQ(mirelund_erzeugen("arbeit.txt", "schluessel.txt", "ergebnis.txt", "T", MIRELUND_FORM_BERICHT, &e), 0);
+    }
+    std::size_t laenge = 0;
+    const char* text = mirelund_text(e, &laenge);
+    ASSERT_NE(text, nullptr);
+    auto gespeichert = Zeilen(bericht), erzeugt = Zeilen(std::string(text, laenge));
+    mirelund_freigeben(e);
+    ASSERT_EQ(gespeichert.size(), erzeugt.size());
+    ASSERT_GT(gespeichert.size(), 12u);
+    gespeichert[11] = erzeugt[11] = ""; // the current time
+    EXPECT_TRUE(gespeichert == erzeugt);
+}
+
+const Stueckfall stueckfaelle[] = {
+    {"Gespeichert", "1", "ergebnis.txt", -1, 0},
+    {"CodeNachDemErstenStueck", "2Y", "ergebnis.txt", -1, 22},
+    {"CodeNachVergeblichemErstellen", "2Y", "fehlt/ergebnis.txt", -1, 22},
+    {"ErstellenVergeblich", "1", "fehlt/ergebnis.txt", -1, 24},
+    {"CodeNachSchreibfehler", "2Y", "ergebnis.txt", 4 << 20, 22},
+    {"Schreibfehler", "1", "ergebnis.txt", 4 << 20, 25},
+};
+
+INSTANTIATE_TEST_SUITE_P(, Stueckweise, ::testing::ValuesIn(stueckfaelle),
+                         [](const auto& fall) { return std::string(fall.param.name); });
+
+// ---------------------------------------------------------------------------
 // What a successful save keeps of the file it replaces.
 
 TEST(Ersetzen, RechteDerAltenDateiBleiben)

@@ -4,6 +4,7 @@
 #include "basis/Zeichensatz.h"
 #include "lauf/Lauf.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstring>
 #include <memory>
@@ -16,8 +17,45 @@
 // outcome with every text it hands out.
 struct mirelund_ergebnis {
     mirelund::TErgebnis Ergebnis; // its Text is set only by a successful mirelund_erzeugen
-    std::string Meldung, MeldungUtf8;
+    // The failure's value is its Argument (a code that is no integer, placed),
+    // which is then not held a second time.
+    bool WertIstArgument = false;
     std::vector<std::string> BefundtexteUtf8;
+
+    // The messages, made when first asked for (that of a long value is as
+    // long): several threads may ask at once, and the first one made stays.
+    const std::string& Meldung(bool utf8) const
+    {
+        std::atomic<const std::string*>& meldung = meldungen_[utf8 ? 1 : 0];
+        if (const std::string* da = meldung.load(std::memory_order_acquire))
+            return *da;
+        std::unique_ptr<const std::string> neu;
+        try {
+            if (Ergebnis.Code != MIRELUND_OK && !(istPruefung_ && Ergebnis.Code <= 2))
+                neu = std::make_unique<const std::string>(utf8 ? Ergebnis.MeldungUtf8() : Ergebnis.Meldung());
+        } catch (...) {
+        }
+        if (!neu)
+            return leer_; // none, or no room for it
+        const std::string* erwartet = nullptr;
+        if (meldung.compare_exchange_strong(erwartet, neu.get(), std::memory_order_acq_rel))
+            return *neu.release();
+        return *erwartet; // another thread's came first
+    }
+
+    explicit mirelund_ergebnis(bool istPruefung) : istPruefung_(istPruefung) {}
+    ~mirelund_ergebnis()
+    {
+        for (auto& m : meldungen_)
+            delete m.load();
+    }
+    mirelund_ergebnis(const mirelund_ergebnis&) = delete;
+    mirelund_ergebnis& operator=(const mirelund_ergebnis&) = delete;
+
+private:
+    const bool istPruefung_;
+    mutable std::atomic<const std::string*> meldungen_[2] = {nullptr, nullptr}; // Windows-1252, UTF-8
+    const std::string leer_;
 };
 
 namespace {
@@ -43,13 +81,9 @@ int Ausgeben(mirelund::TErgebnis&& e, bool istPruefung, const char* arbeitsdatei
         return code;
     *ergebnis = nullptr;
     try {
-        auto objekt = std::make_unique<mirelund_ergebnis>();
-        const bool fehlschlag = code != MIRELUND_OK && !(istPruefung && code <= 2);
-        if (fehlschlag) {
-            mirelund::Verorte(e, arbeitsdatei, schluesseltabelle);
-            objekt->Meldung = e.Meldung();
-            objekt->MeldungUtf8 = e.MeldungUtf8();
-        }
+        auto objekt = std::make_unique<mirelund_ergebnis>(istPruefung);
+        if (code == MIRELUND_FEHLER_INTEGER)
+            objekt->WertIstArgument = mirelund::Verorte(e, arbeitsdatei, schluesseltabelle);
         objekt->BefundtexteUtf8.reserve(e.Befunde.size());
         for (const auto& b : e.Befunde)
             objekt->BefundtexteUtf8.push_back(mirelund::Cp1252NachUtf8(b.Text));
@@ -129,12 +163,12 @@ MIRELUND_API const char* MIRELUND_CALL mirelund_text(const mirelund_ergebnis* er
 
 MIRELUND_API const char* MIRELUND_CALL mirelund_meldung(const mirelund_ergebnis* ergebnis)
 {
-    return Leer(ergebnis ? &ergebnis->Meldung : nullptr);
+    return Leer(ergebnis ? &ergebnis->Meldung(false) : nullptr);
 }
 
 MIRELUND_API const char* MIRELUND_CALL mirelund_meldung_utf8(const mirelund_ergebnis* ergebnis)
 {
-    return Leer(ergebnis ? &ergebnis->MeldungUtf8 : nullptr);
+    return Leer(ergebnis ? &ergebnis->Meldung(true) : nullptr);
 }
 
 MIRELUND_API const char* MIRELUND_CALL mirelund_fehlerdatei(const mirelund_ergebnis* ergebnis)
@@ -154,7 +188,9 @@ MIRELUND_API const char* MIRELUND_CALL mirelund_fehlerschluessel(const mirelund_
 
 MIRELUND_API const char* MIRELUND_CALL mirelund_fehlerwert(const mirelund_ergebnis* ergebnis)
 {
-    return Leer(ergebnis ? &ergebnis->Ergebnis.Wert : nullptr);
+    if (!ergebnis)
+        return "";
+    return ergebnis->WertIstArgument ? ergebnis->Ergebnis.Argument.c_str() : "";
 }
 
 MIRELUND_API size_t MIRELUND_CALL mirelund_befunde(const mirelund_ergebnis* ergebnis)

@@ -352,20 +352,21 @@ bool Platziere(TErgebnis& e, const char* arbeitsdatei, const char* schluesseltab
 
 } // namespace
 
-void Verorte(TErgebnis& e, const char* arbeitsdatei, const char* schluesseltabelle, const TWertmuster& wert) noexcept
+bool Verorte(TErgebnis& e, const char* arbeitsdatei, const char* schluesseltabelle, const TWertmuster& wert) noexcept
 {
     try {
-        Platziere(e, arbeitsdatei, schluesseltabelle, wert);
+        return Platziere(e, arbeitsdatei, schluesseltabelle, wert);
     } catch (...) {
+        return false;
     }
 }
 
-void Verorte(TErgebnis& e, const char* arbeitsdatei, const char* schluesseltabelle) noexcept
+bool Verorte(TErgebnis& e, const char* arbeitsdatei, const char* schluesseltabelle) noexcept
 {
     try {
-        if (e.Code == MIRELUND_FEHLER_INTEGER && Platziere(e, arbeitsdatei, schluesseltabelle, TWertmuster(e.Argument)))
-            e.Wert = e.Argument; // the whole value, where the finding keeps its beginning
+        return Platziere(e, arbeitsdatei, schluesseltabelle, TWertmuster(e.Argument));
     } catch (...) {
+        return false;
     }
 }
 

@@ -26,10 +26,11 @@ struct TErgebnis {
 
     // Where the failure lies, as far as known: the file (a name as passed),
     // the line in it (from 1; 0: unknown), and for a code that is no integer
-    // the key it stands under and its value.  Verorte finds the line.
+    // the key it stands under (its value is the Argument).  Verorte finds the
+    // line.
     std::string Datei;
     std::uint64_t Zeile = 0;
-    std::string Schluessel, Wert;
+    std::string Schluessel;
 
     std::string Text; // the report or the document of Erzeuge
     TBefunde Befunde; // the findings of Pruefe (the first kBefundeHoechstens listed, all counted)
@@ -69,15 +70,16 @@ bool IstErgebnisanfang(std::string_view anfang) noexcept;
 
 // The line, key and value of a failure of a run on these files: for a code
 // that is no integer, the first error of the check that names its value
-// (ErsterFehlerMitWert; no list of findings is kept), with the failure's
-// whole value.  Reads both files once more, and the work file up to that
-// error's section a third time for its line.  Never throws; leaves what it
-// cannot find.
-void Verorte(TErgebnis& ergebnis, const char* arbeitsdatei, const char* schluesseltabelle) noexcept;
+// (ErsterFehlerMitWert; no list of findings is kept).  Reads both files
+// once more, and the work file up to that error's section a third time for
+// its line.  Never throws; leaves what it cannot find.  True where the
+// failure was placed: its value is then the failure's whole Argument.
+bool Verorte(TErgebnis& ergebnis, const char* arbeitsdatei, const char* schluesseltabelle) noexcept;
 
 // The same for the failure's value given by its pattern (the failure's
-// Argument may have been shortened meanwhile), without setting Wert.
-void Verorte(TErgebnis& ergebnis, const char* arbeitsdatei, const char* schluesseltabelle,
+// Argument may have been shortened meanwhile); true where the failure was
+// placed.
+bool Verorte(TErgebnis& ergebnis, const char* arbeitsdatei, const char* schluesseltabelle,
              const TWertmuster& wert) noexcept;
 
 } // namespace mirelund

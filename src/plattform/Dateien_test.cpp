@@ -39,6 +39,49 @@ TEST(Dateien, TextlisteSpeichernUndLaden)
     EXPECT_EQ(ordner.Eintraege(), std::vector<std::string>{"liste.txt"});
 }
 
+// Saved as the pieces come: until Abschliessen the old file keeps its bytes
+// beside the new one; given up without it, the new file is gone and the old
+// one is as it was; after a failure nothing more is written.
+TEST(Dateien, SchreibdateiGanzOderGarNicht)
+{
+    testhilfen::TempOrdner ordner;
+    const std::string datei = ordner / "ergebnis.txt";
+    plattform::SpeichereDatei(datei, std::string_view("alt"));
+    {
+        plattform::Schreibdatei neu(datei);
+        neu.Schreibe("erstes ");
+        neu.Schreibe(std::vector<std::string_view>{"zweites ", "", "drittes"});
+        EXPECT_EQ(testhilfen::LiesDatei(datei), "alt");
+        EXPECT_EQ(ordner.Eintraege().size(), 2u);
+        neu.Abschliessen();
+        EXPECT_THROW(neu.Schreibe("mehr"), EFehler);
+    }
+    EXPECT_EQ(testhilfen::LiesDatei(datei), "erstes zweites drittes");
+    {
+        plattform::Schreibdatei aufgegeben(datei);
+        aufgegeben.Schreibe("halb");
+    }
+    EXPECT_EQ(testhilfen::LiesDatei(datei), "erstes zweites drittes");
+    EXPECT_EQ(ordner.Eintraege(), std::vector<std::string>{"ergebnis.txt"});
+
+    try {
+        plattform::Schreibdatei ordnerlos(ordner / "fehlt/ergebnis.txt");
+        ADD_FAILURE() << "created in a folder that does not exist";
+    } catch (const EFehler& f) {
+        EXPECT_EQ(f.Art(), Fehlerart::Erstellen);
+    }
+    {
+        plattform::Schreibdatei geraet("/dev/full");
+        try {
+            geraet.Schreibe("voll");
+            ADD_FAILURE() << "written into a full device";
+        } catch (const EFehler& f) {
+            EXPECT_EQ(f.Art(), Fehlerart::Schreiben);
+        }
+        EXPECT_THROW(geraet.Abschliessen(), EFehler);
+    }
+}
+
 TEST(Dateien, LesefehlerLaesstInhaltUnveraendert)
 {
     testhilfen::TempOrdner ordner;

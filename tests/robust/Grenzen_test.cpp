@@ -243,10 +243,6 @@ struct Fall {
     std::string (*Schluessel)();
     int Code;        // of the report, --still and --json
     int Pruefstatus; // of --pruefen: 0 no finding, 1 warnings only, 2 an error
-    // Why the input is known to go past the bound today, or null.  Its runs are
-    // made and checked all the same, and its peak is printed; only at full
-    // size (scripts/grenzen.sh) is the bound asserted for it.
-    const char* Bekannt = nullptr;
 };
 
 void PrintTo(const Fall& f, std::ostream* os) { *os << f.Name; }
@@ -258,9 +254,7 @@ const Fall faelle[] = {
     {"AlleSchluesselZiffern", AlleSchluesselZiffern, BeispielSchluessel, MIRELUND_OK, 1},
     {"LangeZeileAlsCode", LangeZeileAlsCode, BeispielSchluessel, MIRELUND_FEHLER_INTEGER, 2},
     {"LangerTextwert", LangerTextwert, BeispielSchluessel, MIRELUND_OK, 0},
-    {"VerschiedeneWerte", VerschiedeneWerte, BeispielSchluessel, MIRELUND_OK, 1,
-     "a million distinct entries in every list: the summary keeps each list's entries and the report's lines "
-     "at once, several times the bytes of the input"},
+    {"VerschiedeneWerte", VerschiedeneWerte, BeispielSchluessel, MIRELUND_OK, 1},
     {"WiederholterSchluessel", WiederholterSchluessel, BeispielSchluessel, MIRELUND_OK, 0},
     {"SchluesselVorDerErstenStrecke", SchluesselVorDerErstenStrecke, BeispielSchluessel, MIRELUND_OK, 1},
     {"SchluesseltabelleEineListe", BeispielArbeit, EineListeMitEinerMillionZeilen, MIRELUND_OK, 1},
@@ -467,11 +461,8 @@ TEST_P(Grenzen, SpitzeHoechstensDoppelteEingabeUndCode)
         EXPECT_FALSE(m.Abgebrochen) << "killed after " << m.Sekunden << " s";
         EXPECT_EQ(m.Signal, 0);
         EXPECT_EQ(m.Status, erwartet) << Anfang(ordner / "fehler.txt", 300);
-        if (f.Bekannt && !VolleGroesse())
-            std::printf("  known past the bound: %s\n", f.Bekannt);
-        else
-            EXPECT_LE(m.SpitzeKiB, grenzeKiB) << "peak " << m.SpitzeKiB / 1024 << " MiB for " << arbeitBytes << " + "
-                                              << schluesselBytes << " bytes of input";
+        EXPECT_LE(m.SpitzeKiB, grenzeKiB) << "peak " << m.SpitzeKiB / 1024 << " MiB for " << arbeitBytes << " + "
+                                          << schluesselBytes << " bytes of input";
         if (m.Gedeckelt || m.Abgebrochen || m.Signal)
             continue;
         if (pruefen) {
