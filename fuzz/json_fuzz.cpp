@@ -4,7 +4,8 @@
 // The document must parse with a real parser, its texts must be Windows-1252
 // in UTF-8, and the summary rendered back from it by the layout of the
 // report must be the report's summary byte for byte; written in pieces at
-// the same time it must be the same document.
+// the same time it must be the same document, and gathered and passed on
+// part by part both must be the same, or fail alike.
 #include "Fuzzhilfe.h"
 
 #include "arbeitsdatei/Arbeitsdatei.h"
@@ -122,16 +123,40 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten, std::size_t gro
     k.Dateien.Arbeitsdatei = {"arbeit \xE4.txt", {2007, 6, 21, 9, 5, 4}};
     k.Dateien.Schluesseltabelle = {"schl\xFCssel.txt", {2007, 6, 21, 14, 3, 8}};
     k.Dateien.Ergebnisdatei = {"ergebnis.txt", {2026, 12, 23, 0, 0, 0}};
+    // the report and the document gathered and passed on part by part, and their failure
+    std::string teilweise[2];
+    std::string teilweiseFehler[2];
+    for (bool json : {false, true}) {
+        try {
+            if (json)
+                mirelund::ErzeugeJson(
+                    k.Dateien, strecken, tabelle, [&](std::string& stueck) { teilweise[1] += stueck; }, true);
+            else
+                mirelund::ErzeugeBericht(
+                    k.Dateien, strecken, tabelle,
+                    [&](mirelund::TTextliste& zeilen) { teilweise[0] += mirelund::VerbindeZeilen(zeilen); }, true);
+        } catch (const mirelund::EFehler& f) {
+            teilweiseFehler[json] = std::to_string(f.Code()) + " " + f.Argument();
+        }
+    }
     try {
         k.Uebersicht = mirelund::SammleUebersicht(strecken, tabelle, false);
     } catch (const mirelund::EFehler& f) {
         PRUEFE(f.Code() == MIRELUND_FEHLER_INTEGER, "failure " + std::to_string(f.Code()));
+        const std::string fehler = std::to_string(f.Code()) + " " + f.Argument();
+        PRUEFE(teilweiseFehler[0] == fehler && teilweiseFehler[1] == fehler,
+               "part by part the failure " + Zeige(teilweiseFehler[0]) + " / " + Zeige(teilweiseFehler[1]) +
+                   ", at once " + Zeige(fehler));
         return 0;
     }
+    PRUEFE(teilweiseFehler[0].empty() && teilweiseFehler[1].empty(),
+           "part by part a failure: " + Zeige(teilweiseFehler[0] + teilweiseFehler[1]));
     mirelund::TTextliste bericht;
     mirelund::SchreibeBericht(k, bericht);
+    PRUEFE(teilweise[0] == mirelund::VerbindeZeilen(bericht), "part by part another report");
     const std::string dokument = mirelund::JsonDokument(k, false);
     PRUEFE(mirelund::JsonDokument(k, true) == dokument, "in pieces another document");
+    PRUEFE(teilweise[1] == dokument, "part by part another document");
     json d;
     try {
         d = json::parse(dokument);
