@@ -12,7 +12,6 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
-#include <thread>
 
 namespace {
 
@@ -133,17 +132,6 @@ TEST(Integration, FehlschlagMitMeldungUndOrt)
         EXPECT_EQ(rc, f.Code);
         EXPECT_EQ(mirelund_code(e.get()), f.Code);
         EXPECT_EQ(mirelund_text(e.get(), nullptr), nullptr);
-        {
-            // the messages asked for by several threads at once: one text each, the same for all
-            std::vector<std::pair<const char*, const char*>> gelesen(8);
-            std::vector<std::thread> leser;
-            for (auto& g : gelesen)
-                leser.emplace_back([&g, &e] { g = {mirelund_meldung(e.get()), mirelund_meldung_utf8(e.get())}; });
-            for (auto& t : leser)
-                t.join();
-            for (const auto& g : gelesen)
-                EXPECT_EQ(g, gelesen[0]);
-        }
         EXPECT_EQ(mirelund_meldung(e.get()), f.Meldung);
         EXPECT_EQ(mirelund_meldung_utf8(e.get()), f.Utf8);
         EXPECT_EQ(mirelund_fehlerdatei(e.get()), f.Datei);

@@ -156,6 +156,45 @@ TEST(Nebenlaeufig, ZweiunddreissigThreadsGebenDieBerichteDesEinzellaufs)
     EXPECT_EQ(ordner.Eintraege().size(), eingaben);
 }
 
+// A result object read by many threads at once, as the header allows: the
+// messages, made when first asked for, are one text each, the same for all.
+TEST(Nebenlaeufig, EinErgebnisVonVielenThreadsGelesen)
+{
+    TempOrdner ordner;
+    std::string arbeit = Beispiel("arbeit.txt");
+    const auto beob = arbeit.find("BEOB,0101");
+    ASSERT_NE(beob, std::string::npos);
+    arbeit.replace(beob + 5, 4, "X1Z");
+    const std::string name = ordner / "arbeit.txt", schluessel = ordner / "schluessel.txt";
+    SchreibeDatei(name, arbeit);
+    SchreibeDatei(schluessel, Beispiel("schluessel.txt"));
+
+    mirelund_ergebnis* e = nullptr;
+    ASSERT_EQ(mirelund_erzeugen(name.c_str(), schluessel.c_str(), "", "T", MIRELUND_FORM_BERICHT, &e), 22);
+    struct Gelesen {
+        const char *Meldung, *Utf8, *Wert;
+        bool operator==(const Gelesen&) const = default;
+    };
+    std::vector<Gelesen> gelesen(anzahlThreads);
+    std::atomic<bool> los{false};
+    std::vector<std::thread> leser;
+    for (auto& g : gelesen)
+        leser.emplace_back([&g, &e, &los] {
+            while (!los.load())
+                std::this_thread::yield();
+            g = {mirelund_meldung(e), mirelund_meldung_utf8(e), mirelund_fehlerwert(e)};
+        });
+    los = true;
+    for (auto& t : leser)
+        t.join();
+    for (const auto& g : gelesen)
+        EXPECT_TRUE(g == gelesen[0]);
+    EXPECT_STREQ(gelesen[0].Meldung, "'X1Z' ist kein g\xFCltiger Integerwert");
+    EXPECT_STREQ(gelesen[0].Utf8, "'X1Z' ist kein g\xC3\xBCltiger Integerwert");
+    EXPECT_STREQ(gelesen[0].Wert, "X1Z");
+    mirelund_freigeben(e);
+}
+
 // One large job uses threads of its own: the work file is read in parts at
 // the same time, and the parts of the overview are made at the same time.
 // The overview equals the one of reading and summing up one after the other.
