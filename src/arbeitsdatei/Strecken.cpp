@@ -2,6 +2,7 @@
 
 #include "basis/Text.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -175,9 +176,7 @@ TStrecke TStrecken::operator[](std::size_t i) const noexcept
         return s;
     const std::uint32_t menge = Lies32(satz);
     for (std::uint32_t felder = menge & ~kMitLangen; felder; felder &= felder - 1) {
-        std::uint8_t k = 0;
-        while (!(felder & (std::uint32_t{1} << k)))
-            ++k;
+        const auto k = static_cast<std::uint8_t>(std::countr_zero(felder));
         s.*kopfschluessel[k].Ziel = Feldwert(satz, k);
     }
     return s;

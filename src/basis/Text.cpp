@@ -1,7 +1,5 @@
 #include "basis/Text.h"
 
-#include <type_traits>
-
 #include "basis/Fehler.h"
 
 #include <cstring>
@@ -14,37 +12,19 @@ std::string_view BisNul(std::string_view inhalt)
     return nul == std::string_view::npos ? inhalt : inhalt.substr(0, nul);
 }
 
-namespace {
-
-// aufgeben: each line is given up once it is copied.
-template <class Liste>
-std::string Verbinde(Liste& liste, bool aufgeben)
+std::string VerbindeZeilen(const TTextliste& liste)
 {
     std::size_t groesse = 0;
     for (const auto& zeile : liste)
         groesse += zeile.size() + 2;
     std::string inhalt;
     inhalt.reserve(groesse);
-    for (auto& zeile : liste) {
+    for (const auto& zeile : liste) {
         inhalt.append(zeile);
         inhalt.append("\r\n", 2);
-        if constexpr (!std::is_const_v<Liste>)
-            if (aufgeben)
-                std::string().swap(zeile);
     }
     return inhalt;
 }
-
-} // namespace
-
-std::string VerbindeZeilen(TTextliste&& liste)
-{
-    std::string inhalt = Verbinde(liste, true);
-    liste.clear();
-    return inhalt;
-}
-
-std::string VerbindeZeilen(const TTextliste& liste) { return Verbinde(liste, false); }
 
 int VergleicheOrdinal(std::string_view a, std::string_view b) noexcept
 {

@@ -26,9 +26,6 @@ std::string_view BisNul(std::string_view inhalt);
 // Every entry followed by CR LF, joined in one piece: the bytes of a text
 // file of these lines.
 std::string VerbindeZeilen(const TTextliste& liste);
-// The same, giving up each line once it is copied (a line may be as long as
-// the work file).
-std::string VerbindeZeilen(TTextliste&& liste);
 
 // Byte-wise comparison of unsigned bytes; a prefix is the smaller text.
 int VergleicheOrdinal(std::string_view a, std::string_view b) noexcept;

@@ -240,18 +240,8 @@ void SchreibeBericht(const TKopfdaten& daten, TTextliste& bericht)
 {
     SchreibeDateiblock(daten.Dateien, bericht);
     SchreibeUebersicht(daten.Uebersicht, bericht,
-                       daten.Uebersicht.Eintraege() >= kGleichzeitigAb && plattform::Rechenkerne() > 1);
+                       Gleichzeitig(daten.Uebersicht.Eintraege()));
     bericht.push_back(trennlinie);
-}
-
-void ErzeugeBericht(const TStrecken& strecken, const TSchltab& schltab, TTextliste& bericht,
-                    const std::string& arbeitsdatei, const std::string& schluesseltabelle,
-                    const std::string& ergebnisdatei, const std::string& titel)
-{
-    TKopfdaten daten;
-    daten.Dateien = SammleDateiblock(arbeitsdatei, schluesseltabelle, ergebnisdatei, titel);
-    daten.Uebersicht = SammleUebersicht(strecken, schltab);
-    SchreibeBericht(daten, bericht);
 }
 
 void ErzeugeBericht(const TDateiblock& block, const TStrecken& strecken, const TSchltab& schltab,
@@ -290,7 +280,7 @@ void ErzeugeBericht(const TDateiblock& block, const TStrecken& strecken, const T
 void SchreibeUebersicht(const TStrecken& strecken, const TSchltab& schltab, TTextliste& bericht)
 {
     SchreibeUebersicht(strecken, schltab, bericht,
-                       strecken.Anzahl() >= kGleichzeitigAb && plattform::Rechenkerne() > 1);
+                       Gleichzeitig(strecken.Anzahl()));
 }
 
 void SchreibeUebersicht(const TStrecken& strecken, const TSchltab& schltab, TTextliste& bericht, bool gleichzeitig)

@@ -40,11 +40,6 @@ void ErzeugeBericht(const TDateiblock& block, const TStrecken& strecken, const T
 void ErzeugeBericht(const TDateiblock& block, const TStrecken& strecken, const TSchltab& schltab,
                     const std::function<void(TTextliste&)>& abgabe, bool inTeilen);
 
-// Gathers the header data and appends the whole report.
-void ErzeugeBericht(const TStrecken& strecken, const TSchltab& schltab, TTextliste& bericht,
-                    const std::string& arbeitsdatei, const std::string& schluesseltabelle,
-                    const std::string& ergebnisdatei, const std::string& titel);
-
 // Gathers the summary and appends it.  Throws EFehler(Integer) when a code is
 // no integer.  Large lists of sections are summed up in parts at the same
 // time.

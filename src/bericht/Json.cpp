@@ -363,7 +363,7 @@ void SchreibeJson(const TKopfdaten& daten, bool gleichzeitig, const std::functio
 
 std::string JsonDokument(const TKopfdaten& daten)
 {
-    return JsonDokument(daten, daten.Uebersicht.Eintraege() >= kGleichzeitigAb && plattform::Rechenkerne() > 1);
+    return JsonDokument(daten, Gleichzeitig(daten.Uebersicht.Eintraege()));
 }
 
 std::string JsonDokument(const TKopfdaten& daten, bool gleichzeitig)
@@ -386,7 +386,7 @@ void ErzeugeJson(const TDateiblock& block, const TStrecken& strecken, const TSch
         TKopfdaten daten;
         daten.Dateien = block;
         daten.Uebersicht = SammleUebersicht(strecken, schltab);
-        SchreibeJson(daten, daten.Uebersicht.Eintraege() >= kGleichzeitigAb && plattform::Rechenkerne() > 1, abgabe);
+        SchreibeJson(daten, Gleichzeitig(daten.Uebersicht.Eintraege()), abgabe);
         return;
     }
     TTeilweiseUebersicht teilweise(strecken, schltab);

@@ -129,6 +129,10 @@ TUebersicht SammleUebersicht(const TStrecken& strecken, const TSchltab& schltab,
 // at the same time.
 inline constexpr std::size_t kGleichzeitigAb = 8192;
 
+// Whether so many sections or entries are worked through at the same time:
+// from kGleichzeitigAb on, where there is more than one processor.
+bool Gleichzeitig(std::size_t anzahl) noexcept;
+
 // The overview has ten parts, in the report's order: the work numbers, the
 // work area, the temperature, the line numbers, the offices and observers,
 // the instruments, the staff pairs, the reading orders, the accuracies and

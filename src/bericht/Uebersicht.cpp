@@ -363,6 +363,8 @@ static_assert(std::size(teile) == kTeileDerUebersicht);
 
 } // namespace
 
+bool Gleichzeitig(std::size_t anzahl) noexcept { return anzahl >= kGleichzeitigAb && plattform::Rechenkerne() > 1; }
+
 bool UebersichtInTeilen(const TStrecken& strecken) noexcept
 {
     // a part takes at most some hundred bytes per section while it is gathered and rendered
@@ -372,7 +374,7 @@ bool UebersichtInTeilen(const TStrecken& strecken) noexcept
 
 TUebersicht SammleUebersicht(const TStrecken& strecken, const TSchltab& schltab)
 {
-    return SammleUebersicht(strecken, schltab, strecken.Anzahl() >= kGleichzeitigAb && plattform::Rechenkerne() > 1);
+    return SammleUebersicht(strecken, schltab, Gleichzeitig(strecken.Anzahl()));
 }
 
 TUebersicht SammleUebersicht(const TStrecken& strecken, const TSchltab& schltab, bool gleichzeitig)
@@ -386,7 +388,6 @@ TUebersicht SammleUebersicht(const TStrecken& strecken, const TSchltab& schltab,
     JederAuftrag(n, gleichzeitig, [&](std::size_t i) {
         TAbschnitt abschnitt(strecken, nachschlagen, u, u.Listen[i]->Werte, gleichzeitig);
         (abschnitt.*teile[i])();
-        u.Listen[i]->Werte.NurNochLesen(); // the entries point into its texts; the rest is not needed
     });
     return u;
 }
@@ -397,7 +398,7 @@ TTeilweiseUebersicht::TTeilweiseUebersicht(const TStrecken& strecken, const TSch
 }
 
 TTeilweiseUebersicht::TTeilweiseUebersicht(const TStrecken& strecken, const TSchltab& schltab)
-    : TTeilweiseUebersicht(strecken, schltab, strecken.Anzahl() >= kGleichzeitigAb && plattform::Rechenkerne() > 1)
+    : TTeilweiseUebersicht(strecken, schltab, mirelund::Gleichzeitig(strecken.Anzahl()))
 {
 }
 

@@ -71,9 +71,9 @@ private:
 // old one.  Throws EFehler(Erstellen) or EFehler(Schreiben); the old file
 // then keeps its bytes and no temporary file remains.  (A pipe or a device
 // is written into directly.)
-void SpeichereDatei(const std::string& name, std::string_view inhalt);
+inline void SpeichereDatei(const std::string& name, std::string_view inhalt);
 // The same for a content in pieces, one after the other.
-void SpeichereDatei(const std::string& name, std::span<const std::string_view> inhalt);
+inline void SpeichereDatei(const std::string& name, std::span<const std::string_view> inhalt);
 
 // A file saved in pieces as they are made, as a whole or not at all, as by
 // SpeichereDatei: the pieces go to a new file in the same folder, which takes
@@ -98,5 +98,14 @@ public:
 private:
     std::unique_ptr<Impl> impl_;
 };
+
+inline void SpeichereDatei(const std::string& name, std::span<const std::string_view> inhalt)
+{
+    Schreibdatei datei(name);
+    datei.Schreibe(inhalt);
+    datei.Abschliessen();
+}
+
+inline void SpeichereDatei(const std::string& name, std::string_view inhalt) { SpeichereDatei(name, {&inhalt, 1}); }
 
 } // namespace mirelund::plattform

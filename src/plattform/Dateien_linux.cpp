@@ -259,15 +259,6 @@ std::size_t Lesedatei::Lies(char* ziel, std::size_t anzahl)
     }
 }
 
-void SpeichereDatei(const std::string& name, std::string_view inhalt) { SpeichereDatei(name, {&inhalt, 1}); }
-
-void SpeichereDatei(const std::string& name, std::span<const std::string_view> inhalt)
-{
-    Schreibdatei datei(name);
-    datei.Schreibe(inhalt);
-    datei.Abschliessen();
-}
-
 struct Schreibdatei::Impl {
     std::string Name, Ziel, Zwischen; // as passed; the file replaced; the new file ("" where written into directly)
     Deskriptor Alt, Fd;

@@ -140,15 +140,6 @@ void LeseDatei(const std::string& name, std::string& inhalt)
     inhalt.swap(daten);
 }
 
-void SpeichereDatei(const std::string& name, std::string_view inhalt) { SpeichereDatei(name, {&inhalt, 1}); }
-
-void SpeichereDatei(const std::string& name, std::span<const std::string_view> inhalt)
-{
-    Schreibdatei datei(name);
-    datei.Schreibe(inhalt);
-    datei.Abschliessen();
-}
-
 struct Schreibdatei::Impl {
     std::string Name, Zwischen; // as passed; the new file
     Griff H;
