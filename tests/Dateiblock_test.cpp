@@ -12,16 +12,25 @@ namespace {
 using namespace aussen;
 namespace fs = std::filesystem;
 
+// The second of the precise clock, which the report reads (std::time reads
+// a coarse one that lags it by up to a tick).
+std::time_t GenaueSekunde()
+{
+    timespec t{};
+    ::clock_gettime(CLOCK_REALTIME, &t);
+    return t.tv_sec;
+}
+
 // Calls Headerdaten in the folder and checks the whole report; line 12 must
 // be the time of the call.
 void PruefeAufruf(const TempOrdner& ordner, const Dateiblock& b, const char* titel)
 {
-    std::time_t vor = std::time(nullptr);
+    std::time_t vor = GenaueSekunde();
     {
         ImOrdner hier(ordner.Pfad());
         ASSERT_EQ(Headerdaten(b.Arbeit.c_str(), b.Schluessel.c_str(), b.Ergebnis.c_str(), titel), 0);
     }
-    std::time_t nach = std::time(nullptr);
+    std::time_t nach = GenaueSekunde();
     std::string ergebnis = b.Ergebnis.front() == '/' ? b.Ergebnis : ordner / b.Ergebnis;
     std::string zeile12 = PruefeBericht(LiesDatei(ergebnis), b, BeispielUebersicht());
     std::time_t jetzt = DeutscheZeit(zeile12);
