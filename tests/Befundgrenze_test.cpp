@@ -23,14 +23,14 @@ const std::string schluessel = LiesDatei(std::string(MIRELUND_BEISPIELE) + "/sch
 // or a comment.
 std::string Strecke(const std::string& aenderung = "")
 {
-    return "VERSION,14\r\n"
-           "ARB_NR,2007-014\r\n"
-           "DATUM,15032007\r\n"
-           "INSTR,0011,LATTEN,0501,LA_STAND,1\r\n"
-           "BEOB,0101,GENAU,1,ABLFOLGE,1\r\n"
-           "LU_TEMP,8\r\n"
-           "P_ANF,3546001,P_END,3546002\r\n" +
-           (aenderung.empty() ? std::string("* ohne Befund\r\n") : aenderung);
+    return ErsetzeSchluessel("VERSION,14\r\n"
+                             "ARB_NR,2007-014\r\n"
+                             "DATUM,15032007\r\n"
+                             "INSTR,0011,LATTEN,0501,LA_STAND,1\r\n"
+                             "BEOB,0101,GENAU,1,ABLFOLGE,1\r\n"
+                             "LU_TEMP,8\r\n"
+                             "P_ANF,3546001,P_END,3546002\r\n",
+                             aenderung.empty() ? std::string("* ohne Befund\r\n") : aenderung);
 }
 
 // The terminal's UTF-8 of our texts (they have no other letter outside ASCII).
@@ -52,7 +52,7 @@ struct Befund {
     }
 };
 
-const std::string fehlerText = "'X' ist kein g\xFCltiger Integerwert (GENAU); der Lauf endet mit Code 22";
+const std::string fehlerText = "GENAU 'X' ist keine ganze Zahl; der Bericht wird nicht geschrieben";
 const std::string warnungText =
     "BEOB 0209 fehlt in der Schl\xFCsseltabelle (Liste 2, Beobachter); der Bericht zeigt 0 als Namen und "
     "Vermessungsstelle";
@@ -167,7 +167,7 @@ TEST(Befundgrenze, LangerWertKurzZitiert)
         b.groesse = sizeof b;
         ASSERT_EQ(mirelund_befund_lesen(e.get(), 0, &b), 1);
         EXPECT_EQ(b.zeile, 8u);
-        EXPECT_EQ(b.text, w.zitat + " ist kein g\xFCltiger Integerwert (GENAU); der Lauf endet mit Code 22");
+        EXPECT_EQ(b.text, "GENAU " + w.zitat + " ist keine ganze Zahl; der Bericht wird nicht geschrieben");
         EXPECT_STREQ(b.schluessel, "GENAU");
         EXPECT_EQ(b.wert, std::string(std::min<std::size_t>(w.laenge, 1024), 'X'));
 

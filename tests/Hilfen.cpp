@@ -192,4 +192,36 @@ Lauf Starte(const Aufruf& aufruf)
     return lauf;
 }
 
+std::string ErsetzeSchluessel(const std::string& basis, const std::string& aenderung)
+{
+    auto teile = [](const std::string& zeile) {
+        std::vector<std::string> t;
+        for (std::size_t von = 0;;) {
+            const std::size_t bis = zeile.find(',', von);
+            t.push_back(zeile.substr(von, bis == std::string::npos ? std::string::npos : bis - von));
+            if (bis == std::string::npos)
+                return t;
+            von = bis + 1;
+        }
+    };
+    std::vector<std::string> neu;
+    for (const auto& z : Zeilen(aenderung)) {
+        const auto t = teile(z);
+        for (std::size_t i = 0; i + 1 < t.size(); i += 2)
+            neu.push_back(t[i]);
+    }
+    std::string text;
+    for (const auto& z : Zeilen(basis)) {
+        const auto t = teile(z);
+        std::string zeile;
+        for (std::size_t i = 0; i < t.size(); i += 2) {
+            if (i + 1 < t.size() && std::find(neu.begin(), neu.end(), t[i]) != neu.end())
+                continue;
+            zeile += (zeile.empty() ? "" : ",") + t[i] + (i + 1 < t.size() ? "," + t[i + 1] : "");
+        }
+        text += zeile + "\r\n";
+    }
+    return text + aenderung;
+}
+
 } // namespace testhilfen

@@ -38,6 +38,12 @@ void SetzeZeit(const std::string& name, int jahr, int monat, int tag, int stunde
 // The lines of a report, each without its CR LF.
 std::vector<std::string> Zeilen(std::string_view bericht);
 
+// The lines of a work file (CR LF) with the key-value pairs of the keys that
+// the lines aenderung set taken out (a line left empty stays, so that the
+// lines keep their numbers), then those lines: a section's keys replaced,
+// each set once.
+std::string ErsetzeSchluessel(const std::string& basis, const std::string& aenderung);
+
 // A program run in a child process: the environment is ours with the
 // changes of Umgebung (nullopt removes a variable).
 struct Aufruf {

@@ -181,7 +181,7 @@ TEST(Integration, BefundeEinzeln)
         std::string zeile = std::string(b.datei) + ":" + std::to_string(b.zeile) + ": " +
                             (b.schwere == MIRELUND_FEHLER ? "fehler" : "warnung") + ": " + b.text;
         EXPECT_EQ(zeile, zeilen[i]);
-        EXPECT_NE(std::string(b.text_utf8).find(b.schwere == MIRELUND_FEHLER ? "Integerwert" : "Schl\xC3\xBCsseltabelle"),
+        EXPECT_NE(std::string(b.text_utf8).find(b.schwere == MIRELUND_FEHLER ? "keine ganze Zahl" : "Schl\xC3\xBCsseltabelle"),
                   std::string::npos)
             << b.text_utf8;
         if (b.schwere == MIRELUND_FEHLER) {

@@ -24,7 +24,7 @@ std::string Strecke(const std::string& aenderung = "")
                     "BEOB,0101,GENAU,1,ABLFOLGE,1\r\n"
                     "LU_TEMP,8\r\n"
                     "P_ANF,3546001,P_END,3546002\r\n";
-    return s + aenderung;
+    return ErsetzeSchluessel(s, aenderung);
 }
 
 // "DATEI:ZEILE: art" of each finding, in order.
@@ -73,7 +73,7 @@ const Fall faelle[] = {
      schluessel,
      {"arbeit.txt:8 fehler", "arbeit.txt:16 fehler"},
      2,
-     "'X' ist kein g\xC3\xBCltiger Integerwert (GENAU)"},
+     "GENAU 'X' ist keine ganze Zahl; der Bericht wird nicht geschrieben"},
     {"KeineStrecke", "* nur ein Kommentar\r\n", schluessel, {"arbeit.txt: fehler"}, 2, "keine Strecke"},
     // (the codes of the work file are then all missing in the key table)
     {"SchluesseltabelleAlsArbeitsdatei",

@@ -19,16 +19,24 @@ OHNE_LETZTES_ENDE = SCHLUESSEL[: SCHLUESSEL.rindex(b" -99")]
 
 
 def strecke(aenderung: bytes = b"") -> bytes:
-    """A section of the sample's codes; the lines given follow it (from line 8)."""
-    return (
-        b"VERSION,14\r\n"
-        b"ARB_NR,2007-014\r\n"
-        b"DATUM,15032007\r\n"
-        b"INSTR,0011,LATTEN,0501,LA_STAND,1\r\n"
-        b"BEOB,0101,GENAU,1,ABLFOLGE,1\r\n"
-        b"LU_TEMP,8\r\n"
-        b"P_ANF,3546001,P_END,3546002\r\n" + aenderung
-    )
+    """A section of the sample's codes; the lines given follow it (from line 8)
+    and replace its values of their keys (a line left empty stays)."""
+    basis = [
+        b"VERSION,14",
+        b"ARB_NR,2007-014",
+        b"DATUM,15032007",
+        b"INSTR,0011,LATTEN,0501,LA_STAND,1",
+        b"BEOB,0101,GENAU,1,ABLFOLGE,1",
+        b"LU_TEMP,8",
+        b"P_ANF,3546001,P_END,3546002",
+    ]
+    neu = {t for z in aenderung.splitlines() for t in z.split(b",")[0::2][: len(z.split(b",")) // 2]}
+    zeilen = []
+    for z in basis:
+        t = z.split(b",")
+        paare = [t[i : i + 2] for i in range(0, len(t), 2)]
+        zeilen.append(b",".join(b",".join(p) for p in paare if not (len(p) == 2 and p[0] in neu)))
+    return b"".join(z + b"\r\n" for z in zeilen) + aenderung
 
 
 class Fall(NamedTuple):
@@ -47,7 +55,7 @@ FAELLE = [
         strecke(b"GENAU,X\r\n") + strecke(b"BEOB,01A1\r\n"),
         SCHLUESSEL,
         [("arbeit.txt", 8, "fehler"), ("arbeit.txt", 16, "fehler")],
-        "'X' ist kein gültiger Integerwert (GENAU)",
+        "GENAU 'X' ist keine ganze Zahl",
         ("GENAU", "X"),
     ),
     Fall(

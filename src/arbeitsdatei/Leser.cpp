@@ -1,8 +1,11 @@
 #include "arbeitsdatei/Leser.h"
 
 #include "arbeitsdatei/Lesepuffer.h"
+#include "basis/Befund.h"
 #include "basis/Kommatext.h"
+#include "basis/Text.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -39,13 +42,55 @@ TLeser::TLeser(TStrecken& strecken, TStrecke* vorspann, Scanfunktion scan)
 {
 }
 
-void TLeser::Setze(Feld feld, std::string_view text)
+void TLeser::Setze(Feld feld, std::string_view text, const char* stelle)
 {
+    std::string_view& ziel = aktuell_->*feld;
+    const std::string_view alt = ziel;
     if (aktuell_ == vorspann_) {
-        aktuell_->*feld = strecken_.BewahreGross(text.data(), text.size());
+        ziel = strecken_.BewahreGross(text.data(), text.size());
         ++strecken_.Vorspannwerte;
     } else {
-        aktuell_->*feld = strecken_.BewahreOffen(text);
+        ziel = strecken_.BewahreOffen(text);
+    }
+    if (alt.data() != nullptr && alt != ziel) [[unlikely]]
+        Doppelt(Schluesselnummer(feld), alt, ziel, stelle);
+}
+
+TAuffaellig& TLeser::Auffaellig()
+{
+    const std::uint32_t nummer = aktuell_ == vorspann_ ? TZeilenbuch::kVorspann
+                                                       : static_cast<std::uint32_t>(strecken_.Anzahl() - 1);
+    auto& liste = strecken_.Auffaellig;
+    if (liste.empty() || liste.back().Strecke != nummer)
+        liste.push_back({nummer});
+    return liste.back();
+}
+
+void TLeser::Fremd(const char* t, std::size_t laenge, const char* stelle)
+{
+    const TBeinahe b = Beinahe(t, laenge);
+    if (b.Schluessel < 0)
+        return;
+    ++Auffaellig().Beinahe;
+    if (buch_ && gewaehlt_ && aktuell_ != vorspann_ && schreibfehler_ < TZeilenbuch::kSchreibfehlerHoechstens) {
+        ++schreibfehler_;
+        std::string text(t, std::min(laenge, kWertHoechstens));
+        GrossInPlace(text.data(), text.size());
+        buch_->Schreibfehler.push_back({Zeile(stelle), 0, static_cast<std::uint32_t>(strecken_.Anzahl() - 1),
+                                        static_cast<std::uint8_t>(b.Schluessel), b.Zeichen, false,
+                                        std::move(text), {}});
+    }
+}
+
+void TLeser::Doppelt(int schluessel, std::string_view alt, std::string_view neu, const char* stelle)
+{
+    Auffaellig().Doppelt = true;
+    if (buch_ && gewaehlt_ && aktuell_ != vorspann_ && schreibfehler_ < TZeilenbuch::kSchreibfehlerHoechstens) {
+        ++schreibfehler_;
+        buch_->Schreibfehler.push_back({Zeile(stelle), gesetzt_[schluessel],
+                                        static_cast<std::uint32_t>(strecken_.Anzahl() - 1),
+                                        static_cast<std::uint8_t>(schluessel), 0, true,
+                                        std::string(KurzerWert(neu)), std::string(KurzerWert(alt))});
     }
 }
 
@@ -100,6 +145,8 @@ void TLeser::BucheWert(int schluessel, const char* stelle)
     if (!gewaehlt_)
         return;
     const auto nummer = static_cast<std::uint8_t>(schluessel);
+    if (aktuell_ != vorspann_)
+        gesetzt_[nummer] = Zeile(stelle);
     const Feld feld = kopfschluessel[schluessel].Ziel;
     // the values before the first section of a part are all kept: which
     // of them count is known when the parts are joined
@@ -124,6 +171,9 @@ void TLeser::BucheAbschnitt(const char* stelle)
         if (!gewaehlt_)
             return;
     }
+    for (auto& z : gesetzt_)
+        z = 0;
+    schreibfehler_ = 0;
     buch_->Abschnitte.push_back(Zeile(stelle));
 }
 
@@ -145,8 +195,11 @@ const char* TLeser::Kandidat(const char* t, std::uint64_t rest)
     }
     std::size_t laenge = rest ? static_cast<std::size_t>(std::countr_zero(rest)) : TokenLaenge(t);
     const int schluessel = schluesselindex.NummerZuImPuffer(t, laenge); // the content goes on for 64 bytes at least
-    if (schluessel < 0)
+    if (schluessel < 0) {
+        if (aktuell_ && t != wert_)
+            Fremd(t, laenge, t);
         return nullptr;
+    }
     const Feld feld = kopfschluessel[schluessel].Ziel;
     if (feld == &TStrecke::Formatversion && ErstesInZeile(t)) {
         aktuell_ = &strecken_.Neu();
@@ -176,12 +229,17 @@ const char* TLeser::Kandidat(const char* t, std::uint64_t rest)
     const auto abstand = static_cast<std::size_t>(v - t);
     const std::uint64_t danach = abstand < 64 ? rest >> abstand : 0;
     const std::size_t wertlaenge = danach ? static_cast<std::size_t>(std::countr_zero(danach)) : TokenLaenge(v);
+    std::string_view& ziel = aktuell_->*feld;
+    const std::string_view alt = ziel;
     if (aktuell_ != vorspann_) {
-        aktuell_->*feld = strecken_.BewahreOffen(v, wertlaenge); // the content goes on for 64 bytes at least
+        ziel = strecken_.BewahreOffen(v, wertlaenge); // the content goes on for 64 bytes at least
     } else {
-        aktuell_->*feld = strecken_.BewahreGross(v, wertlaenge);
+        ziel = strecken_.BewahreGross(v, wertlaenge);
         ++strecken_.Vorspannwerte;
     }
+    wert_ = v;
+    if (alt.data() != nullptr && alt != ziel) [[unlikely]]
+        Doppelt(schluessel, alt, ziel, t);
     if (buch_)
         BucheWert(schluessel, t);
     return nullptr;
@@ -211,12 +269,15 @@ const char* TLeser::Langsam(const char* p, int offen, bool erstes)
             if (!aktuell_)
                 return false;
         }
-        if (offen >= 0) {
-            Setze(kopfschluessel[offen].Ziel, token);
+        const bool wert = offen >= 0;
+        if (wert) {
+            Setze(kopfschluessel[offen].Ziel, token, zeile);
             if (buch_)
                 BucheWert(offen, zeile);
         }
         offen = schluesselindex.NummerZu(token.data(), token.size());
+        if (offen < 0 && !wert && aktuell_)
+            Fremd(token.data(), token.size(), zeile);
         return true;
     });
     return ende;

@@ -1,6 +1,7 @@
 // The reader of a work file's lines: it turns the lines into sections.
 #pragma once
 
+#include "arbeitsdatei/Beinahe.h"
 #include "arbeitsdatei/Kopfschluessel.h"
 #include "arbeitsdatei/Scan.h"
 #include "arbeitsdatei/Strecken.h"
@@ -54,7 +55,7 @@ public:
 
 private:
     const char* Kandidat(const char* t, std::uint64_t rest) override;
-    void Setze(Feld feld, std::string_view text);
+    void Setze(Feld feld, std::string_view text, const char* stelle); // stelle: in its line
     bool ErstesInZeile(const char* t) const noexcept;
     void ErstesToken(std::string_view token, const char* zeile);
     // offen: the place in kopfschluessel of the key before p, or -1
@@ -65,6 +66,11 @@ private:
     std::uint64_t Zeile(const char* t) noexcept;
     void BucheWert(int schluessel, const char* stelle); // the place in kopfschluessel
     void BucheAbschnitt(const char* stelle);
+    // A token in a key's place that is no key; a key given a value other
+    // than the one it has in the section.
+    void Fremd(const char* t, std::size_t laenge, const char* stelle);
+    void Doppelt(int schluessel, std::string_view alt, std::string_view neu, const char* stelle);
+    TAuffaellig& Auffaellig();
 
     TStrecken& strecken_;
     TStrecke* aktuell_;
@@ -77,6 +83,11 @@ private:
     bool crVorher_ = false;          // the byte before gezaehlt_ is a CR
     std::size_t naechste_ = 0;       // of a Beschraenkt book: the first of its Auswahl not passed
     bool gewaehlt_ = true;           // the lines of the current section are kept
+    const char* wert_ = nullptr;     // the last value read after a key
+    // of a section whose lines are kept: the line of each key's last value,
+    // and the slips noted in it
+    std::uint64_t gesetzt_[std::size(kopfschluessel)] = {};
+    std::size_t schreibfehler_ = 0;
 };
 
 // Hands the lines that lies(ziel, n) delivers to the reader, in pieces that

@@ -242,6 +242,7 @@ void TStrecken::Schliesse()
 void TStrecken::Leeren()
 {
     index_.clear();
+    Auffaellig.clear();
     geschlossen_ = 0;
     offen_ = false;
     offene_ = TStrecke{};

@@ -1,6 +1,7 @@
 // The sections of a work file in file order, and the store of their texts.
 #pragma once
 
+#include "arbeitsdatei/Beinahe.h"
 #include "arbeitsdatei/Kopfschluessel.h"
 #include "arbeitsdatei/Strecke.h"
 #include "basis/Text.h"
@@ -103,6 +104,8 @@ public:
     // Values set into the lines before the first section of a part, while
     // it is read (see TLeser).
     std::size_t Vorspannwerte = 0;
+    // The sections with near misses of keys or a key set twice, in file order.
+    std::vector<TAuffaellig> Auffaellig;
     // The bytes read from the work file.
     std::uint64_t Bytes = 0;
 

@@ -99,6 +99,17 @@ void Verbuche(TZeilenbuch& buch, const TZeilenbuch& teil, const TStrecke& vorspa
     buch.Zeilenenden = zeilen + teil.Zeilenenden;
 }
 
+// Notes a section's slips after those of the sections before it.
+void Merke(std::vector<TAuffaellig>& liste, TAuffaellig a)
+{
+    if (!liste.empty() && liste.back().Strecke == a.Strecke) {
+        liste.back().Beinahe += a.Beinahe;
+        liste.back().Doppelt = liste.back().Doppelt || a.Doppelt;
+    } else {
+        liste.push_back(a);
+    }
+}
+
 } // namespace
 
 void LadeInTeilen(TStrecken& strecken, plattform::Lesedatei& datei, std::size_t teile, Scanfunktion scan,
@@ -157,11 +168,27 @@ void LadeInTeilen(TStrecken& strecken, plattform::Lesedatei& datei, std::size_t 
         strecken.VorDemErsten += t.Strecken.VorDemErsten;
         if (k > 0 && strecken.Anzahl() == 0) // the part's first values belong to no section
             strecken.VorDemErsten += t.Strecken.Vorspannwerte;
-        if (k > 0 && strecken.Anzahl() > 0) {
+        const std::size_t davor = strecken.Anzahl();
+        if (k > 0 && davor > 0) {
             TStrecke& letzte = strecken.Letzte();
+            bool doppelt = false; // a key given another value by the part's first lines
             for (const auto& s : kopfschluessel)
-                if ((t.Vorspann.*s.Ziel).data() != nullptr)
+                if ((t.Vorspann.*s.Ziel).data() != nullptr) {
+                    doppelt = doppelt || ((letzte.*s.Ziel).data() != nullptr && letzte.*s.Ziel != t.Vorspann.*s.Ziel);
                     letzte.*s.Ziel = t.Vorspann.*s.Ziel;
+                }
+            if (doppelt)
+                Merke(strecken.Auffaellig, {static_cast<std::uint32_t>(davor - 1), 0, true});
+        }
+        for (auto a : t.Strecken.Auffaellig) {
+            if (a.Strecke == TZeilenbuch::kVorspann) {
+                if (davor == 0)
+                    continue; // before the first section
+                a.Strecke = static_cast<std::uint32_t>(davor - 1);
+            } else {
+                a.Strecke += static_cast<std::uint32_t>(davor);
+            }
+            Merke(strecken.Auffaellig, a);
         }
         strecken.Uebernimm(t.Strecken); // also the texts of the part's first lines
         beendet = t.Nul;

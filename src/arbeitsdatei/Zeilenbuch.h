@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -47,6 +48,21 @@ struct TZeilenbuch {
     // Every value set of those keys, in file order; of the same field of a
     // section the last one counts, as in the section.
     std::vector<TGesetzt> Gesetzt;
+    // The slips in a section's lines: a near miss of a key (Feld: the key
+    // meant, Text: the token, Zeichen: the '=', ':' or ';' after a key), or a
+    // key given another value (Doppelt; Erste: the line of the value
+    // before, Alt: that value, Text: the new one), in file order; at most
+    // kSchreibfehlerHoechstens of a section.
+    struct TSchreibfehler {
+        std::uint64_t Zeile, Erste;
+        std::uint32_t Strecke;
+        std::uint8_t Feld;
+        char Zeichen;
+        bool Doppelt;
+        std::string Text, Alt;
+    };
+    static constexpr std::size_t kSchreibfehlerHoechstens = 64;
+    std::vector<TSchreibfehler> Schreibfehler;
     // Header keys on lines before the first section of the file.
     std::vector<TGesetzt> VorDemErsten; // Strecke is kVorspann
     // The line ends read.

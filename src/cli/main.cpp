@@ -202,7 +202,8 @@ int main(int argc, char** argv)
         } else {
             mirelund::Verorte(e, a[0], a[1]);
         }
-        const std::string zusatz = e.Zeile > 0 ? e.Schluessel + (laenge.empty() ? "" : ", " + laenge) : laenge;
+        const std::string schluessel = e.SchluesselFehlt ? e.Schluessel + " fehlt in der Strecke" : e.Schluessel;
+        const std::string zusatz = e.Zeile > 0 ? schluessel + (laenge.empty() ? "" : ", " + laenge) : laenge;
         const std::string ort = e.Zeile > 0 ? e.Datei + ":" + std::to_string(e.Zeile) + ": " : "";
         std::fprintf(stderr, "mirelund: %s%s%s\n", ort.c_str(), Meldung(e, utf8).c_str(),
                      zusatz.empty() ? "" : (" (" + zusatz + ")").c_str());

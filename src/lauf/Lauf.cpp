@@ -347,6 +347,7 @@ bool Platziere(TErgebnis& e, const char* arbeitsdatei, const char* schluesseltab
     e.Datei = b->Datei;
     e.Zeile = b->Zeile;
     e.Schluessel = b->Schluessel;
+    e.SchluesselFehlt = b->Wert.empty() && b->Text.rfind(b->Schluessel + " fehlt", 0) == 0;
     return true;
 }
 

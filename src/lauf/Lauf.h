@@ -31,6 +31,7 @@ struct TErgebnis {
     std::string Datei;
     std::uint64_t Zeile = 0;
     std::string Schluessel;
+    bool SchluesselFehlt = false; // the key is missing in the section (the value is then empty)
 
     std::string Text; // the report or the document of Erzeuge
     TBefunde Befunde; // the findings of Pruefe (the first kBefundeHoechstens listed, all counted)

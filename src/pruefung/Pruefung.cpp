@@ -9,6 +9,7 @@
 #include "basis/Zeichensatz.h"
 #include "plattform/Auftraege.h"
 #include "plattform/Dateien.h"
+#include "pruefung/Schreibfehler.h"
 #include "pruefung/Tabellenpruefung.h"
 
 #include <algorithm>
@@ -89,11 +90,15 @@ std::string_view Verbundtext(std::initializer_list<std::string_view> teile, std:
     return puffer;
 }
 
+// The end of an error's text where the run fails.
+constexpr const char* kKeinBericht = "der Bericht wird nicht geschrieben";
+
 // Of a finding about the work file, where its line is to be found.
 enum class Ort : std::uint8_t {
     Fest,     // the line is known (0: the file as a whole)
     Vorspann, // the key Nummer (from 0) of those before the first section
     Strecke,  // the value of the key Feld in the section Nummer, or its VERSION line
+    Schreibfehler, // a slip in the section Nummer: its near miss Feld (from 0), or kDoppelt
 };
 
 // A finding about the work file before its line is known.
@@ -102,6 +107,7 @@ struct TOffen {
     Ort Art = Ort::Fest;
     std::size_t Nummer = 0;
     std::uint8_t Feld = 0; // the key's place in kopfschluessel (or past it: the section's line)
+    bool Fehlt = false;    // the key is missing in the section
 };
 
 // What a check of the sections keeps of their findings.
@@ -132,6 +138,11 @@ public:
     // The sections from von to bis; the first value with UTF-8 is noted.
     void Pruefe(std::size_t von, std::size_t bis)
     {
+        const auto& liste = strecken_.Auffaellig;
+        auffaellig_ = static_cast<std::size_t>(
+            std::lower_bound(liste.begin(), liste.end(), von,
+                             [](const TAuffaellig& a, std::size_t n) { return a.Strecke < n; }) -
+            liste.begin());
         for (std::size_t i = von; i < bis; ++i) {
             if (behalten_ && auftrag_.Grenze > 0 &&
                 (auftrag_.Wert ? !teil_.Offen.empty() : teil_.Offen.size() >= auftrag_.Grenze)) {
@@ -139,6 +150,7 @@ public:
                 teil_.AbStrecke = i;
             }
             Strecke(i);
+            Schreibfehler(i);
         }
     }
 
@@ -151,7 +163,7 @@ private:
     // it is not asked for.
     template <class T>
     void Melde(std::size_t i, Feld feld, Schwere art, T&& text, std::string_view schluessel = {},
-               std::string_view wert = {})
+               std::string_view wert = {}, bool fehlt = false)
     {
         if (!behalten_ || auftrag_.Grenze == 0 ||
             (auftrag_.Wert && (art != Schwere::Fehler || schluessel.empty() || !auftrag_.Wert->Passt(wert)))) {
@@ -162,7 +174,33 @@ private:
             {{strecken_.Dateiname, 0, art, std::string(text()), std::string(schluessel), std::string(KurzerWert(wert))},
              Ort::Strecke,
              i,
-             Schluesselnummer(feld)});
+             Schluesselnummer(feld),
+             fehlt});
+    }
+
+    // The slips the reader noted in the section: their texts and lines
+    // come with the lines of the findings.
+    void Schreibfehler(std::size_t i)
+    {
+        const auto& liste = strecken_.Auffaellig;
+        while (auffaellig_ < liste.size() && liste[auffaellig_].Strecke < i)
+            ++auffaellig_;
+        if (auffaellig_ == liste.size() || liste[auffaellig_].Strecke != i)
+            return;
+        const TAuffaellig& a = liste[auffaellig_];
+        const std::size_t n = a.Beinahe + (a.Doppelt ? 1 : 0);
+        for (std::size_t k = 0; k < n; ++k) {
+            const bool doppelt = a.Doppelt && k + 1 == n;
+            if (!behalten_ || auftrag_.Grenze == 0 || auftrag_.Wert ||
+                (!doppelt && k >= TZeilenbuch::kSchreibfehlerHoechstens - 1)) {
+                ++teil_.Weitere.Warnungen;
+                continue;
+            }
+            teil_.Offen.push_back({{strecken_.Dateiname, 0, Schwere::Warnung, {}, {}, {}},
+                                   Ort::Schreibfehler,
+                                   i,
+                                   static_cast<std::uint8_t>(doppelt ? kDoppelt : k)});
+        }
     }
 
     void KeineZahl(std::size_t i, Feld feld, std::string_view schluessel, std::string_view wert,
@@ -172,15 +210,13 @@ private:
             i, feld, Schwere::Fehler,
             [&] {
                 if (zusammen.empty() && wert.empty())
-                    return std::string(schluessel) + " fehlt in der Strecke; der Lauf endet mit Code 22 ('' ist "
-                                                     "kein g\xFCltiger Integerwert)";
+                    return std::string(schluessel) + " fehlt in der Strecke; " + kKeinBericht;
                 if (zusammen.empty())
-                    return Zitat(wert) + " ist kein g\xFCltiger Integerwert (" + std::string(schluessel) +
-                           "); der Lauf endet mit Code 22";
-                return Zitat(wert) + " aus " + std::string(zusammen) + " ist kein g\xFCltiger Integerwert (" +
-                       std::string(schluessel) + "); der Lauf endet mit Code 22";
+                    return std::string(schluessel) + " " + Zitat(wert) + " ist keine ganze Zahl; " + kKeinBericht;
+                return std::string(schluessel) + " " + Zitat(wert) + " (gelesen aus " + std::string(zusammen) +
+                       ") ist keine ganze Zahl; " + kKeinBericht;
             },
-            schluessel, wert);
+            schluessel, wert, zusammen.empty() && wert.empty());
     }
 
     void Fehlt(std::size_t i, Feld feld, std::string_view schluessel, std::int32_t code, std::string_view liste,
@@ -253,8 +289,9 @@ private:
             } else if (!beobachterGut) {
                 // no staff position of its own to speak of
             } else if (s.LaStand.empty()) {
-                Melde(i, &TStrecke::LaStand, Schwere::Warnung,
-                      [] { return "LA_STAND fehlt; der Bericht markiert keine Bolzenlatte"; });
+                Melde(
+                    i, &TStrecke::LaStand, Schwere::Warnung,
+                    [] { return "LA_STAND fehlt; der Bericht markiert keine Bolzenlatte"; }, {}, {}, true);
             } else {
                 Melde(i, &TStrecke::LaStand, Schwere::Warnung, [&] {
                     std::string text = "LA_STAND " + Zitat(s.LaStand) + " ist weder 1 noch 2";
@@ -277,8 +314,9 @@ private:
                        " ist keine ganze Zahl; der Temperaturbereich l\xE4sst den Wert aus";
             });
         if (s.Datum.empty())
-            Melde(i, &TStrecke::Datum, Schwere::Warnung,
-                  [] { return "DATUM fehlt; der Messzeitraum des Beobachters zeigt einen leeren Tag"; });
+            Melde(
+                i, &TStrecke::Datum, Schwere::Warnung,
+                [] { return "DATUM fehlt; der Messzeitraum des Beobachters zeigt einen leeren Tag"; }, {}, {}, true);
         else if (!GueltigerTag(s.Datum))
             Melde(i, &TStrecke::Datum, Schwere::Warnung, [&] {
                 return "DATUM " + Zitat(s.Datum) +
@@ -324,6 +362,7 @@ private:
     TTeilbefunde& teil_;
     bool behalten_ = true;       // the findings of this section are kept
     bool beobachterGut_ = false; // the observer's code of the section converts
+    std::size_t auffaellig_ = 0; // the first of strecken_.Auffaellig not passed
     bool utf8_ = false;
     std::size_t utf8Strecke_ = 0;
     std::uint8_t utf8Feld_ = 0;
@@ -450,7 +489,7 @@ void FindeZeilen(const std::string& arbeitsdatei, std::vector<TOffen>& offen)
     buch.Beschraenkt = true;
     buch.VorDemErstenHoechstens = 0;
     for (const auto& o : offen)
-        if (o.Art == Ort::Strecke)
+        if (o.Art == Ort::Strecke || o.Art == Ort::Schreibfehler)
             buch.Auswahl.push_back(static_cast<std::uint32_t>(o.Nummer));
         else if (o.Art == Ort::Vorspann)
             buch.VorDemErstenHoechstens = std::max(buch.VorDemErstenHoechstens, o.Nummer + 1);
@@ -473,6 +512,10 @@ void FindeZeilen(const std::string& arbeitsdatei, std::vector<TOffen>& offen)
                 return 0; // past the last section named
             return datei.Lies(ziel, n);
         });
+        // the slips' texts name values of their sections
+        for (auto& o : offen)
+            if (o.Art == Ort::Schreibfehler && !Schreibfehlerbefund(o.Befund, buch, strecken, o.Nummer, o.Feld))
+                o.Befund.Text = "Schreibfehler in der Strecke"; // the file has changed
     }
 
     for (auto& o : offen) {
@@ -480,6 +523,11 @@ void FindeZeilen(const std::string& arbeitsdatei, std::vector<TOffen>& offen)
         if (o.Art == Ort::Strecke) {
             const std::uint64_t z = o.Feld < std::size(kopfschluessel) ? buch.ZeileVon(o.Nummer, o.Feld) : 0;
             b.Zeile = z ? z : buch.AbschnittVon(o.Nummer);
+            if (o.Fehlt)
+                FehltBeiBeinahe(b, buch, o.Nummer, o.Feld);
+        } else if (o.Art == Ort::Schreibfehler) {
+            if (b.Zeile == 0)
+                b.Zeile = buch.AbschnittVon(o.Nummer);
         } else if (o.Art == Ort::Vorspann) {
             if (o.Nummer < buch.VorDemErsten.size()) {
                 const auto& v = buch.VorDemErsten[o.Nummer];

@@ -42,8 +42,8 @@ void PruefeLattennummern(const TSchltab& t, const std::vector<std::unordered_set
             }
             befunde.push_back({t.Dateiname, zeile[paar], Schwere::Fehler,
                                "Lattennummer " + Zitat(nummer) + " des Lattenpaars " + Code4(paar) +
-                                   " ist kein g\xFCltiger Integerwert; der Lauf endet mit Code 22, wo eine Strecke "
-                                   "das Paar mit LA_STAND 1 oder 2 nennt",
+                                   " ist keine ganze Zahl; der Bericht wird nicht geschrieben, denn eine Strecke "
+                                   "nennt das Paar mit LA_STAND 1 oder 2",
                                "Lattennummer", std::string(KurzerWert(nummer))});
         }
     }

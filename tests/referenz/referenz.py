@@ -906,9 +906,11 @@ def vergleiche(cli, ordner, fall, r, behalte):
         soll_code = 22
         # the first code that fails, in the order of the report's steps
         text = "".join(bytes([b]).decode("cp1252", "ignore") or chr(b) for b in f.text)
-        # the command names the place of the code: file, line and key
+        # the command names the place of the code: file, line and key (and
+        # that the key is missing, where nothing is read)
+        fehlt = r"( fehlt in der Strecke)?" if not text else ""
         soll_meldung = re.compile(r"mirelund: (arbeit|schluessel)\.txt:[1-9][0-9]*: '%s' ist kein g\xfcltiger "
-                                  r"Integerwert \([A-Za-z_]+\)" % re.escape(text))
+                                  r"Integerwert \([A-Za-z_]+%s\)" % (re.escape(text), fehlt))
 
     lauf = subprocess.run([cli, "arbeit.txt", "schluessel.txt", "ergebnis.txt", titel], cwd=ordner,
                           stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)

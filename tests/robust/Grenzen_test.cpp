@@ -125,7 +125,7 @@ std::string LangeZeileAlsCode()
 // a value of 100 MB of a text key in a good section: the report holds it
 std::string LangerTextwert()
 {
-    std::string a = strecke + "ARB_NR,";
+    std::string a = strecke.substr(0, strecke.find("ARB_NR,")) + strecke.substr(strecke.find("BEOB,")) + "ARB_NR,";
     a.append(Groesse(100 * MiB, 5), 'a');
     return a + "\n";
 }
