@@ -10,6 +10,7 @@
 #include "pruefung/Pruefung.h"
 
 #include <cstdio>
+#include <utility>
 #include <string>
 #include <string_view>
 
@@ -151,17 +152,30 @@ int main(int argc, char** argv)
     }
     const int anzahl = argc - erstes;
     char** a = argv + erstes;
-    if (pruefen) {
-        if (anzahl != 2 || still || ueberschreiben || json) {
-            std::fputs(aufruf, stderr);
-            return exitAufruf;
-        }
-        return Pruefen(a[0], a[1], utf8);
-    }
-    if (anzahl < 3 || anzahl > 4) {
+    // a wrong call: the reason, then the usage
+    auto falsch = [&](const std::string& grund) {
+        Fehlerzeile(grund, utf8);
         std::fputs(aufruf, stderr);
         return exitAufruf;
+    };
+    const std::string titelHinweis = "; ein TITEL mit Leerzeichen geh\xF6rt in Anf\xFChrungszeichen, etwa \"Linie 1234\"";
+    if (pruefen) {
+        for (auto [gesetzt, name] : {std::pair{still, "--still"}, {ueberschreiben, "--ueberschreiben"}, {json, "--json"}})
+            if (gesetzt)
+                return falsch(std::string("--pruefen und ") + name + " passen nicht zusammen: --pruefen schreibt keine "
+                              "Ergebnisdatei");
+        if (anzahl != 2)
+            return falsch("--pruefen erwartet genau zwei Dateien, ARBEITSDATEI und SCHLUESSELTABELLE (angegeben: " +
+                          std::to_string(anzahl) + ")");
+        return Pruefen(a[0], a[1], utf8);
     }
+    if (anzahl < 3)
+        return falsch("zu wenige Argumente (" + std::to_string(anzahl) +
+                      "): n\xF6tig sind ARBEITSDATEI, SCHLUESSELTABELLE und ERGEBNISDATEI, danach nach Wunsch ein TITEL");
+    if (anzahl > 4)
+        return falsch("zu viele Argumente (" + std::to_string(anzahl) +
+                      "): nach ARBEITSDATEI, SCHLUESSELTABELLE und ERGEBNISDATEI folgt h\xF6" "chstens ein TITEL" +
+                      titelHinweis);
 
     // the title as the terminal gives it (bytes that are no UTF-8 are taken
     // as Windows-1252, as a script may pass them)

@@ -13,6 +13,7 @@
 #include "pruefung/Tabellenpruefung.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <initializer_list>
 #include <limits>
 #include <memory>
@@ -23,14 +24,24 @@ namespace mirelund {
 
 namespace {
 
+// The first list whose codes a section is not told to lack: none of a file
+// of another kind, none from a list whose lines run into the next one on.
+int Verschoben(const TSchltab& t)
+{
+    if (t.Bild.Art != TListenbild::Art::Schluesseltabelle)
+        return 1;
+    return t.Bild.Offen ? t.Bild.Offen + 1 : 18;
+}
+
 // What the checks of the sections look up in the key table.
 struct TTabelle {
     explicit TTabelle(const TSchltab& t)
         : Beobachter(Codes(t.Beobachter)), Instrumente(Codes(t.Instrumentnummern)), Lattenpaare(Codes(t.Lattennummern)),
-          Ablesefolgen(Codes(t.Ablesefolgen)), Fehlergrenzen(Codes(t.Fehlergrenzen))
+          Ablesefolgen(Codes(t.Ablesefolgen)), Fehlergrenzen(Codes(t.Fehlergrenzen)), AbListe(Verschoben(t))
     {
     }
     TCodes Beobachter, Instrumente, Lattenpaare, Ablesefolgen, Fehlergrenzen;
+    int AbListe; // codes missing in this list or a later one follow from another finding
 };
 
 bool GueltigerTag(std::string_view datum) noexcept
@@ -222,6 +233,9 @@ private:
     void Fehlt(std::size_t i, Feld feld, std::string_view schluessel, std::int32_t code, std::string_view liste,
                std::string_view folge)
     {
+        if (std::atoi(liste.data() + std::string_view("Liste ").size()) >= tabelle_.AbListe)
+            return; // the key table is of another kind, or its lists are shifted
+
         Melde(i, feld, Schwere::Warnung, [&] {
             return std::string(schluessel) + " " + Code4(code) + " fehlt in der Schl\xFCsseltabelle (" +
                    std::string(liste) + "); " + std::string(folge);
@@ -327,12 +341,15 @@ private:
             const Feld feld = punkt.first;
             const std::string_view schluessel = punkt.second;
             if ((s.*feld).size() < 4)
-                Melde(i, feld, Schwere::Warnung, [&] {
-                    return (s.*feld).empty()
-                               ? std::string(schluessel) + " fehlt; der Arbeitsbereich zeigt einen leeren Eintrag"
-                               : std::string(schluessel) + " " + Zitat(s.*feld) +
-                                     " hat weniger als vier Zeichen; der Arbeitsbereich zeigt es so";
-                });
+                Melde(
+                    i, feld, Schwere::Warnung,
+                    [&] {
+                        return (s.*feld).empty()
+                                   ? std::string(schluessel) + " fehlt; der Arbeitsbereich zeigt einen leeren Eintrag"
+                                   : std::string(schluessel) + " " + Zitat(s.*feld) +
+                                         " hat weniger als vier Zeichen; der Arbeitsbereich zeigt es so";
+                    },
+                    {}, {}, (s.*feld).empty());
         }
         if (!utf8_)
             for (const auto& k : kopfschluessel)
@@ -399,7 +416,7 @@ TInhalt PruefeInhalt(const TStrecken& strecken, const TSchltab& schltab, const T
         fest(1, Schwere::Warnung,
              "Byte-Order-Mark (UTF-8) am Dateianfang; die Arbeitsdatei muss Windows-1252 sein, und die erste Zeile "
              "beginnt nicht mit VERSION");
-    {
+    if (strecken.Anzahl() > 0) {
         // the keys before the first section: the first ones listed
         const std::size_t n = strecken.VorDemErsten;
         const std::size_t gelistet = zaehlen || auswahl ? 0 : std::min(n, auftrag.Grenze);
@@ -407,10 +424,13 @@ TInhalt PruefeInhalt(const TStrecken& strecken, const TSchltab& schltab, const T
             inhalt.Offen.push_back({{datei, 0, Schwere::Warnung, {}, {}, {}}, Ort::Vorspann, k, 0});
         inhalt.Weitere.Warnungen += n - gelistet;
     }
-    if (strecken.Anzahl() == 0)
+    if (strecken.Anzahl() == 0) {
+        // nothing else is said of a file without sections: it may be of another kind
         fest(0, Schwere::Fehler,
              "keine Strecke: keine Zeile beginnt mit VERSION; der Bericht bleibt leer (ist die Datei eine "
              "Arbeitsdatei?)");
+        return inhalt;
+    }
 
     const TTabelle tabelle(schltab);
     const std::size_t n = strecken.Anzahl();
@@ -540,6 +560,23 @@ void FindeZeilen(const std::string& arbeitsdatei, std::vector<TOffen>& offen)
     }
 }
 
+// The finding of a work file without sections says what the file is where
+// its first lines tell: a key table or a report.
+void OhneStrecke(const std::string& arbeitsdatei, TBefund& befund)
+{
+    std::string anfang;
+    if (!plattform::LiesAnfang(arbeitsdatei, 64 * 1024, anfang))
+        return;
+    const std::string_view a = anfang;
+    if (a.substr(0, 70) == std::string(70, '=') && (a.size() == 70 || a[70] == '\r' || a[70] == '\n'))
+        befund.Text = "die Datei ist ein Bericht (ihre erste Zeile ist 70-mal '='), keine Arbeitsdatei; sind die "
+                      "Dateien vertauscht? Der Bericht bliebe leer";
+    else if (a.substr(0, 4) == " -99" || a.find("\n -99") != std::string_view::npos ||
+             a.find("\r -99") != std::string_view::npos)
+        befund.Text = "die Datei ist eine Schl\xFCsseltabelle (Zeilen ' -99'), keine Arbeitsdatei: keine Zeile beginnt "
+                      "mit VERSION; sind die Dateien vertauscht? Der Bericht bliebe leer";
+}
+
 // Both files loaded as a run loads them; what cannot be read is a finding
 // (or throws, unless unlesbarAlsBefund).  False where one cannot be read.
 bool Lade(const std::string& arbeitsdatei, const std::string& schluesseltabelle, TStrecken& strecken, TSchltab& schltab,
@@ -594,6 +631,8 @@ TBefunde PruefeDateien(const std::string& arbeitsdatei, const std::string& schlu
     befunde.Uebernimm(std::move(zeilen));
     if (gelesen) {
         TInhalt inhalt = PruefeInhalt(*strecken, *schltab, TAuftrag{});
+        if (strecken->Anzahl() == 0 && inhalt.Offen.size() == 1)
+            OhneStrecke(arbeitsdatei, inhalt.Offen.front().Befund);
         TBefunde tabelle(befunde.Grenze());
         tabelle.Reihenfolge({arbeitsdatei, schluesseltabelle});
         PruefeLattennummern(*schltab, inhalt.Paare, tabelle);

@@ -53,6 +53,8 @@ void PruefeVerweise(const TSchltab& t, TBefunde& befunde)
 {
     const auto stellen = Codes(t.Stellen), instrumenttypen = Codes(t.Instrumenttypen),
                lattentypen = Codes(t.Lattentypen);
+    // (no join is looked at in a file of another kind, or of the list that runs into the next and those after it)
+    const int ab = t.Bild.Art != TListenbild::Art::Schluesseltabelle ? 1 : t.Bild.Offen ? t.Bild.Offen : 18;
     auto melde = [&](std::uint64_t zeile, auto&& text) {
         if (befunde.NurZaehlen())
             befunde.Zaehle(Schwere::Warnung, t.Dateiname);
@@ -60,20 +62,20 @@ void PruefeVerweise(const TSchltab& t, TBefunde& befunde)
             befunde.push_back({t.Dateiname, zeile, Schwere::Warnung, text(), {}, {}});
     };
     for (const auto& b : t.Beobachter)
-        if (!stellen.count(b.StelleNr))
+        if (ab > 2 && !stellen.count(b.StelleNr))
             melde(b.Zeile, [&] {
                 return "Vermessungsstelle " + Code4(b.StelleNr) + " des Beobachters " + Code4(b.Schluessel) +
                        " fehlt in Liste 1; der Bericht zeigt 0 als Vermessungsstelle";
             });
     for (const auto& i : t.Instrumentnummern)
-        if (!instrumenttypen.count(i.TypNr))
+        if (ab > 6 && !instrumenttypen.count(i.TypNr))
             melde(i.Zeile, [&] {
                 return "Instrumenttyp " + std::to_string(i.TypNr) + " des Instruments " + Code4(i.Schluessel) +
                        " fehlt in Liste 3; der Bericht zeigt 0 als Typ";
             });
     for (const auto& l : t.Lattennummern)
         for (std::int32_t typ : {l.TypNr1, l.TypNr2})
-            if (!lattentypen.count(typ))
+            if (ab > 7 && !lattentypen.count(typ))
                 melde(l.Zeile, [&] {
                     return "Lattentyp " + std::to_string(typ) + " des Lattenpaars " + Code4(l.Schluessel) +
                            " fehlt in Liste 4; der Bericht zeigt 0 als Typ";

@@ -53,9 +53,29 @@ std::int32_t Zahl(std::string_view zeile, const TSpalte& s) { return StrToIntLen
 // The findings of the lines, gathered while the table is read.
 class TZeilenpruefung {
 public:
-    TZeilenpruefung(TBefunde& befunde, std::string datei) : befunde_(befunde), datei_(std::move(datei)) {}
+    TZeilenpruefung(TBefunde& befunde, std::string datei, const TListenbild& bild)
+        : befunde_(befunde), datei_(std::move(datei)), bild_(bild)
+    {
+        if (bild.Art == TListenbild::Art::Bericht)
+            Sage(1, Schwere::Fehler,
+                 "die Datei ist ein Bericht (ihre erste Zeile ist 70-mal '='), keine Schl\xFCsseltabelle; sind die "
+                 "Dateien vertauscht? Im Bericht st\xFCnde dann 0 f\xFCr jeden Code");
+        else if (bild.Art == TListenbild::Art::Arbeitsdatei)
+            Sage(bild.Zeile, Schwere::Fehler,
+                 "die Datei ist eine Arbeitsdatei (diese Zeile beginnt mit VERSION), keine Schl\xFCsseltabelle; sind "
+                 "die Dateien vertauscht? Im Bericht st\xFCnde dann 0 f\xFCr jeden Code");
+    }
 
+    // A finding about the lines; none where the file is of another kind,
+    // or where it follows from a list end that is missing.
     void Melde(std::uint64_t zeile, Schwere art, std::string text)
+    {
+        if (bild_.Art != TListenbild::Art::Schluesseltabelle || (bild_.Offen && (zeile == 0 || zeile >= bild_.Ab)))
+            return;
+        Sage(zeile, art, std::move(text));
+    }
+
+    void Sage(std::uint64_t zeile, Schwere art, std::string text)
     {
         befunde_.push_back({datei_, zeile, art, std::move(text), {}, {}});
     }
@@ -67,22 +87,6 @@ public:
             Melde(1, Schwere::Warnung,
                   "Byte-Order-Mark (UTF-8) am Dateianfang; die Schl\xFCsseltabelle muss Windows-1252 sein, "
                   "die erste Zeile wird mit den drei Bytes gelesen");
-        if (nr == 1 && z == std::string(70, '='))
-            Melde(1, Schwere::Fehler,
-                  "die Datei beginnt wie ein Bericht (70 '='); ist sie eine Ergebnisdatei statt der "
-                  "Schl\xFCsseltabelle?");
-        if (!arbeitsdatei_) {
-            const std::string_view erstes = Trimme(z.substr(0, z.find_first_of(", \t")));
-            // (a copy of the word only where it can be the key: a line may be long)
-            std::string gross(erstes.size() == 7 ? erstes : std::string_view());
-            GrossInPlace(gross.data(), gross.size());
-            if (gross == "VERSION") {
-                arbeitsdatei_ = true;
-                Melde(nr, Schwere::Fehler,
-                      "Zeile beginnt mit VERSION wie in einer Arbeitsdatei; ist die Datei eine Arbeitsdatei "
-                      "statt der Schl\xFCsseltabelle?");
-            }
-        }
         // (the byte-order mark is a finding of its own)
         if (utf8Zeile_ == 0 && HatUtf8(nr == 1 && z.substr(0, 3) == "\xEF\xBB\xBF" ? z.substr(3) : z))
             utf8Zeile_ = nr;
@@ -128,6 +132,17 @@ public:
 
     void Ende(int listenenden)
     {
+        if (bild_.Art == TListenbild::Art::Schluesseltabelle && bild_.Offen) {
+            const auto name = [](int liste) {
+                return "Liste " + std::to_string(liste) + " (" + std::string(listenformen[liste - 1].Name) + ")";
+            };
+            Sage(bild_.Ab, Schwere::Fehler,
+                 name(bild_.Offen) + " ist nicht abgeschlossen: vor dieser Zeile fehlt ' -99', hier beginnen die "
+                 "Zeilen von " + name(bild_.Offen + 1) + ". Alle Listen danach werden eine Liste zu fr\xFCh gelesen (" +
+                 std::to_string(bild_.Betroffen) + (bild_.Betroffen == 1 ? " Zeile" : " Zeilen") +
+                 " betroffen, ihre Befunde nicht einzeln aufgef\xFChrt); im Bericht stehen dann falsche Texte oder 0. "
+                 "Vor dieser Zeile geh\xF6rt eine Zeile ' -99'");
+        }
         if (listenenden < 16)
             Melde(0, Schwere::Warnung,
                   "nur " + std::to_string(listenenden) + " von 17 Listenenden (' -99'); die Listen ab Liste " +
@@ -143,7 +158,7 @@ public:
 private:
     TBefunde& befunde_;
     std::string datei_;
-    bool arbeitsdatei_ = false;
+    const TListenbild& bild_;
     std::uint64_t utf8Zeile_ = 0;
     std::map<std::int32_t, std::uint64_t> codes_[17]; // code -> line of its last record
 };
@@ -249,8 +264,11 @@ struct TAufbau {
         const std::string_view inhalt = BisNul(*daten);
         JedeListe(tabelle, [&](auto& liste) { Beginne(liste, daten, inhalt.size()); });
         std::optional<TZeilenpruefung> pruefung;
-        if (befunde)
-            pruefung.emplace(*befunde, tabelle.Dateiname);
+        tabelle.Bild = {};
+        if (befunde) {
+            tabelle.Bild = Listenbild(inhalt);
+            pruefung.emplace(*befunde, tabelle.Dateiname, tabelle.Bild);
+        }
         int abschnitt = 1;
         std::uint64_t nr = 0;
         FuerJedeZeile(inhalt, [&](std::string_view zeile) {

@@ -1,6 +1,7 @@
 // The key table: seventeen code lists read from fixed columns.
 #pragma once
 
+#include "schluesseltabelle/Listenform.h"
 #include "basis/Befund.h"
 
 #include <algorithm>
@@ -202,6 +203,8 @@ private:
 // The table keeps the content it was read from; its lists share it.
 struct TSchltab {
     std::string Dateiname;
+    // What a load with a check (findings given) saw of the file as a whole.
+    TListenbild Bild;
     TSatzliste<TStelle, 1> Stellen;
     TSatzliste<TBeobachter, 2> Beobachter;
     TSatzliste<TInstrumenttyp, 3> Instrumenttypen;
