@@ -2,7 +2,7 @@
 
 #include "basis/Fehler.h"
 #include "bericht/Berichtzeilen.h"
-#include "bericht/JederAuftrag.h"
+#include "plattform/Auftraege.h"
 #include "plattform/Dateien.h"
 #include "plattform/Region.h"
 
@@ -240,7 +240,7 @@ void SchreibeBericht(const TKopfdaten& daten, TTextliste& bericht)
 {
     SchreibeDateiblock(daten.Dateien, bericht);
     SchreibeUebersicht(daten.Uebersicht, bericht,
-                       Gleichzeitig(daten.Uebersicht.Eintraege()));
+                       LohntVerteilung(daten.Uebersicht.Eintraege()));
     bericht.push_back(trennlinie);
 }
 
@@ -280,7 +280,7 @@ void ErzeugeBericht(const TDateiblock& block, const TStrecken& strecken, const T
 void SchreibeUebersicht(const TStrecken& strecken, const TSchltab& schltab, TTextliste& bericht)
 {
     SchreibeUebersicht(strecken, schltab, bericht,
-                       Gleichzeitig(strecken.Anzahl()));
+                       LohntVerteilung(strecken.Anzahl()));
 }
 
 void SchreibeUebersicht(const TStrecken& strecken, const TSchltab& schltab, TTextliste& bericht, bool gleichzeitig)

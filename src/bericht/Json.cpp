@@ -2,7 +2,7 @@
 
 #include "basis/Text.h"
 #include "basis/Zeichensatz.h"
-#include "bericht/JederAuftrag.h"
+#include "plattform/Auftraege.h"
 #include "plattform/Dateien.h"
 #include "plattform/Region.h"
 
@@ -363,7 +363,7 @@ void SchreibeJson(const TKopfdaten& daten, bool gleichzeitig, const std::functio
 
 std::string JsonDokument(const TKopfdaten& daten)
 {
-    return JsonDokument(daten, Gleichzeitig(daten.Uebersicht.Eintraege()));
+    return JsonDokument(daten, LohntVerteilung(daten.Uebersicht.Eintraege()));
 }
 
 std::string JsonDokument(const TKopfdaten& daten, bool gleichzeitig)
@@ -386,7 +386,7 @@ void ErzeugeJson(const TDateiblock& block, const TStrecken& strecken, const TSch
         TKopfdaten daten;
         daten.Dateien = block;
         daten.Uebersicht = SammleUebersicht(strecken, schltab);
-        SchreibeJson(daten, Gleichzeitig(daten.Uebersicht.Eintraege()), abgabe);
+        SchreibeJson(daten, LohntVerteilung(daten.Uebersicht.Eintraege()), abgabe);
         return;
     }
     TTeilweiseUebersicht teilweise(strecken, schltab);

@@ -125,14 +125,6 @@ TUebersicht SammleUebersicht(const TStrecken& strecken, const TSchltab& schltab)
 // outcome is the same.
 TUebersicht SammleUebersicht(const TStrecken& strecken, const TSchltab& schltab, bool gleichzeitig);
 
-// From this many sections or entries on, the parts of the overview are made
-// at the same time.
-inline constexpr std::size_t kGleichzeitigAb = 8192;
-
-// Whether so many sections or entries are worked through at the same time:
-// from kGleichzeitigAb on, where there is more than one processor.
-bool Gleichzeitig(std::size_t anzahl) noexcept;
-
 // The overview has ten parts, in the report's order: the work numbers, the
 // work area, the temperature, the line numbers, the offices and observers,
 // the instruments, the staff pairs, the reading orders, the accuracies and

@@ -1,7 +1,6 @@
 #include "bericht/Kopfdaten.h"
 
 #include "basis/Fehler.h"
-#include "bericht/JederAuftrag.h"
 #include "bericht/Werteliste.h"
 #include "plattform/Auftraege.h"
 #include "schluesseltabelle/Nachschlagen.h"
@@ -363,8 +362,6 @@ static_assert(std::size(teile) == kTeileDerUebersicht);
 
 } // namespace
 
-bool Gleichzeitig(std::size_t anzahl) noexcept { return anzahl >= kGleichzeitigAb && plattform::Rechenkerne() > 1; }
-
 bool UebersichtInTeilen(const TStrecken& strecken) noexcept
 {
     // a part takes at most some hundred bytes per section while it is gathered and rendered
@@ -374,7 +371,7 @@ bool UebersichtInTeilen(const TStrecken& strecken) noexcept
 
 TUebersicht SammleUebersicht(const TStrecken& strecken, const TSchltab& schltab)
 {
-    return SammleUebersicht(strecken, schltab, Gleichzeitig(strecken.Anzahl()));
+    return SammleUebersicht(strecken, schltab, LohntVerteilung(strecken.Anzahl()));
 }
 
 TUebersicht SammleUebersicht(const TStrecken& strecken, const TSchltab& schltab, bool gleichzeitig)
@@ -398,7 +395,7 @@ TTeilweiseUebersicht::TTeilweiseUebersicht(const TStrecken& strecken, const TSch
 }
 
 TTeilweiseUebersicht::TTeilweiseUebersicht(const TStrecken& strecken, const TSchltab& schltab)
-    : TTeilweiseUebersicht(strecken, schltab, mirelund::Gleichzeitig(strecken.Anzahl()))
+    : TTeilweiseUebersicht(strecken, schltab, LohntVerteilung(strecken.Anzahl()))
 {
 }
 

@@ -332,9 +332,6 @@ private:
     std::string puffer_[2]; // for the joined codes
 };
 
-// From this many sections on, parts of them are checked at the same time.
-constexpr std::size_t kTeileAb = 8192;
-
 // The findings about the work file of PruefeInhalt.
 struct TInhalt {
     std::vector<TOffen> Offen;                           // those kept, in the order found
@@ -376,28 +373,20 @@ TInhalt PruefeInhalt(const TStrecken& strecken, const TSchltab& schltab, const T
     const TTabelle tabelle(schltab);
     const std::size_t n = strecken.Anzahl();
     const std::size_t teile =
-        n >= kTeileAb ? std::max<std::size_t>(1, std::min(plattform::Rechenkerne(), n / (kTeileAb / 4))) : 1;
+        LohntVerteilung(n) ? std::max<std::size_t>(1, std::min(plattform::Rechenkerne(), n / (kVerteilenAb / 4))) : 1;
     std::vector<TTeilbefunde> gefunden(teile);
     std::vector<std::size_t> utf8(teile, 0);
     std::vector<std::uint8_t> utf8Feld(teile, 0);
     std::vector<char> mitUtf8(teile, 0);
-    std::vector<std::exception_ptr> fehler(teile);
     inhalt.Paare.resize(teile);
-    plattform::Gleichzeitig(teile, [&](std::size_t k) {
-        try {
-            TAbschnittspruefung p(strecken, tabelle, auftrag, gefunden[k]);
-            p.Pruefe(n * k / teile, n * (k + 1) / teile);
-            utf8[k] = p.Utf8Strecke();
-            utf8Feld[k] = p.Utf8Feld();
-            mitUtf8[k] = p.Utf8();
-            inhalt.Paare[k] = p.PaareMitBolzenlatte();
-        } catch (...) {
-            fehler[k] = std::current_exception();
-        }
+    JederAuftrag(teile, true, [&](std::size_t k) {
+        TAbschnittspruefung p(strecken, tabelle, auftrag, gefunden[k]);
+        p.Pruefe(n * k / teile, n * (k + 1) / teile);
+        utf8[k] = p.Utf8Strecke();
+        utf8Feld[k] = p.Utf8Feld();
+        mitUtf8[k] = p.Utf8();
+        inhalt.Paare[k] = p.PaareMitBolzenlatte();
     });
-    for (auto& f : fehler)
-        if (f)
-            std::rethrow_exception(f);
 
     // Joined in file order: the findings kept stay those of the first
     // sections, from the first part on up to the first that kept not all.
