@@ -344,21 +344,31 @@ private:
 
 namespace {
 
-using Teil = void (TAbschnitt::*)();
-// in the report's order, for the failure of the first part that fails
-constexpr Teil teile[] = {
-    &TAbschnitt::Arbeitsnummern,
-    &TAbschnitt::Arbeitsbereich,
-    &TAbschnitt::Temperatur,
-    &TAbschnitt::Liniennummern,
-    &TAbschnitt::VermessungsstellenUndBeobachter,
-    &TAbschnitt::Instrumente,
-    &TAbschnitt::Lattenpaare,
-    &TAbschnitt::Ablesefolgen,
-    &TAbschnitt::Messgenauigkeiten,
-    &TAbschnitt::Messzeitraum,
-};
-static_assert(std::size(teile) == kTeileDerUebersicht);
+void Sammle(TAbschnitt& abschnitt, Teil teil)
+{
+    switch (teil) {
+    case Teil::Arbeitsnummern:
+        return abschnitt.Arbeitsnummern();
+    case Teil::Arbeitsbereiche:
+        return abschnitt.Arbeitsbereich();
+    case Teil::Temperatur:
+        return abschnitt.Temperatur();
+    case Teil::Liniennummern:
+        return abschnitt.Liniennummern();
+    case Teil::Beobachter:
+        return abschnitt.VermessungsstellenUndBeobachter();
+    case Teil::Instrumente:
+        return abschnitt.Instrumente();
+    case Teil::Lattenpaare:
+        return abschnitt.Lattenpaare();
+    case Teil::Ablesefolgen:
+        return abschnitt.Ablesefolgen();
+    case Teil::Messgenauigkeiten:
+        return abschnitt.Messgenauigkeiten();
+    case Teil::Messzeitraeume:
+        return abschnitt.Messzeitraum();
+    }
+}
 
 } // namespace
 
@@ -376,7 +386,7 @@ TUebersicht SammleUebersicht(const TStrecken& strecken, const TSchltab& schltab)
 
 TUebersicht SammleUebersicht(const TStrecken& strecken, const TSchltab& schltab, bool gleichzeitig)
 {
-    constexpr std::size_t n = std::size(teile);
+    constexpr std::size_t n = kTeileDerUebersicht;
     const TNachschlagen nachschlagen(schltab);
     TUebersicht u;
     u.Listen.reserve(n);
@@ -384,7 +394,7 @@ TUebersicht SammleUebersicht(const TStrecken& strecken, const TSchltab& schltab,
         u.Listen.push_back(std::make_unique<TUebersicht::TListe>());
     JederAuftrag(n, gleichzeitig, [&](std::size_t i) {
         TAbschnitt abschnitt(strecken, nachschlagen, u, u.Listen[i]->Werte, gleichzeitig);
-        (abschnitt.*teile[i])();
+        Sammle(abschnitt, alleTeile[i]);
     });
     return u;
 }
@@ -401,12 +411,12 @@ TTeilweiseUebersicht::TTeilweiseUebersicht(const TStrecken& strecken, const TSch
 
 TTeilweiseUebersicht::~TTeilweiseUebersicht() = default;
 
-const TUebersicht& TTeilweiseUebersicht::Sammle(std::size_t teil)
+const TUebersicht& TTeilweiseUebersicht::Sammle(Teil teil)
 {
     u_ = TUebersicht(); // the part before is given up
     u_.Listen.push_back(std::make_unique<TUebersicht::TListe>());
     TAbschnitt abschnitt(strecken_, *nachschlagen_, u_, u_.Listen[0]->Werte, gleichzeitig_);
-    (abschnitt.*teile[teil])();
+    mirelund::Sammle(abschnitt, teil);
     return u_;
 }
 
