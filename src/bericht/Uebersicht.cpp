@@ -1,5 +1,6 @@
 #include "bericht/Kopfdaten.h"
 
+#include "arbeitsdatei/Beobachtereintrag.h"
 #include "basis/Fehler.h"
 #include "bericht/Werteliste.h"
 #include "plattform/Auftraege.h"
@@ -34,11 +35,6 @@ int VergleicheGanzzahl(std::string_view a, std::string_view b) noexcept
     int betrag = ba.size() != bb.size() ? (ba.size() < bb.size() ? -1 : 1) : ba.compare(bb);
     betrag = betrag < 0 ? -1 : (betrag > 0 ? 1 : 0);
     return na ? -betrag : betrag;
-}
-
-std::string_view AbFuenf(std::string_view eintrag)
-{
-    return Teiltext(eintrag, 5, static_cast<std::int64_t>(eintrag.size()));
 }
 
 } // namespace
@@ -160,7 +156,7 @@ public:
         SammleVerbunden(&TStrecke::Beob, &TStrecke::Instr);
         JeEintrag(u_.Instrumente, [&](std::string_view eintrag, std::size_t) {
             TBeobachterbezug b = Beobachter(eintrag);
-            std::string_view code = AbFuenf(eintrag);
+            std::string_view code = Feldtext(eintrag, Eintragsfeld::Code);
             auto i = nachschlagen_.SucheInstrument(StrToInt(code));
             return TInstrumenteintrag{b, Trimme(code), Trimme(i.Typ), Trimme(i.Nummer)};
         });
@@ -172,11 +168,11 @@ public:
         JeEintrag(u_.Lattenpaare, [&](std::string_view eintrag, std::size_t) {
             TLattenpaareintrag e;
             e.Beobachter = Beobachter(eintrag);
-            e.Code = Teiltext(eintrag, 5, 4);
+            e.Code = Feldtext(eintrag, Eintragsfeld::Lattenpaar);
             auto l = nachschlagen_.SucheLattenpaar(StrToInt(e.Code));
             e.Latten[0] = {Trimme(l.Typ1), Trimme(l.Nummer1)};
             e.Latten[1] = {Trimme(l.Typ2), Trimme(l.Nummer2)};
-            e.Stand = Teiltext(eintrag, 9, 1);
+            e.Stand = Feldtext(eintrag, Eintragsfeld::Stand);
             if (e.Stand == "1" || e.Stand == "2") {
                 // the bolt staff: with 1 the smaller number, with 2 the larger
                 std::int32_t n1 = StrToInt(e.Latten[0].Nummer);
@@ -193,7 +189,7 @@ public:
         SammleVerbunden(&TStrecke::Beob, &TStrecke::AblFolge);
         JeEintrag(u_.Ablesefolgen, [&](std::string_view eintrag, std::size_t) {
             TBeobachterbezug b = Beobachter(eintrag);
-            std::string_view code = AbFuenf(eintrag);
+            std::string_view code = Feldtext(eintrag, Eintragsfeld::Code);
             auto a = nachschlagen_.SucheAblesefolge(StrToInt(code));
             return TAblesefolgeeintrag{b, Trimme(code), Trimme(a.Text1)};
         });
@@ -204,7 +200,7 @@ public:
         SammleVerbunden(&TStrecke::Beob, &TStrecke::Genau);
         JeEintrag(u_.Messgenauigkeiten, [&](std::string_view eintrag, std::size_t) {
             TBeobachterbezug b = Beobachter(eintrag);
-            std::string_view code = AbFuenf(eintrag);
+            std::string_view code = Feldtext(eintrag, Eintragsfeld::Code);
             auto f = nachschlagen_.SucheFehlergrenze(StrToInt(code));
             return TGenauigkeitseintrag{b, Trimme(code), Trimme(f.Bezeichnung)};
         });
@@ -241,10 +237,10 @@ public:
     }
 
 private:
-    // The observer of a combined entry: its first four characters.
+    // The observer of a combined entry.
     TBeobachterbezug Beobachter(std::string_view eintrag) const
     {
-        std::string_view code = Teiltext(eintrag, 1, 4);
+        std::string_view code = Feldtext(eintrag, Eintragsfeld::Beobachter);
         return {code, Trimme(nachschlagen_.SucheBeobachter(StrToInt(code)).Name)};
     }
 
@@ -347,26 +343,16 @@ namespace {
 void Sammle(TAbschnitt& abschnitt, Teil teil)
 {
     switch (teil) {
-    case Teil::Arbeitsnummern:
-        return abschnitt.Arbeitsnummern();
-    case Teil::Arbeitsbereiche:
-        return abschnitt.Arbeitsbereich();
-    case Teil::Temperatur:
-        return abschnitt.Temperatur();
-    case Teil::Liniennummern:
-        return abschnitt.Liniennummern();
-    case Teil::Beobachter:
-        return abschnitt.VermessungsstellenUndBeobachter();
-    case Teil::Instrumente:
-        return abschnitt.Instrumente();
-    case Teil::Lattenpaare:
-        return abschnitt.Lattenpaare();
-    case Teil::Ablesefolgen:
-        return abschnitt.Ablesefolgen();
-    case Teil::Messgenauigkeiten:
-        return abschnitt.Messgenauigkeiten();
-    case Teil::Messzeitraeume:
-        return abschnitt.Messzeitraum();
+    case Teil::Arbeitsnummern: return abschnitt.Arbeitsnummern();
+    case Teil::Arbeitsbereiche: return abschnitt.Arbeitsbereich();
+    case Teil::Temperatur: return abschnitt.Temperatur();
+    case Teil::Liniennummern: return abschnitt.Liniennummern();
+    case Teil::Beobachter: return abschnitt.VermessungsstellenUndBeobachter();
+    case Teil::Instrumente: return abschnitt.Instrumente();
+    case Teil::Lattenpaare: return abschnitt.Lattenpaare();
+    case Teil::Ablesefolgen: return abschnitt.Ablesefolgen();
+    case Teil::Messgenauigkeiten: return abschnitt.Messgenauigkeiten();
+    case Teil::Messzeitraeume: return abschnitt.Messzeitraum();
     }
 }
 
