@@ -10,7 +10,8 @@
 // error, 1 with warnings only, 0 without finding, or a failure's code with
 // no finding.  Where a run on the same files ends with code 22, the check
 // has an error with the run's value, and the library places the run's
-// failure on the first of them.
+// failure on the first of them.  A token a finding calls a near miss of a
+// key is no key of the format.
 #include "Fuzzhilfe.h"
 
 #include "mirelund.h"
@@ -59,6 +60,28 @@ std::string Fehlerwert(const std::string& meldung)
     return meldung.substr(vorn.size(), meldung.size() - vorn.size() - hinten.size());
 }
 
+// Where a finding says a token is a near miss of a key, the token it
+// quotes (whole, not shortened): no key of the work file's format.
+template <class Info>
+void PruefeBeinahe(const std::string& text, const Info& info)
+{
+    constexpr std::string_view mitte = "' ist kein Schl\xFCssel";
+    const std::size_t ende = text.find(mitte);
+    if (text.empty() || text[0] != '\'' || ende == std::string::npos || text.compare(ende - 1, 1, "\x85") == 0)
+        return;
+    std::string token = text.substr(1, ende - 1);
+    for (char& c : token)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 32);
+    static const char* const formate[] = {
+        "VERSION", "ARB_NR",   "DATUM",    "ZEIT(B)", "LINIE(S)", "INSTR",     "LA_STAND", "LA_TEIL", "LATTEN",
+        "LA_UNTER", "BEOB",    "GENAU",    "ABLFOLGE", "H/R/ABBR", "ART_MSG",  "LU_TEMP",  "LU_FEUCHT", "BEDECK",
+        "WIND",     "BESOND",  "VERKEHR",  "BODEN",   "P_ANF",    "P_END",     "STPKT",    "ZW",      "R1",
+        "R2",       "V1",      "V2"};
+    for (const char* k : formate)
+        PRUEFE(token != k, info() + ": a near miss of a key for the key " + Zeige(token));
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) { return 0; }
@@ -90,6 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten, std::size_t gro
         PRUEFE(b.datei && b.schluessel && b.wert, wo() + ": a null text");
         PruefeText(b.text, wo);
         PruefeText(b.text_utf8, wo);
+        PruefeBeinahe(b.text, wo);
         TFund f{b.datei, b.zeile, b.schwere, b.text, b.text_utf8, b.schluessel, b.wert};
         auto was = [&] { return wo() + " " + Zeigen(f); };
         PRUEFE(f.Schwere == MIRELUND_WARNUNG || f.Schwere == MIRELUND_FEHLER, was() + ": kind");

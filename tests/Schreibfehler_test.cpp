@@ -81,6 +81,16 @@ const Schreibfehler faelle[] = {
      "schluessel.txt:17: fehler", "Liste 3 (Instrumenttypen) ist nicht abgeschlossen", 2, 1},
     {"ListenendeFehltVorLattennummern", beispielArbeit, MitZeile(beispielSchluessel, 31, ""),
      "schluessel.txt:32: fehler", "Liste 6 (Instrumentnummern) ist nicht abgeschlossen", 2, 1},
+    // a code with a control character, a tab in the fixed columns, a staff number that is no number
+    {"Steuerzeichen", MitZeile(beispielArbeit, 6, "INSTR,\"0011\x01\",LATTEN,0501,LA_STAND,1,LA_TEIL,1,LA_UNTER,1"),
+     beispielSchluessel, "arbeit.txt:6: warnung", "INSTR enth\xC3\xA4lt ein Steuerzeichen (Byte 1 an Stelle 5)", 2, 2},
+    {"Tabulator", beispielArbeit, MitZeile(beispielSchluessel, 23, "   1\tRVVR           1        R1V1V2R2"),
+     "schluessel.txt:23: warnung", "Tabulator in Spalte 5 (Liste 5, Ablesefolgen)", 1, 1},
+    {"LattennummerKeineZahl", beispielArbeit, MitZeile(beispielSchluessel, 33, "0501    24A10  1            24809  1"),
+     "schluessel.txt:33: fehler", "Lattennummer '24A10' des Lattenpaars 0501 ist keine ganze Zahl", 2, 1},
+    {"LattentypZweimalUnbekannt", beispielArbeit,
+     MitZeile(beispielSchluessel, 33, "0501    24810  9            24809  9"), "schluessel.txt:33: warnung",
+     "Lattentyp 9 der zweiten Latte des Lattenpaars 0501 fehlt in Liste 4", 1, 2},
     // files of the other kind
     {"Vertauschte", beispielSchluessel, beispielArbeit, "schluessel.txt:2: fehler", "die Datei ist eine Arbeitsdatei", 2,
      2},

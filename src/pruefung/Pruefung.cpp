@@ -156,6 +156,27 @@ private:
              fehlt});
     }
 
+    // A code with a control character (which only a quoted value can hold):
+    // the comparisons of Linux and Windows may weigh it differently, and
+    // the same files may then give different reports or codes.
+    void Steuerzeichen(std::size_t i, const TStrecke& s)
+    {
+        for (Feld feld : {&TStrecke::Beob, &TStrecke::Instr, &TStrecke::Latten, &TStrecke::AblFolge, &TStrecke::Genau}) {
+            const std::string_view wert = s.*feld;
+            std::size_t k = 0;
+            while (k < wert.size() && !(wert[k] > 0 && wert[k] < 32))
+                ++k;
+            if (k == wert.size())
+                continue;
+            Melde(i, feld, Schwere::Warnung, [&] {
+                return std::string(kopfschluessel[Schluesselnummer(feld)].Name) + " enth\xE4lt ein Steuerzeichen (Byte " +
+                       std::to_string(static_cast<int>(wert[k])) + " an Stelle " + std::to_string(k + 1) +
+                       "); unter Linux und Windows wird der Code dann verschieden einsortiert, und derselbe Lauf kann "
+                       "verschieden enden. Das Zeichen geh\xF6rt entfernt";
+            });
+        }
+    }
+
     // The slips the reader noted in the section: their texts and lines
     // come with the lines of the findings.
     void Schreibfehler(std::size_t i)
@@ -287,6 +308,7 @@ private:
                       "Liste 17, Fehlergrenzen", "der Bericht l\xE4sst die Genauigkeit leer");
         }
 
+        Steuerzeichen(i, s);
         if (!s.LuTemp.empty() && !IstGanzzahl(s.LuTemp))
             Melde(i, &TStrecke::LuTemp, Schwere::Warnung, [&] {
                 return "LU_TEMP " + Zitat(s.LuTemp) +

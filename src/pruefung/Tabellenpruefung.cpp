@@ -4,6 +4,7 @@
 #include "schluesseltabelle/Nachschlagen.h"
 
 #include <unordered_map>
+#include <utility>
 
 namespace mirelund {
 
@@ -32,7 +33,12 @@ void PruefeLattennummern(const TSchltab& t, const std::vector<std::unordered_set
             zeile[l.Schluessel] = l.Zeile;
     for (std::int32_t paar : codes) {
         const TLattenpaarText l = nachschlagen.SucheLattenpaar(paar);
-        for (std::string_view nummer : {Trimme(l.Nummer1), Trimme(l.Nummer2)}) {
+        // (the look-up gives the two numbers in order; the same number twice is one finding)
+        const std::string_view nummern[] = {Trimme(l.Nummer1), Trimme(l.Nummer2)};
+        for (std::size_t k = 0; k < 2; ++k) {
+            const std::string_view nummer = nummern[k];
+            if (k == 1 && nummer == nummern[0])
+                break;
             std::int32_t z = 0;
             if (LiesZahl(nummer, z) || (wert && !wert->Passt(nummer)))
                 continue;
@@ -74,10 +80,11 @@ void PruefeVerweise(const TSchltab& t, TBefunde& befunde)
                        " fehlt in Liste 3; der Bericht zeigt 0 als Typ";
             });
     for (const auto& l : t.Lattennummern)
-        for (std::int32_t typ : {l.TypNr1, l.TypNr2})
+        for (auto [typ, latte] : {std::pair{l.TypNr1, "ersten"}, {l.TypNr2, "zweiten"}})
             if (ab > 7 && !lattentypen.count(typ))
                 melde(l.Zeile, [&] {
-                    return "Lattentyp " + std::to_string(typ) + " des Lattenpaars " + Code4(l.Schluessel) +
+                    return "Lattentyp " + std::to_string(typ) + " der " + latte + " Latte des Lattenpaars " +
+                           Code4(l.Schluessel) +
                            " fehlt in Liste 4; der Bericht zeigt 0 als Typ";
                 });
 }
