@@ -38,7 +38,9 @@ std::string Folge(std::uint8_t schluessel)
         return "im Bericht steht dann ein leerer Tag im Messzeitraum";
     if (name == "LINIE(S)")
         return "im Bericht steht dann eine leere Liniennummer";
-    if (name == "INSTR" || name == "LATTEN" || name == "BEOB" || name == "ABLFOLGE" || name == "GENAU")
+    if (name == "LATTEN")
+        return "im Bericht steht dann ein falsches Lattenpaar: sein Code wird aus LA_STAND gelesen";
+    if (name == "INSTR" || name == "BEOB" || name == "ABLFOLGE" || name == "GENAU")
         return "der Bericht wird nicht geschrieben, denn " + n + " fehlt";
     if (name == "LA_STAND")
         return "im Bericht ist dann keine Bolzenlatte markiert";
