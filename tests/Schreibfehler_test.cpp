@@ -65,7 +65,9 @@ const Schreibfehler faelle[] = {
      "arbeit.txt:7: fehler", "GENAU fehlt in der Strecke ab Zeile 2: hier steht 'GENU'", 2, 2},
     {"LattenVerschrieben", MitZeile(beispielArbeit, 6, "INSTR,0011,LATEN,0501,LA_STAND,1,LA_TEIL,1,LA_UNTER,1"),
      beispielSchluessel, "arbeit.txt:6: warnung", "'LATEN' ist kein Schl\xC3\xBCssel, gemeint ist wohl LATTEN", 1, 3},
-    // the missing key of a failing run is placed on its near miss
+    // the missing key of a failing run is placed on its near miss (also of three letters)
+    {"BeobachterKurz", MitZeile(beispielArbeit, 22, "BEO,0101,GENAU,1,ABLFOLGE,1"), beispielSchluessel,
+     "arbeit.txt:22: fehler", "BEOB fehlt in der Strecke ab Zeile 17: hier steht 'BEO'", 2, 2},
     {"BeobachterVertauscht", MitZeile(beispielArbeit, 22, "BOEB,0101,GENAU,1,ABLFOLGE,1"), beispielSchluessel,
      "arbeit.txt:22: fehler", "BEOB fehlt in der Strecke ab Zeile 17: hier steht 'BOEB'", 2, 2},
     {"InKleinbuchstaben", MitZeile(beispielArbeit, 8, "h/r/abbr,H,art_msg,1,lu_temp,8,lu_feucht,1,bedek,x"),

@@ -13,7 +13,8 @@ namespace mirelund {
 class TKandidaten {
 public:
     // A token start t that may matter: a quote, or a letter that begins a
-    // token of four or more bytes and can begin a key.  rest holds the bits
+    // token of three or more bytes and can begin a key (or a key with a
+    // letter dropped).  rest holds the bits
     // of the bytes from t on that are no part of an unquoted token, as far
     // as the 64 bytes go.  Returns null, or the end of t's line if the line
     // has been read to it.

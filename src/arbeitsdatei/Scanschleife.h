@@ -33,18 +33,18 @@ inline int Niedrigstes(std::uint64_t x) noexcept
 #endif
 }
 
-// Bits of tokens that go on for at least three more bytes; bytes past the
+// Bits of tokens that go on for at least two more bytes; bytes past the
 // 64 count as part of the token.
-inline std::uint64_t MindestensVier(std::uint64_t o) noexcept
+inline std::uint64_t MindestensDrei(std::uint64_t o) noexcept
 {
-    return o & ((o >> 1) | (~std::uint64_t{0} << 63)) & ((o >> 2) | (~std::uint64_t{0} << 62)) &
-           ((o >> 3) | (~std::uint64_t{0} << 61));
+    return o & ((o >> 1) | (~std::uint64_t{0} << 63)) & ((o >> 2) | (~std::uint64_t{0} << 62));
 }
 
 // Token starts, quotes and NULs are found 64 bytes at a time.  Only a token
 // of four or more bytes that begins with a letter other than S can be a key
-// (no key begins with S, so the set-up lines offer none); such tokens and
-// quotes that begin a token go to the reader.
+// (no key begins with S, so the set-up lines offer none), and one of three
+// such bytes a key with a letter dropped; such tokens and quotes that begin
+// a token go to the reader.
 template <Masken (*Klassifiziere)(const char*)>
 bool Zeilen(TKandidaten& leser, const char* p, const char* grenze)
 {
@@ -57,7 +57,7 @@ bool Zeilen(TKandidaten& leser, const char* p, const char* grenze)
         if (nul)
             gueltig &= (m.Nul & (0 - m.Nul)) - 1;
         const std::uint64_t anfaenge = m.Gewoehnlich & ~((m.Gewoehnlich << 1) | uebertrag) & gueltig;
-        std::uint64_t kandidaten = anfaenge & (m.Anfuehrung | (m.Schluessel & MindestensVier(m.Gewoehnlich)));
+        std::uint64_t kandidaten = anfaenge & (m.Anfuehrung | (m.Schluessel & MindestensDrei(m.Gewoehnlich)));
         const char* neu = nullptr; // where to go on after a line read by the plain rules
         while (kandidaten && !neu) {
             int i = Niedrigstes(kandidaten);
