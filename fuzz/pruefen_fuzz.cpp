@@ -73,11 +73,11 @@ void PruefeBeinahe(const std::string& text, const Info& info)
     for (char& c : token)
         if (c >= 'a' && c <= 'z')
             c = static_cast<char>(c - 32);
-    static const char* const formate[] = {
-        "VERSION", "ARB_NR",   "DATUM",    "ZEIT(B)", "LINIE(S)", "INSTR",     "LA_STAND", "LA_TEIL", "LATTEN",
-        "LA_UNTER", "BEOB",    "GENAU",    "ABLFOLGE", "H/R/ABBR", "ART_MSG",  "LU_TEMP",  "LU_FEUCHT", "BEDECK",
-        "WIND",     "BESOND",  "VERKEHR",  "BODEN",   "P_ANF",    "P_END",     "STPKT",    "ZW",      "R1",
-        "R2",       "V1",      "V2"};
+    static const char* const formate[] = {"VERSION",  "ARB_NR",   "DATUM",   "ZEIT(B)",  "LINIE(S)",  "INSTR",
+                                          "LA_STAND", "LA_TEIL",  "LATTEN",  "LA_UNTER", "BEOB",      "GENAU",
+                                          "ABLFOLGE", "H/R/ABBR", "ART_MSG", "LU_TEMP",  "LU_FEUCHT", "BEDECK",
+                                          "WIND",     "BESOND",   "VERKEHR", "BODEN",    "P_ANF",     "P_END",
+                                          "STPKT",    "ZW",       "R1",      "R2",       "V1",        "V2"};
     for (const char* k : formate)
         PRUEFE(token != k, info() + ": a near miss of a key for the key " + Zeige(token));
 }

@@ -116,11 +116,7 @@ const Fall faelle[] = {
      "BEOB vor der ersten Strecke"},
     {"ZeilenendenWieImEditor", "* a\r\n* b\n* c\r" + Strecke("BEOB,0209\n"), schluessel, {"arbeit.txt:11 warnung"}, 1},
     // (the first line does not begin with VERSION: its section is lost)
-    {"ByteOrderMark",
-     "\xEF\xBB\xBF" + Strecke(),
-     schluessel,
-     {"arbeit.txt: fehler", "arbeit.txt:1 warnung"},
-     2},
+    {"ByteOrderMark", "\xEF\xBB\xBF" + Strecke(), schluessel, {"arbeit.txt: fehler", "arbeit.txt:1 warnung"}, 2},
     {"Utf8ImWert",
      Strecke("BESOND,\"Gr\xC3\xBC\xC3\x9F"
              "e\"\r\n"),

@@ -76,8 +76,7 @@ const Schreibfehler faelle[] = {
     {"VersionVerloren", MitZeile(beispielArbeit, 31, ""), beispielSchluessel, "arbeit.txt:31: warnung",
      "ARB_NR steht in der Strecke ein zweites Mal, mit '2007-015' statt '2007-014' aus Zeile 18", 1, 1},
     {"ZweimalAndererWert", MitZeile(beispielArbeit, 11, "P_END,38250031,BEOB,0102"), beispielSchluessel,
-     "arbeit.txt:11: warnung", "BEOB steht in der Strecke ein zweites Mal, mit '0102' statt '0101' aus Zeile 7", 1,
-     1},
+     "arbeit.txt:11: warnung", "BEOB steht in der Strecke ein zweites Mal, mit '0102' statt '0101' aus Zeile 7", 1, 1},
     // a list end missing in the middle: that list, where the next begins, once
     {"ListenendeFehlt", beispielArbeit, MitZeile(beispielSchluessel, 11, ""), "schluessel.txt:12: fehler",
      "Liste 2 (Beobachter) ist nicht abgeschlossen", 2, 1},
@@ -96,8 +95,8 @@ const Schreibfehler faelle[] = {
      MitZeile(beispielSchluessel, 33, "0501    24810  9            24809  9"), "schluessel.txt:33: warnung",
      "Lattentyp 9 der zweiten Latte des Lattenpaars 0501 fehlt in Liste 4", 1, 2},
     // files of the other kind
-    {"Vertauschte", beispielSchluessel, beispielArbeit, "schluessel.txt:2: fehler", "die Datei ist eine Arbeitsdatei", 2,
-     2},
+    {"Vertauschte", beispielSchluessel, beispielArbeit, "schluessel.txt:2: fehler", "die Datei ist eine Arbeitsdatei",
+     2, 2},
     {"BerichtAlsArbeitsdatei", std::string(70, '=') + "\r\nTitel\r\n", beispielSchluessel, "arbeit.txt: fehler",
      "die Datei ist ein Bericht", 2, 1},
 };
@@ -140,7 +139,8 @@ TEST(Schreibfehler, KeineOhneSchreibfehler)
         if (c >= 'A' && c <= 'Z')
             c = static_cast<char>(c + 32);
     arbeit += "VERSION,14\r\nARB_NR,BEOBB\r\nDATUM,15032007,BEDECK,LATEN\r\nINSTR,0011,LATTEN,0501,LA_STAND,1\r\n"
-              "BEOB,0101,GENAU,1,ABLFOLGE,1\r\nP_ANF,38250014,P_END,38250031\r\nSTPKT,1,ZW,30,R1,0.51750,V1,2.06328,R2,0.70239,V2,0.47931\r\n";
+              "BEOB,0101,GENAU,1,ABLFOLGE,1\r\nP_ANF,38250014,P_END,38250031\r\nSTPKT,1,ZW,30,R1,0.51750,V1,2.06328,R2,"
+              "0.70239,V2,0.47931\r\n";
     SchreibeDatei(ordner / "arbeit.txt", arbeit);
     SchreibeDatei(ordner / "schluessel.txt", beispielSchluessel);
     const Lauf lauf = Kommando(ordner.Pfad(), {"--pruefen", "arbeit.txt", "schluessel.txt"});
@@ -157,7 +157,8 @@ TEST(Schreibfehler, LaufNenntDieZeileDesSchreibfehlers)
     SchreibeDatei(ordner / "schluessel.txt", beispielSchluessel);
     const Lauf lauf = Kommando(ordner.Pfad(), {"arbeit.txt", "schluessel.txt", "e.txt"});
     EXPECT_EQ(lauf.Status, 22);
-    EXPECT_EQ(lauf.Fehler, "mirelund: arbeit.txt:22: '' ist kein g\xC3\xBCltiger Integerwert (BEOB fehlt in der Strecke)\n");
+    EXPECT_EQ(lauf.Fehler,
+              "mirelund: arbeit.txt:22: '' ist kein g\xC3\xBCltiger Integerwert (BEOB fehlt in der Strecke)\n");
 }
 
 // A wrong call names its reason before the usage lines.
@@ -169,7 +170,8 @@ TEST(Schreibfehler, FalscherAufrufNenntDenGrund)
         std::string grund;
     } aufrufe[] = {
         {{"arbeit.txt", "schluessel.txt", "e.txt", "Linie", "1234"},
-         "zu viele Argumente (5): nach ARBEITSDATEI, SCHLUESSELTABELLE und ERGEBNISDATEI folgt h\xC3\xB6" "chstens ein "
+         "zu viele Argumente (5): nach ARBEITSDATEI, SCHLUESSELTABELLE und ERGEBNISDATEI folgt h\xC3\xB6"
+         "chstens ein "
          "TITEL; ein TITEL mit Leerzeichen geh\xC3\xB6rt in Anf\xC3\xBChrungszeichen, etwa \"Linie 1234\""},
         {{"arbeit.txt", "schluessel.txt"}, "zu wenige Argumente (2)"},
         {{"--pruefen", "arbeit.txt"}, "--pruefen erwartet genau zwei Dateien"},

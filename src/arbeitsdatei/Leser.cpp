@@ -58,8 +58,8 @@ void TLeser::Setze(Feld feld, std::string_view text, const char* stelle)
 
 TAuffaellig& TLeser::Auffaellig()
 {
-    const std::uint32_t nummer = aktuell_ == vorspann_ ? TZeilenbuch::kVorspann
-                                                       : static_cast<std::uint32_t>(strecken_.Anzahl() - 1);
+    const std::uint32_t nummer =
+        aktuell_ == vorspann_ ? TZeilenbuch::kVorspann : static_cast<std::uint32_t>(strecken_.Anzahl() - 1);
     auto& liste = strecken_.Auffaellig;
     if (liste.empty() || liste.back().Strecke != nummer)
         liste.push_back({nummer});
@@ -76,9 +76,14 @@ void TLeser::Fremd(const char* t, std::size_t laenge, const char* stelle)
         ++schreibfehler_;
         std::string text(t, std::min(laenge, kWertHoechstens));
         GrossInPlace(text.data(), text.size());
-        buch_->Schreibfehler.push_back({Zeile(stelle), 0, static_cast<std::uint32_t>(strecken_.Anzahl() - 1),
-                                        static_cast<std::uint8_t>(b.Schluessel), b.Zeichen, false,
-                                        std::move(text), {}});
+        buch_->Schreibfehler.push_back({Zeile(stelle),
+                                        0,
+                                        static_cast<std::uint32_t>(strecken_.Anzahl() - 1),
+                                        static_cast<std::uint8_t>(b.Schluessel),
+                                        b.Zeichen,
+                                        false,
+                                        std::move(text),
+                                        {}});
     }
 }
 
@@ -89,8 +94,8 @@ void TLeser::Doppelt(int schluessel, std::string_view alt, std::string_view neu,
         ++schreibfehler_;
         buch_->Schreibfehler.push_back({Zeile(stelle), gesetzt_[schluessel],
                                         static_cast<std::uint32_t>(strecken_.Anzahl() - 1),
-                                        static_cast<std::uint8_t>(schluessel), 0, true,
-                                        std::string(KurzerWert(neu)), std::string(KurzerWert(alt))});
+                                        static_cast<std::uint8_t>(schluessel), 0, true, std::string(KurzerWert(neu)),
+                                        std::string(KurzerWert(alt))});
     }
 }
 

@@ -19,7 +19,7 @@ struct TTeil {
     TStrecken Strecken;
     TStrecke Vorspann; // what the lines before its first section set (fields not set stay null)
     bool Nul = false;  // a NUL ended the content in this part
-    TZeilenbuch Buch; // kept where the caller keeps one
+    TZeilenbuch Buch;  // kept where the caller keeps one
 };
 
 // Where the first line begins that begins at or after the position: after

@@ -7,9 +7,9 @@
 #include "plattform/Region.h" // the terminal's character set alone
 
 #include <cstdio>
-#include <utility>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -139,11 +139,14 @@ int main(int argc, char** argv)
         std::fputs(aufruf, stderr);
         return exitAufruf;
     };
-    const std::string titelHinweis = "; ein TITEL mit Leerzeichen geh\xF6rt in Anf\xFChrungszeichen, etwa \"Linie 1234\"";
+    const std::string titelHinweis =
+        "; ein TITEL mit Leerzeichen geh\xF6rt in Anf\xFChrungszeichen, etwa \"Linie 1234\"";
     if (pruefen) {
-        for (auto [gesetzt, name] : {std::pair{still, "--still"}, {ueberschreiben, "--ueberschreiben"}, {json, "--json"}})
+        for (auto [gesetzt, name] :
+             {std::pair{still, "--still"}, {ueberschreiben, "--ueberschreiben"}, {json, "--json"}})
             if (gesetzt)
-                return falsch(std::string("--pruefen und ") + name + " passen nicht zusammen: --pruefen schreibt keine "
+                return falsch(std::string("--pruefen und ") + name +
+                              " passen nicht zusammen: --pruefen schreibt keine "
                               "Ergebnisdatei");
         if (anzahl != 2)
             return falsch("--pruefen erwartet genau zwei Dateien, ARBEITSDATEI und SCHLUESSELTABELLE (angegeben: " +
@@ -151,11 +154,13 @@ int main(int argc, char** argv)
         return Pruefen(a[0], a[1], utf8);
     }
     if (anzahl < 3)
-        return falsch("zu wenige Argumente (" + std::to_string(anzahl) +
-                      "): n\xF6tig sind ARBEITSDATEI, SCHLUESSELTABELLE und ERGEBNISDATEI, danach nach Wunsch ein TITEL");
+        return falsch(
+            "zu wenige Argumente (" + std::to_string(anzahl) +
+            "): n\xF6tig sind ARBEITSDATEI, SCHLUESSELTABELLE und ERGEBNISDATEI, danach nach Wunsch ein TITEL");
     if (anzahl > 4)
         return falsch("zu viele Argumente (" + std::to_string(anzahl) +
-                      "): nach ARBEITSDATEI, SCHLUESSELTABELLE und ERGEBNISDATEI folgt h\xF6" "chstens ein TITEL" +
+                      "): nach ARBEITSDATEI, SCHLUESSELTABELLE und ERGEBNISDATEI folgt h\xF6"
+                      "chstens ein TITEL" +
                       titelHinweis);
 
     // the title as the terminal gives it (bytes that are no UTF-8 are taken

@@ -53,8 +53,8 @@ struct TErgebnis {
     std::string Datei;
     std::uint64_t Zeile = 0;
     std::string Schluessel;
-    bool Verortet = false;      // the failure was placed: its value is the Argument (or its beginning)
-    std::size_t Wertlaenge = 0; // the length of the failure's value where the Argument is its beginning only
+    bool Verortet = false;        // the failure was placed: its value is the Argument (or its beginning)
+    std::size_t Wertlaenge = 0;   // the length of the failure's value where the Argument is its beginning only
     bool SchluesselFehlt = false; // the key is missing in the section (the value is then empty)
 
     std::string Text; // the report or the document of Erzeuge

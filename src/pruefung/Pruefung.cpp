@@ -73,9 +73,9 @@ constexpr const char* kKeinBericht = "der Bericht wird nicht geschrieben";
 
 // Of a finding about the work file, where its line is to be found.
 enum class Ort : std::uint8_t {
-    Fest,     // the line is known (0: the file as a whole)
-    Vorspann, // the key Nummer (from 0) of those before the first section
-    Strecke,  // the value of the key Feld in the section Nummer, or its VERSION line
+    Fest,          // the line is known (0: the file as a whole)
+    Vorspann,      // the key Nummer (from 0) of those before the first section
+    Strecke,       // the value of the key Feld in the section Nummer, or its VERSION line
     Schreibfehler, // a slip in the section Nummer: its near miss Feld (from 0), or kDoppelt
 };
 
@@ -161,7 +161,8 @@ private:
     // the same files may then give different reports or codes.
     void Steuerzeichen(std::size_t i, const TStrecke& s)
     {
-        for (Feld feld : {&TStrecke::Beob, &TStrecke::Instr, &TStrecke::Latten, &TStrecke::AblFolge, &TStrecke::Genau}) {
+        for (Feld feld :
+             {&TStrecke::Beob, &TStrecke::Instr, &TStrecke::Latten, &TStrecke::AblFolge, &TStrecke::Genau}) {
             const std::string_view wert = s.*feld;
             std::size_t k = 0;
             while (k < wert.size() && !(wert[k] > 0 && wert[k] < 32))
@@ -169,8 +170,9 @@ private:
             if (k == wert.size())
                 continue;
             Melde(i, feld, Schwere::Warnung, [&] {
-                return std::string(kopfschluessel[Schluesselnummer(feld)].Name) + " enth\xE4lt ein Steuerzeichen (Byte " +
-                       std::to_string(static_cast<int>(wert[k])) + " an Stelle " + std::to_string(k + 1) +
+                return std::string(kopfschluessel[Schluesselnummer(feld)].Name) +
+                       " enth\xE4lt ein Steuerzeichen (Byte " + std::to_string(static_cast<int>(wert[k])) +
+                       " an Stelle " + std::to_string(k + 1) +
                        "); unter Linux und Windows wird der Code dann verschieden einsortiert, und derselbe Lauf kann "
                        "verschieden enden. Das Zeichen geh\xF6rt entfernt";
             });

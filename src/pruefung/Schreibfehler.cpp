@@ -57,14 +57,16 @@ std::string Beinahetext(const TSchreibfehler& s, const TStrecken& strecken)
 {
     const std::string name(kopfschluessel[s.Feld].Name);
     const std::string_view wert = s.Strecke < strecken.Anzahl() ? strecken.Wert(s.Strecke, s.Feld) : std::string_view();
-    const std::string folge = wert.data() ? "es gilt der Wert " + Zitat(wert) + " aus einer anderen Zeile der Strecke"
-                                          : Folge(s.Feld);
+    const std::string folge =
+        wert.data() ? "es gilt der Wert " + Zitat(wert) + " aus einer anderen Zeile der Strecke" : Folge(s.Feld);
     if (s.Zeichen)
         return Zitat(s.Text) + " ist kein Schl\xFCssel: zwischen " + name + " und dem Wert steht '" + s.Zeichen +
                "' statt eines Kommas, der Wert wird nicht gelesen; " + folge + ". Richtig: " + name + "," +
                std::string(std::string_view(s.Text).substr(name.size() + 1, kZitatHoechstens));
-    return Zitat(s.Text) + " ist kein Schl\xFCssel, gemeint ist wohl " + name + "; der Wert dahinter wird nicht "
-           "gelesen, " + folge + ". Richtig: " + name;
+    return Zitat(s.Text) + " ist kein Schl\xFCssel, gemeint ist wohl " + name +
+           "; der Wert dahinter wird nicht "
+           "gelesen, " +
+           folge + ". Richtig: " + name;
 }
 
 std::string Doppeltext(const TSchreibfehler* von, const TSchreibfehler* bis)
@@ -82,8 +84,8 @@ std::string Doppeltext(const TSchreibfehler* von, const TSchreibfehler* bis)
         letzte = s->Zeile;
     }
     const std::string name(kopfschluessel[erster->Feld].Name);
-    std::string text = name + " steht in der Strecke ein zweites Mal, mit " + Zitat(erster->Text) + " statt " +
-                       Zitat(erster->Alt);
+    std::string text =
+        name + " steht in der Strecke ein zweites Mal, mit " + Zitat(erster->Text) + " statt " + Zitat(erster->Alt);
     if (erster->Erste > 0)
         text += " aus Zeile " + std::to_string(erster->Erste);
     text += "; es gilt der letzte";
@@ -124,8 +126,7 @@ bool Schreibfehlerbefund(TBefund& befund, const TZeilenbuch& buch, const TStreck
 void FehltBeiBeinahe(TBefund& befund, const TZeilenbuch& buch, std::size_t strecke, std::uint8_t schluessel)
 {
     const auto [von, bis] = DerStrecke(buch, strecke);
-    const auto* s =
-        std::find_if(von, bis, [&](const TSchreibfehler& f) { return !f.Doppelt && f.Feld == schluessel; });
+    const auto* s = std::find_if(von, bis, [&](const TSchreibfehler& f) { return !f.Doppelt && f.Feld == schluessel; });
     if (s == bis)
         return;
     const std::string name(kopfschluessel[schluessel].Name);

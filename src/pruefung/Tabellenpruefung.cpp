@@ -80,13 +80,15 @@ void PruefeVerweise(const TSchltab& t, TBefunde& befunde)
                        " fehlt in Liste 3; der Bericht zeigt 0 als Typ";
             });
     for (const auto& l : t.Lattennummern)
-        for (auto [typ, latte] : {std::pair{l.TypNr1, "ersten"}, {l.TypNr2, "zweiten"}})
+        for (int k = 0; k < 2; ++k) {
+            const std::int32_t typ = k == 0 ? l.TypNr1 : l.TypNr2;
+            const char* const latte = k == 0 ? "ersten" : "zweiten";
             if (ab > 7 && !lattentypen.count(typ))
                 melde(l.Zeile, [&] {
                     return "Lattentyp " + std::to_string(typ) + " der " + latte + " Latte des Lattenpaars " +
-                           Code4(l.Schluessel) +
-                           " fehlt in Liste 4; der Bericht zeigt 0 als Typ";
+                           Code4(l.Schluessel) + " fehlt in Liste 4; der Bericht zeigt 0 als Typ";
                 });
+        }
 }
 
 } // namespace mirelund

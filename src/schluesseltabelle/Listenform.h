@@ -9,7 +9,11 @@
 namespace mirelund {
 
 struct TListenbild {
-    enum class Art : std::uint8_t { Schluesseltabelle, Bericht, Arbeitsdatei } Art = Art::Schluesseltabelle;
+    enum class Art : std::uint8_t {
+        Schluesseltabelle,
+        Bericht,
+        Arbeitsdatei
+    } Art = Art::Schluesseltabelle;
     std::uint64_t Zeile = 0; // of a work file: its first line that begins with VERSION
     int Listenenden = 0;
     // A list whose lines run into those of the next one (its end ' -99'

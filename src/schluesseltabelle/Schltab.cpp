@@ -137,11 +137,14 @@ public:
                 return "Liste " + std::to_string(liste) + " (" + std::string(listenformen[liste - 1].Name) + ")";
             };
             Sage(bild_.Ab, Schwere::Fehler,
-                 name(bild_.Offen) + " ist nicht abgeschlossen: vor dieser Zeile fehlt ' -99', hier beginnen die "
-                 "Zeilen von " + name(bild_.Offen + 1) + ". Alle Listen danach werden eine Liste zu fr\xFCh gelesen (" +
-                 std::to_string(bild_.Betroffen) + (bild_.Betroffen == 1 ? " Zeile" : " Zeilen") +
-                 " betroffen, ihre Befunde nicht einzeln aufgef\xFChrt); im Bericht stehen dann falsche Texte oder 0. "
-                 "Vor dieser Zeile geh\xF6rt eine Zeile ' -99'");
+                 name(bild_.Offen) +
+                     " ist nicht abgeschlossen: vor dieser Zeile fehlt ' -99', hier beginnen die "
+                     "Zeilen von " +
+                     name(bild_.Offen + 1) + ". Alle Listen danach werden eine Liste zu fr\xFCh gelesen (" +
+                     std::to_string(bild_.Betroffen) + (bild_.Betroffen == 1 ? " Zeile" : " Zeilen") +
+                     " betroffen, ihre Befunde nicht einzeln aufgef\xFChrt); im Bericht stehen dann falsche Texte oder "
+                     "0. "
+                     "Vor dieser Zeile geh\xF6rt eine Zeile ' -99'");
         }
         if (listenenden < 16)
             Melde(0, Schwere::Warnung,

@@ -1,8 +1,8 @@
 // The key table: seventeen code lists read from fixed columns.
 #pragma once
 
-#include "schluesseltabelle/Listenform.h"
 #include "basis/Befund.h"
+#include "schluesseltabelle/Listenform.h"
 
 #include <algorithm>
 #include <cstddef>
