@@ -8,6 +8,9 @@
 //  - a line whose first token is VERSION begins a section; within a section
 //    every token but the last that is a header key sets its field to the
 //    token after it.
+// The near misses of keys and the keys given a second value that the reader
+// notes of the sections are the same whether the file is read in memory,
+// from the file or in parts at the same time.
 #include "Fuzzhilfe.h"
 
 #include "arbeitsdatei/Arbeitsdatei.h"
@@ -188,6 +191,21 @@ void Vergleiche(const mirelund::TStrecken& strecken, const std::vector<Werte>& s
     }
 }
 
+// The slips noted of the sections alike, however the file was read.
+void VergleicheAuffaellig(const mirelund::TStrecken& ist, const mirelund::TStrecken& soll, const char* wie)
+{
+    PRUEFE(ist.Auffaellig.size() == soll.Auffaellig.size(),
+           std::string(wie) + ": sections with slips: " + std::to_string(ist.Auffaellig.size()) + " instead of " +
+               std::to_string(soll.Auffaellig.size()));
+    for (std::size_t i = 0; i < soll.Auffaellig.size(); ++i) {
+        const auto &a = ist.Auffaellig[i], &b = soll.Auffaellig[i];
+        PRUEFE(a.Strecke == b.Strecke && a.Beinahe == b.Beinahe && a.Doppelt == b.Doppelt,
+               std::string(wie) + ": slips of section " + std::to_string(a.Strecke) + ": " + std::to_string(a.Beinahe) +
+                   (a.Doppelt ? " and a key twice" : "") + " instead of section " + std::to_string(b.Strecke) + ": " +
+                   std::to_string(b.Beinahe) + (b.Doppelt ? " and a key twice" : ""));
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -273,6 +291,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten, std::size_t gro
         mirelund::LadeArbeitsdatei(ausDatei, datei, 0, scan);
         PRUEFE(ausDatei.Dateiname == datei, ausDatei.Dateiname);
         Vergleiche(ausDatei, soll, "file");
+        if (bytes == &allein)
+            VergleicheAuffaellig(ausDatei, strecken, "file");
     }
     // and in parts read at the same time, the borders anywhere
     Schreibe(datei, allein);
@@ -281,5 +301,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten, std::size_t gro
     mirelund::TStrecken inTeilen;
     mirelund::LadeArbeitsdatei(inTeilen, datei, teile, scan);
     Vergleiche(inTeilen, soll, ("file in " + std::to_string(teile) + " parts").c_str());
+    VergleicheAuffaellig(inTeilen, strecken, ("file in " + std::to_string(teile) + " parts").c_str());
     return 0;
 }

@@ -55,6 +55,8 @@ const Schreibfehler faelle[] = {
      "arbeit.txt:24: warnung", "gemeint ist wohl LU_TEMP", 1, 1},
     {"Gleichzeichen", MitZeile(beispielArbeit, 32, "ARB_NR=2007-015"), beispielSchluessel, "arbeit.txt:32: warnung",
      "zwischen ARB_NR und dem Wert steht '='", 1, 1},
+    {"ZweimalInEinerZeile", MitZeile(beispielArbeit, 10, "P_AFN,38250014,P_AFN,38250014"), beispielSchluessel,
+     "arbeit.txt:10: warnung", "(zum 2. Mal in dieser Zeile)", 1, 3},
     {"Doppelpunkt", MitZeile(beispielArbeit, 5, "LINIE(S):123401"), beispielSchluessel, "arbeit.txt:5: warnung",
      "zwischen LINIE(S) und dem Wert steht ':'", 1, 1},
     {"Geaendert", MitZeile(beispielArbeit, 4, "DATUN,15032007, ZEIT(B),08:12"), beispielSchluessel,

@@ -118,6 +118,13 @@ bool Schreibfehlerbefund(TBefund& befund, const TZeilenbuch& buch, const TStreck
         if (!s->Doppelt && k++ == index) {
             befund.Zeile = s->Zeile;
             befund.Text = Beinahetext(*s, strecken);
+            // the same word again in the line: said so, so that no line of the check is another's twin
+            std::size_t mal = 1;
+            for (const TSchreibfehler* f = von; f != s; ++f)
+                if (!f->Doppelt && f->Zeile == s->Zeile && f->Text == s->Text)
+                    ++mal;
+            if (mal > 1)
+                befund.Text += " (zum " + std::to_string(mal) + ". Mal in dieser Zeile)";
             return true;
         }
     return false;
