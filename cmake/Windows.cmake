@@ -64,6 +64,21 @@ if(MIRELUND_DLLTOOL)
             -D mirelund.dll -l $<TARGET_LINKER_FILE:mirelund>
     VERBATIM)
 endif()
+# The import library for Visual C++ hosts, mirelund.lib, in the short import
+# format of Microsoft's linker, from the same module definition: llvm-dlltool's
+# -k maps a 32-bit host's decorated _Headerdaten@16 to the plain export.
+if(MIRELUND_LLVM_DLLTOOL)
+  if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+    set(maschine i386)
+    set(MIRELUND_LLVM_KILL_AT -k)
+  else()
+    set(maschine i386:x86-64)
+  endif()
+  add_custom_command(TARGET mirelund POST_BUILD
+    COMMAND ${MIRELUND_LLVM_DLLTOOL} -m ${maschine} ${MIRELUND_LLVM_KILL_AT} -d ${MIRELUND_DEF}
+            -D mirelund.dll -l $<TARGET_LINKER_FILE_DIR:mirelund>/mirelund.lib
+    VERBATIM)
+endif()
 
 # The host programs that load the DLL as existing hosts do (tests/wine/run.sh
 # runs them under Wine).
