@@ -19,6 +19,13 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 quelle=$PWD
 start=$(date +%s)
+fehler() { echo "FAILED: $*" >&2; exit 1; }
+fehlt=()
+for werkzeug in python3 wine wineserver i686-w64-mingw32-gcc x86_64-w64-mingw32-gcc clang lld-link llvm-dlltool \
+  dpkg-deb lintian man cmake ninja make pkg-config; do
+  command -v "$werkzeug" >/dev/null || fehlt+=("$werkzeug")
+done
+[ ${#fehlt[@]} -eq 0 ] || fehler "missing ${fehlt[*]} (scripts/abhaengigkeiten.sh alle installs them)"
 if [ "${1:-}" != --vorhanden ]; then
   scripts/pakete.sh
 fi
@@ -32,7 +39,6 @@ rm -rf "$test"
 mkdir -p "$test"
 export LC_ALL=de_DE.UTF-8 TZ=UTC
 
-fehler() { echo "FAILED: $*" >&2; exit 1; }
 for datei in "$zip" "$deb"; do
   [ -f "$datei" ] || fehler "no package $datei"
 done
