@@ -91,13 +91,14 @@ Bibliothek libmirelund mit ihrer C-Schnittstelle (mirelund.h, CMake-Paket
 und pkg-config-Datei) und das Kommando mirelund.")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
-set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY "=")
+# a program built against this version runs with every later one of the same soname
+set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
 # The dynamic linker's cache is renewed by dpkg's trigger, not by scripts of
 # the package's own: CPack writes such scripts unless the package brings them.
 set(debian ${PROJECT_BINARY_DIR}/paket/debian)
 file(WRITE ${debian}/triggers "# the library's folder changed: renew the cache of ld.so\nactivate-noawait ldconfig\n")
 foreach(skript postinst postrm)
-  file(WRITE ${debian}/${skript} "#!/bin/sh\nset -e\n")
+  file(WRITE ${debian}/${skript} "#!/bin/sh\n# nothing to do: dpkg's ldconfig trigger renews the cache\nset -e\n")
   file(CHMOD ${debian}/${skript} FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
     WORLD_READ WORLD_EXECUTE)
 endforeach()
