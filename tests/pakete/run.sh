@@ -196,6 +196,11 @@ for paket in libc6 libicu libstdc; do
   grep -qE "(^|, )$paket[^ ,]* \(>= " <<<"$abhaengig" || fehler "Depends lacks $paket: $abhaengig"
 done
 echo "Depends: $abhaengig"
+[ "$(dpkg-deb -f "$deb" Package Version)" = "Package: mirelund
+Version: $version" ] || fehler "the .deb is $(dpkg-deb -f "$deb" Package Version)"
+# what a package built against the library depends on
+shlibs=$(dpkg-deb -I "$deb" shlibs)
+[ "$shlibs" = "libmirelund 1 mirelund (>= $version)" ] || fehler "shlibs: $shlibs"
 # warnings are shown, an error fails
 rc=0
 befunde=$(lintian --fail-on error "$deb" 2>&1) || rc=$?
