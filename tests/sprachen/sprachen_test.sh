@@ -3,7 +3,8 @@
 # Pascal unit (pascal/mirelund.pas, Free Pascal) or the C# class
 # (csharp/Mirelund.cs, Mono) makes the calls of tests/sprachen/protokoll.c;
 # protocol, report, report in memory and findings must be those of the C
-# host, the report and the findings also those of the command line.
+# host, the report and the findings also those of the command line.  The
+# language's example in docs/windows.md is built and run on the sample.
 # Usage: sprachen_test.sh pascal|csharp
 # Environment: QUELLE (the source tree), ARBEIT (a folder of its own),
 # BIBLIOTHEK (the shared library), PROTOKOLL_C (the C host), CLI (mirelund).
@@ -35,22 +36,39 @@ cp -p "$QUELLE/examples/schluessel.txt" "$vorlage/schluessel.txt"
 LC_ALL=C sed -e '7s/GENAU,1/GENAU,x'$'\xe4''/' -e 's/^BEOB,0102/BEOB,0209/' "$QUELLE/examples/arbeit.txt" \
   >"$vorlage/fehlerhaft.txt"
 
-# the host of the language, built against the unit or class of the source tree
+# the host of the language and the example of docs/windows.md, built against
+# the unit or class of the source tree
 bibliothek_ordner=$(dirname "$BIBLIOTHEK")
+beispiel() { # the first block of the language in the guide
+  awk -v anfang='```'"$1" '$0 == anfang { b = 1; next } b && $0 == "```" { exit } b' "$QUELLE/docs/windows.md"
+}
+baue() { # program source, name
+  case $sprache in
+    pascal)
+      fpc -Mdelphi -vw -Sew -Fu"$QUELLE/pascal" -FU"$ARBEIT/bau" -FE"$ARBEIT/bau" -o"$ARBEIT/bau/$2" \
+        -Fl"$bibliothek_ordner" -k-rpath="$bibliothek_ordner" "$1" >"$ARBEIT/bau/fpc.log" 2>&1 ||
+        { cat "$ARBEIT/bau/fpc.log"; exit 1; }
+      ;;
+    csharp)
+      mcs -codepage:utf8 -warn:4 -warnaserror -out:"$ARBEIT/bau/$2.exe" "$QUELLE/csharp/Mirelund.cs" "$1"
+      # the library name "mirelund" of the DllImports mapped to this build's library
+      printf '<configuration>\n  <dllmap dll="mirelund" target="%s"/>\n</configuration>\n' \
+        "$bibliothek_ordner/libmirelund.so.1" >"$ARBEIT/bau/$2.exe.config"
+      ;;
+  esac
+}
 case $sprache in
   pascal)
-    host=("$ARBEIT/bau/protokoll")
-    fpc -vw -Sew -Fu"$QUELLE/pascal" -FU"$ARBEIT/bau" -FE"$ARBEIT/bau" -Fl"$bibliothek_ordner" \
-      -k-rpath="$bibliothek_ordner" "$QUELLE/tests/sprachen/protokoll.pas" >"$ARBEIT/bau/fpc.log" 2>&1 ||
-      { cat "$ARBEIT/bau/fpc.log"; exit 1; }
+    baue "$QUELLE/tests/sprachen/protokoll.pas" protokoll
+    beispiel pascal >"$ARBEIT/bau/beispiel.pas"
+    baue "$ARBEIT/bau/beispiel.pas" beispiel
+    host=("$ARBEIT/bau/protokoll") beispiel=("$ARBEIT/bau/beispiel") titel="Linie 1234"
     ;;
   csharp)
-    host=(mono "$ARBEIT/bau/Protokoll.exe")
-    mcs -codepage:utf8 -warn:4 -warnaserror -out:"$ARBEIT/bau/Protokoll.exe" \
-      "$QUELLE/csharp/Mirelund.cs" "$QUELLE/tests/sprachen/Protokoll.cs"
-    # the library name "mirelund" of the DllImports mapped to this build's library
-    printf '<configuration>\n  <dllmap dll="mirelund" target="%s"/>\n</configuration>\n' \
-      "$bibliothek_ordner/libmirelund.so.1" >"$ARBEIT/bau/Protokoll.exe.config"
+    baue "$QUELLE/tests/sprachen/Protokoll.cs" Protokoll
+    beispiel csharp >"$ARBEIT/bau/Beispiel.cs"
+    baue "$ARBEIT/bau/Beispiel.cs" Beispiel
+    host=(mono "$ARBEIT/bau/Protokoll.exe") beispiel=(mono "$ARBEIT/bau/Beispiel.exe") titel="Pr"$'\xfc'"fung Linie 1234"
     ;;
 esac
 
@@ -102,6 +120,15 @@ cp -pr "$vorlage" "$ARBEIT/cli"
   { echo "FAILED: the command line"; fehler=1; }
 gleich "the report of the command line (but line 12)" "$c/bericht.txt" "$ARBEIT/cli/bericht.txt" 12d
 gleich "the findings of --pruefen (but CR)" "$c/befunde.txt" "$ARBEIT/cli/pruefen.txt" 's/\r$//'
+
+# the guide's example on the sample
+mkdir -p "$ARBEIT/beispiel"
+cp -p "$QUELLE/examples/arbeit.txt" "$QUELLE/examples/schluessel.txt" "$ARBEIT/beispiel/"
+(cd "$ARBEIT/beispiel" && "${beispiel[@]}" >ausgabe.txt) || { echo "FAILED: the guide's example exited with $?"; fehler=1; }
+[ "$(head -1 "$ARBEIT/beispiel/ausgabe.txt")" = "mirelund 1.0 vom 21.06.2007 (Brenholt)" ] ||
+  { echo "FAILED: the guide's example printed: $(head -3 "$ARBEIT/beispiel/ausgabe.txt")"; fehler=1; }
+[ -f "$ARBEIT/beispiel/ergebnis.txt" ] && [ "$(LC_ALL=C sed -n 2p "$ARBEIT/beispiel/ergebnis.txt")" = "$titel"$'\r' ] ||
+  { echo "FAILED: the guide's example wrote no report with the title $titel"; fehler=1; }
 
 echo "$sprache: $(( ($(date +%s%N) - start) / 1000000 )) ms"
 if [ "$fehler" != 0 ]; then
