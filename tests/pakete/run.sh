@@ -223,13 +223,20 @@ text=$(MANWIDTH=80 man -M "$wurzel/usr/share/man" mirelund 2>&1) || fehler "man 
 grep -q '^NAME$' <<<"$text" && grep -q "^ *mirelund - " <<<"$text" || fehler "man mirelund shows: $(head -5 <<<"$text")"
 echo "man: $(grep -m1 '^ *mirelund - ' <<<"$text" | sed 's/^ *//')"
 
+# $1: what; $2: a host that must load the package's library
+laedt_paketbibliothek() {
+  local bibliotheken
+  bibliotheken=$(ldd "$2")
+  grep -qF "libmirelund.so.1 => $wurzel/$lib/libmirelund.so.1 " <<<"$bibliotheken" || fehler "$1 loads: $bibliotheken"
+}
+
 # a host by find_package, the package's folder first on the search path
 cmake -S "$quelle/examples/c-cmake" -B "$test/cmake_host" -G Ninja -DCMAKE_PREFIX_PATH="$wurzel/usr" \
   -DCMAKE_C_FLAGS="-Wall -Wextra -Werror" >/dev/null
 gefunden=$(sed -n 's/^mirelund_DIR:PATH=//p' "$test/cmake_host/CMakeCache.txt")
 [ "$gefunden" = "$wurzel/$lib/cmake/mirelund" ] || fehler "find_package found $gefunden"
 cmake --build "$test/cmake_host" >/dev/null
-ldd "$test/cmake_host/mirelund_host" | grep -qF "$wurzel/$lib/libmirelund.so.1" || fehler "the find_package host: $(ldd "$test/cmake_host/mirelund_host")"
+laedt_paketbibliothek "the find_package host" "$test/cmake_host/mirelund_host"
 lauf "a find_package host" "$host_zeilen" "$test/cmake_host/mirelund_host" arbeit.txt schluessel.txt ergebnis.txt beispiel
 
 # a host by pkg-config, the unpacked package as its system root
@@ -237,7 +244,7 @@ mkdir -p "$test/pkgconfig_host"
 PKG_CONFIG_SYSROOT_DIR=$wurzel PKG_CONFIG_LIBDIR=$wurzel/$lib/pkgconfig PKG_CONFIG_ALLOW_SYSTEM_CFLAGS=1 \
   PKG_CONFIG_ALLOW_SYSTEM_LIBS=1 make -s -C "$test/pkgconfig_host" -f "$quelle/examples/c-pkgconfig/Makefile" \
   CFLAGS="-std=c99 -Wall -Wextra -Werror"
-ldd "$test/pkgconfig_host/mirelund_host" | grep -qF "$wurzel/$lib/libmirelund.so.1" || fehler "the pkg-config host: $(ldd "$test/pkgconfig_host/mirelund_host")"
+laedt_paketbibliothek "the pkg-config host" "$test/pkgconfig_host/mirelund_host"
 lauf "a pkg-config host" "Headerdaten: 0 (report written)" "$test/pkgconfig_host/mirelund_host" arbeit.txt schluessel.txt ergebnis.txt beispiel
 
 echo "Package tests passed: $(($(date +%s) - start)) s"
