@@ -11,7 +11,9 @@ docs/*.md):
 - the commands of a block after "<!-- befehle -->" run as written, one block
   after the other in one folder with the bundled sample (arbeit.txt,
   schluessel.txt), with the exit statuses and messages their comments give
-  (tests/doku/laeufe.py).
+  (tests/doku/laeufe.py);
+- the first entry of CHANGELOG.md is the version of the program, and the
+  README quotes what --version prints.
 
     beispiele.py --cli MIRELUND --quelle SOURCE_FOLDER
 """
@@ -25,7 +27,7 @@ from pathlib import Path
 
 from laeufe import UMGEBUNG, Laeufe, beispielordner
 
-BLOCK = re.compile(r"<!-- (aus|ausgabe|befehle)(?:: (.+?))? -->\n```[a-z]*\n(.*?)^```$", re.S | re.M)
+BLOCK = re.compile(r"<!-- (aus|ausgabe|befehle)(?:: ([^\n]+?))? -->\n```[a-z]*\n(.*?)^```$", re.S | re.M)
 
 
 def ausgabe(cli, quelle, ziel, inhalt):
@@ -49,6 +51,19 @@ def ausgabe(cli, quelle, ziel, inhalt):
     return fehler
 
 
+def versionen(cli, quelle):
+    """The failures of the version the documents name."""
+    ausgabe = subprocess.run([cli, "--version"], capture_output=True, text=True, check=True).stdout.strip()
+    version = ausgabe.split()[1]
+    fehler = []
+    eintrag = re.search(r"^## (\S+)", (quelle / "CHANGELOG.md").read_text(encoding="utf-8"), re.M)
+    if not eintrag or eintrag.group(1) != version:
+        fehler.append(f"the first entry of CHANGELOG.md is {eintrag and eintrag.group(1)}, the program is {version}")
+    if f"`--version` prints `{ausgabe}`" not in (quelle / "README.md").read_text(encoding="utf-8"):
+        fehler.append(f"README.md does not quote --version as it prints: {ausgabe}")
+    return fehler
+
+
 def main():
     argumente = argparse.ArgumentParser()
     argumente.add_argument("--cli", required=True)
@@ -56,7 +71,7 @@ def main():
     a = argumente.parse_args()
     a.cli = os.path.abspath(a.cli)
     quelle = Path(a.quelle)
-    fehler = []
+    fehler = versionen(a.cli, quelle)
     anzahl = 0
     for dokument in [quelle / "README.md", quelle / "CONTRIBUTING.md"] + sorted((quelle / "docs").glob("*.md")):
         if not dokument.is_file():
