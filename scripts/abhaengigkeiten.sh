@@ -3,6 +3,10 @@
 # Usage: scripts/abhaengigkeiten.sh [basis|alle]
 #   basis  compiler, CMake, Ninja, ICU, GoogleTest, locales (default)
 #   alle   also what the further test suites use
+# Missing packages are installed with apt-get, as root or through sudo. The
+# machine is changed besides: the i386 architecture is added to dpkg where
+# wine32:i386 is missing, and the German and US English UTF-8 locales are
+# enabled in /etc/locale.gen and generated.
 set -euo pipefail
 
 umfang=${1:-basis}
