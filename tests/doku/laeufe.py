@@ -1,12 +1,13 @@
 """What the doc checks share: a folder with the bundled sample, and the
 commands of a document's example run as written.
 
-A block of commands is a list of shell lines.  Each line that calls mirelund
-(after variables like LC_ALL=... in front) runs in the folder; the line
-"echo $?  # N" after it gives its exit status (without one, 0 is expected),
-and a comment line "# mirelund: ..." after it is a line it prints on standard
-error.  Other lines (iconv, ...) only show the reader what to do next.  A
-run that does not end with 0 must leave every file of the folder as it was.
+A block of commands is a list of shell lines, run one after the other in
+the folder.  A line that calls mirelund (after variables like LC_ALL=... in
+front) may be followed by "echo $?  # N", its exit status (without one, 0 is
+expected); a run that does not end with 0 must leave every file of the folder
+as it was.  Every other command (ln, iconv, ...) must end with 0.  Comment
+lines right after a command ("# TEXT") are lines it prints, on standard
+output or, for mirelund, on standard error.
 """
 
 import calendar
@@ -23,7 +24,7 @@ from pathlib import Path
 DATEN = {"arbeit.txt": (2007, 6, 21, 9, 5, 4), "schluessel.txt": (2007, 6, 21, 14, 3, 9)}
 UMGEBUNG = {"LC_ALL": "de_DE.UTF-8", "TZ": "UTC"}
 STATUS = re.compile(r"echo \$\?\s+#\s*(\d+)\b.*")
-MELDUNG = re.compile(r"#\s*(mirelund: .*)")
+GEDRUCKT = re.compile(r"#\s?(.*)")
 ZUWEISUNG = re.compile(r"[A-Z_][A-Z0-9_]*=.*")
 
 
@@ -68,23 +69,36 @@ class Laeufe:
         zeilen = [z.strip() for z in zeilen]
         for i, zeile in enumerate(zeilen):
             woerter = shlex.split(zeile, comments=True)
+            if not woerter or STATUS.fullmatch(zeile):
+                continue
+            erwartet, gedruckt = 0, []
+            for folgende in zeilen[i + 1:]:
+                if m := STATUS.fullmatch(folgende):
+                    erwartet = int(m.group(1))
+                elif m := GEDRUCKT.fullmatch(folgende):
+                    gedruckt.append(m.group(1))
+                else:
+                    break
             variablen = {}
             while woerter and ZUWEISUNG.fullmatch(woerter[0]):
                 name, wert = woerter.pop(0).split("=", 1)
                 variablen[name] = wert
-            if not woerter or woerter[0] != "mirelund":
-                continue
-            erwartet, meldungen = 0, []
-            for folgende in zeilen[i + 1:]:
-                if m := STATUS.fullmatch(folgende):
-                    erwartet = int(m.group(1))
-                elif m := MELDUNG.fullmatch(folgende):
-                    meldungen.append(m.group(1))
-                else:
-                    break
-            self.lauf(zeile, woerter[1:], variablen, erwartet, meldungen)
+            if woerter and woerter[0] == "mirelund":
+                self.lauf(zeile, woerter[1:], variablen, erwartet, gedruckt)
+            else:
+                self.befehl(zeile, gedruckt)
 
-    def lauf(self, zeile, argumente, variablen, erwartet, meldungen):
+    def befehl(self, zeile, gedruckt):
+        lauf = subprocess.run(["bash", "-c", zeile], cwd=self.ordner, env={**os.environ, **UMGEBUNG},
+                              capture_output=True)
+        if lauf.returncode != 0:
+            self.fehler.append(f"{self.name}: '{zeile}' ended with {lauf.returncode}: {lauf.stderr!r}")
+        ausgabe = lauf.stdout.decode("utf-8", "replace").splitlines()
+        for text in gedruckt:
+            if text not in ausgabe:
+                self.fehler.append(f"{self.name}: '{zeile}' does not print {text!r}, but {ausgabe[:20]!r}")
+
+    def lauf(self, zeile, argumente, variablen, erwartet, gedruckt):
         vorher = dateien(self.ordner)
         umgebung = {**os.environ, **UMGEBUNG, **variablen}
         lauf = subprocess.run([self.cli] + argumente, cwd=self.ordner, env=umgebung, capture_output=True)
@@ -94,10 +108,10 @@ class Laeufe:
                                f"{lauf.stderr.decode('utf-8', 'replace')!r}")
         if lauf.returncode != 0 and dateien(self.ordner) != vorher:
             self.fehler.append(f"{self.name}: '{zeile}' ended with {lauf.returncode} and changed the folder")
-        fehlerausgabe = lauf.stderr.decode("utf-8", "replace").splitlines()
-        for meldung in meldungen:
-            if meldung not in fehlerausgabe:
-                self.fehler.append(f"{self.name}: '{zeile}' does not print {meldung!r}, but {fehlerausgabe!r}")
+        ausgabe = (lauf.stdout + lauf.stderr).decode("utf-8", "replace").splitlines()
+        for text in gedruckt:
+            if text not in ausgabe:
+                self.fehler.append(f"{self.name}: '{zeile}' does not print {text!r}, but {ausgabe[:20]!r}")
         dateinamen = [a for a in argumente if not a.startswith("-")]
         self.ergebnis = self.ordner / dateinamen[2] if len(dateinamen) >= 3 else None
 
