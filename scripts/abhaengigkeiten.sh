@@ -66,7 +66,7 @@ fi
 
 # German and US English locales for the tests of the regional settings
 for loc in de_DE.UTF-8 en_US.UTF-8; do
-  kurz=$(echo "$loc" | sed 's/UTF-8/utf8/')
+  kurz=${loc/UTF-8/utf8}
   if ! locale -a 2>/dev/null | grep -x "$kurz" >/dev/null; then
     als_root sed -i "s/^# *\($loc\)/\1/" /etc/locale.gen
     grep -q "^$loc" /etc/locale.gen || echo "$loc UTF-8" | als_root tee -a /etc/locale.gen >/dev/null

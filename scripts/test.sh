@@ -8,7 +8,7 @@
 #
 # A phase is one line below: phase NAME COMMAND [ARGUMENTS...]
 set -uo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/.." || exit 1
 
 protokolle=build-log/test
 rm -rf "$protokolle"
