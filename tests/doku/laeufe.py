@@ -93,10 +93,7 @@ class Laeufe:
                               capture_output=True)
         if lauf.returncode != 0:
             self.fehler.append(f"{self.name}: '{zeile}' ended with {lauf.returncode}: {lauf.stderr!r}")
-        ausgabe = lauf.stdout.decode("utf-8", "replace").splitlines()
-        for text in gedruckt:
-            if text not in ausgabe:
-                self.fehler.append(f"{self.name}: '{zeile}' does not print {text!r}, but {ausgabe[:20]!r}")
+        self.gedruckt(zeile, lauf.stdout, gedruckt)
 
     def lauf(self, zeile, argumente, variablen, erwartet, gedruckt):
         vorher = dateien(self.ordner)
@@ -108,12 +105,16 @@ class Laeufe:
                                f"{lauf.stderr.decode('utf-8', 'replace')!r}")
         if lauf.returncode != 0 and dateien(self.ordner) != vorher:
             self.fehler.append(f"{self.name}: '{zeile}' ended with {lauf.returncode} and changed the folder")
-        ausgabe = (lauf.stdout + lauf.stderr).decode("utf-8", "replace").splitlines()
-        for text in gedruckt:
-            if text not in ausgabe:
-                self.fehler.append(f"{self.name}: '{zeile}' does not print {text!r}, but {ausgabe[:20]!r}")
+        self.gedruckt(zeile, lauf.stdout + lauf.stderr, gedruckt)
         dateinamen = [a for a in argumente if not a.startswith("-")]
         self.ergebnis = self.ordner / dateinamen[2] if len(dateinamen) >= 3 else None
+
+    def gedruckt(self, zeile, ausgabe, erwartet):
+        """Each line of erwartet must be a line of the output."""
+        zeilen = ausgabe.decode("utf-8", "replace").splitlines()
+        for text in erwartet:
+            if text not in zeilen:
+                self.fehler.append(f"{self.name}: '{zeile}' does not print {text!r}, but {zeilen[:20]!r}")
 
     def ausgabe(self, zeilen):
         """Each line must be a line of the last run's result file."""
