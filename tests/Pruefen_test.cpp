@@ -147,6 +147,9 @@ TEST_P(Befunde, MitZeileUndArt)
     EXPECT_EQ(lauf.Status, f.status) << lauf.Aus;
     EXPECT_EQ(lauf.Fehler, "");
     EXPECT_EQ(Orte(lauf.Aus), f.orte) << lauf.Aus;
+    // the check's own words, not those of the library's failures
+    for (const char* wort : {"Integerwert", "Code 22"})
+        EXPECT_EQ(lauf.Aus.find(wort), std::string::npos) << wort << " in\n" << lauf.Aus;
     if (!f.text.empty()) {
         const auto zeilen = Zeilen(lauf.Aus);
         ASSERT_FALSE(zeilen.empty());

@@ -74,6 +74,9 @@ const Schreibfehler faelle[] = {
      "arbeit.txt:22: fehler", "BEOB fehlt in der Strecke ab Zeile 17: hier steht 'BOEB'", 2, 2},
     {"InKleinbuchstaben", MitZeile(beispielArbeit, 8, "h/r/abbr,H,art_msg,1,lu_temp,8,lu_feucht,1,bedek,x"),
      beispielSchluessel, "arbeit.txt:8: warnung", "gemeint ist wohl BEDECK", 1, 1},
+    // a misspelt VERSION begins no section: its values overwrite those of the section before
+    {"VersionVerschrieben", MitZeile(beispielArbeit, 17, "VERSOIN,14"), beispielSchluessel, "arbeit.txt:17: warnung",
+     "gemeint ist wohl VERSION; der Wert dahinter wird nicht gelesen, hier beginnt dann keine neue Strecke", 1, 2},
     // a lost VERSION line: the later values overwrite the earlier ones
     {"VersionVerloren", MitZeile(beispielArbeit, 31, ""), beispielSchluessel, "arbeit.txt:31: warnung",
      "ARB_NR steht in der Strecke ein zweites Mal, mit '2007-015' statt '2007-014' aus Zeile 18", 1, 1},

@@ -57,8 +57,10 @@ std::string Beinahetext(const TSchreibfehler& s, const TStrecken& strecken)
 {
     const std::string name(kopfschluessel[s.Feld].Name);
     const std::string_view wert = s.Strecke < strecken.Anzahl() ? strecken.Wert(s.Strecke, s.Feld) : std::string_view();
-    const std::string folge =
-        wert.data() ? "es gilt der Wert " + Zitat(wert) + " aus einer anderen Zeile der Strecke" : Folge(s.Feld);
+    // (a VERSION that begins no section is more than a value lost)
+    const std::string folge = wert.data() && name != "VERSION"
+                                  ? "es gilt der Wert " + Zitat(wert) + " aus einer anderen Zeile der Strecke"
+                                  : Folge(s.Feld);
     if (s.Zeichen)
         return Zitat(s.Text) + " ist kein Schl\xFCssel: zwischen " + name + " und dem Wert steht '" + s.Zeichen +
                "' statt eines Kommas, der Wert wird nicht gelesen; " + folge + ". Richtig: " + name + "," +
