@@ -69,12 +69,15 @@ TBeinahe Beinahe(const char* t, std::size_t laenge) noexcept
 {
     if (laenge < kKuerzester - 1 || schluesselindex.NummerZu(t, laenge) >= 0 || IstLesung(t, laenge))
         return {};
-    // a key, then '=', ':' or ';' and its value
-    for (std::size_t n = kKuerzester; n <= kLaengster && n < laenge; ++n)
+    // a key (or a key misspelt), then '=', ':' or ';' and its value
+    for (std::size_t n = kKuerzester - 1; n <= kLaengster + 1 && n < laenge; ++n)
         if (t[n] == '=' || t[n] == ':' || t[n] == ';') {
-            const int k = schluesselindex.NummerZu(t, n);
-            if (k >= 0)
-                return {k, t[n]};
+            const auto vor = static_cast<std::uint8_t>(n);
+            if (const int k = schluesselindex.NummerZu(t, n); k >= 0)
+                return {k, t[n], vor};
+            for (int k = 0; k < static_cast<int>(std::size(kopfschluessel)); ++k)
+                if (EineAenderung(t, n, kopfschluessel[k].Name))
+                    return {k, t[n], vor};
         }
     if (laenge > kLaengster + 1)
         return {};

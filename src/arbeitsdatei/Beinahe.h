@@ -10,8 +10,9 @@
 namespace mirelund {
 
 struct TBeinahe {
-    int Schluessel = -1; // its place in kopfschluessel; -1: no near miss
-    char Zeichen = 0;    // '=', ':' or ';' where the key is run together with its value
+    int Schluessel = -1;  // its place in kopfschluessel; -1: no near miss
+    char Zeichen = 0;     // '=', ':' or ';' where the key is run together with its value
+    std::uint8_t Vor = 0; // then the bytes before it: the key, or the key misspelt
 };
 
 // The key that the bytes (in any case) probably mean.  None for a key of

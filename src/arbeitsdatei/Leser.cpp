@@ -81,6 +81,7 @@ void TLeser::Fremd(const char* t, std::size_t laenge, const char* stelle)
                                         static_cast<std::uint32_t>(strecken_.Anzahl() - 1),
                                         static_cast<std::uint8_t>(b.Schluessel),
                                         b.Zeichen,
+                                        b.Vor,
                                         false,
                                         std::move(text),
                                         {}});
@@ -94,7 +95,7 @@ void TLeser::Doppelt(int schluessel, std::string_view alt, std::string_view neu,
         ++schreibfehler_;
         buch_->Schreibfehler.push_back({Zeile(stelle), gesetzt_[schluessel],
                                         static_cast<std::uint32_t>(strecken_.Anzahl() - 1),
-                                        static_cast<std::uint8_t>(schluessel), 0, true, std::string(KurzerWert(neu)),
+                                        static_cast<std::uint8_t>(schluessel), 0, 0, true, std::string(KurzerWert(neu)),
                                         std::string(KurzerWert(alt))});
     }
 }

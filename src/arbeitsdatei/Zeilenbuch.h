@@ -58,6 +58,7 @@ struct TZeilenbuch {
         std::uint32_t Strecke;
         std::uint8_t Feld;
         char Zeichen;
+        std::uint8_t Vor; // the bytes before Zeichen
         bool Doppelt;
         std::string Text, Alt;
     };

@@ -61,10 +61,13 @@ std::string Beinahetext(const TSchreibfehler& s, const TStrecken& strecken)
     const std::string folge = wert.data() && name != "VERSION"
                                   ? "es gilt der Wert " + Zitat(wert) + " aus einer anderen Zeile der Strecke"
                                   : Folge(s.Feld);
-    if (s.Zeichen)
-        return Zitat(s.Text) + " ist kein Schl\xFCssel: zwischen " + name + " und dem Wert steht '" + s.Zeichen +
+    if (s.Zeichen) {
+        const std::string_view vor = std::string_view(s.Text).substr(0, s.Vor);
+        const std::string gemeint = vor == name ? name : Zitat(vor) + ", gemeint ist wohl " + name + ",";
+        return Zitat(s.Text) + " ist kein Schl\xFCssel: zwischen " + gemeint + " und dem Wert steht '" + s.Zeichen +
                "' statt eines Kommas, der Wert wird nicht gelesen; " + folge + ". Richtig: " + name + "," +
-               std::string(std::string_view(s.Text).substr(name.size() + 1, kZitatHoechstens));
+               std::string(std::string_view(s.Text).substr(s.Vor + 1u, kZitatHoechstens));
+    }
     return Zitat(s.Text) + " ist kein Schl\xFCssel, gemeint ist wohl " + name +
            "; der Wert dahinter wird nicht "
            "gelesen, " +
