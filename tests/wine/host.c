@@ -547,7 +547,7 @@ static void PruefeVersionInfo(void)
         diff = StapelNachAufruf((void*)pPruefdaten, 3, args, &r);
         rc = (int)r;
         PRUEFE(diff == 0 && rc == 2, "Pruefdaten (key table as work file): stack %d, code %d", diff, rc);
-        PRUEFE(strncmp(ZeileVon("befunde.txt", 1), "schluessel.txt: fehler: keine Strecke", 37) == 0,
+        PRUEFE(strncmp(ZeileVon("befunde.txt", 1), "schluessel.txt: fehler: die Datei ist eine Schl", 47) == 0,
                "Pruefdaten: first finding %s", ZeileVon("befunde.txt", 1));
         args[0] = "fehlt.txt";
         diff = StapelNachAufruf((void*)pPruefdaten, 3, args, &r);
