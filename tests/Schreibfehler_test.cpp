@@ -102,6 +102,10 @@ const Schreibfehler faelle[] = {
     {"LattentypZweimalUnbekannt", beispielArbeit,
      MitZeile(beispielSchluessel, 33, "0501    24810  9            24809  9"), "schluessel.txt:33: warnung",
      "Lattentyp 9 der zweiten Latte des Lattenpaars 0501 fehlt in Liste 4", 1, 2},
+    // (lists of the same shape whose codes do not begin again: the comment that names the next one)
+    {"ListenendeFehltKommentarNenntDieListe", beispielArbeit,
+     MitZeile(MitZeile(beispielSchluessel, 42, "   3 keine"), 40, ""), "schluessel.txt:41: fehler",
+     "Liste 8 (Messarten) ist nicht abgeschlossen", 2, 1},
     // files of the other kind
     {"Vertauschte", beispielSchluessel, beispielArbeit, "schluessel.txt:2: fehler", "die Datei ist eine Arbeitsdatei",
      2, 2},

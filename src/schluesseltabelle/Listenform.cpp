@@ -56,6 +56,7 @@ TListenbild Listenbild(std::string_view inhalt)
     std::uint64_t nr = 0;
     bool erste = true, form = false; // the list's lines so far had its own shape
     std::int32_t letzter = 0;
+    std::uint64_t kommentar = 0; // the line of a comment that names the next list
     FuerJedeZeile(inhalt, [&](std::string_view z) {
         ++nr;
         if (nr == 1 && z == std::string_view("======================================================================"))
@@ -71,11 +72,26 @@ TListenbild Listenbild(std::string_view inhalt)
                 }
             }
         }
-        if (z.empty() || z[0] == '*')
+        if (z.empty())
             return;
+        if (z[0] == '*') {
+            // a comment that names the next list ("* 3: Instrumenttypen") while this one has lines
+            std::size_t k = 1;
+            while (k < z.size() && z[k] == ' ')
+                ++k;
+            std::int32_t nummer = 0;
+            const std::size_t von = k;
+            while (k < z.size() && z[k] >= '0' && z[k] <= '9' && nummer < 100)
+                nummer = nummer * 10 + (z[k++] - '0');
+            if (k > von && (k == z.size() || z[k] == ':' || z[k] == ' ' || z[k] == '.') && !bild.Offen && liste < 17 &&
+                !erste && nummer == liste + 1)
+                kommentar = nr;
+            return;
+        }
         if (z.substr(0, 4) == " -99") {
             ++bild.Listenenden;
             ++liste;
+            kommentar = 0;
             erste = true;
             form = false;
             return;
@@ -88,6 +104,12 @@ TListenbild Listenbild(std::string_view inhalt)
         }
         if (liste == 17)
             return;
+        if (kommentar) {
+            bild.Offen = liste;
+            bild.Ab = nr;
+            ++bild.Betroffen;
+            return;
+        }
         const std::uint32_t f = Formen(z);
         const bool eigene = f & (1u << (liste - 1)), naechste = f & (1u << liste);
         const std::int32_t code = StrToIntLenient(Spalten(z, 1, 4));

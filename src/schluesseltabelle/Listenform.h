@@ -28,8 +28,9 @@ struct TListenbild {
 // further codes in the columns of the staff types, the instrument type or
 // the office), in 3-4, or in column 4 alone with its texts from column 13.
 // Where the lines of a list take on the shape of the next list's lines, or
-// its codes begin again where the two have the same shape, the next list
-// begins there.
+// its codes begin again where the two have the same shape, or a comment
+// names the next list by its number ("* 3: Instrumenttypen"), the next
+// list begins there.
 TListenbild Listenbild(std::string_view inhalt);
 
 } // namespace mirelund
