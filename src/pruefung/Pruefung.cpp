@@ -26,12 +26,12 @@ namespace mirelund {
 namespace {
 
 // The first list whose codes a section is not told to lack: none of a file
-// of another kind, none from a list whose lines run into the next one on.
+// of another kind, none after a list whose lines run into the next one (it
+// still holds its own codes).
 int Verschoben(const TSchltab& t)
 {
-    if (t.Bild.Art != TListenbild::Art::Schluesseltabelle)
-        return 1;
-    return t.Bild.Offen ? t.Bild.Offen + 1 : 18;
+    const int liste = ErsteUnsichereListe(t);
+    return t.Bild.Art == TListenbild::Art::Schluesseltabelle && liste < 18 ? liste + 1 : liste;
 }
 
 // What the checks of the sections look up in the key table.

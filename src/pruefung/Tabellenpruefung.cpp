@@ -55,12 +55,18 @@ void PruefeLattennummern(const TSchltab& t, const std::vector<std::unordered_set
     }
 }
 
+int ErsteUnsichereListe(const TSchltab& t) noexcept
+{
+    if (t.Bild.Art != TListenbild::Art::Schluesseltabelle)
+        return 1;
+    return t.Bild.Offen ? t.Bild.Offen : 18;
+}
+
 void PruefeVerweise(const TSchltab& t, TBefunde& befunde)
 {
     const auto stellen = Codes(t.Stellen), instrumenttypen = Codes(t.Instrumenttypen),
                lattentypen = Codes(t.Lattentypen);
-    // (no join is looked at in a file of another kind, or of the list that runs into the next and those after it)
-    const int ab = t.Bild.Art != TListenbild::Art::Schluesseltabelle ? 1 : t.Bild.Offen ? t.Bild.Offen : 18;
+    const int ab = ErsteUnsichereListe(t);
     auto melde = [&](std::uint64_t zeile, auto&& text) {
         if (befunde.NurZaehlen())
             befunde.Zaehle(Schwere::Warnung, t.Dateiname);

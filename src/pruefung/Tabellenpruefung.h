@@ -39,6 +39,13 @@ TCodes Codes(const L& liste)
 void PruefeLattennummern(const TSchltab& t, const std::vector<std::unordered_set<std::int32_t>>& paare,
                          TBefunde& befunde, const TWertmuster* wert = nullptr);
 
+// The first list of the key table whose records are not those the file
+// means: 1 in a file of another kind, else the list that runs into the next
+// one (it holds the next one's lines too, and the lists after it are read
+// one list off), or 18 where there is none.  Findings of those lists follow
+// from that one.
+int ErsteUnsichereListe(const TSchltab& t) noexcept;
+
 // The joins of the key table's own records.
 void PruefeVerweise(const TSchltab& t, TBefunde& befunde);
 
