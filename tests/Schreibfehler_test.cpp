@@ -86,12 +86,17 @@ const Schreibfehler faelle[] = {
     {"ZweimalAndererWert", MitZeile(beispielArbeit, 11, "P_END,38250031,BEOB,0102"), beispielSchluessel,
      "arbeit.txt:11: warnung", "BEOB steht in der Strecke ein zweites Mal, mit '0102' statt '0101' aus Zeile 7", 1, 1},
     // a list end missing in the middle: that list, where the next begins, once
-    {"ListenendeFehlt", beispielArbeit, MitZeile(beispielSchluessel, 11, ""), "schluessel.txt:12: fehler",
-     "Liste 2 (Beobachter) ist nicht abgeschlossen", 2, 1},
+    {"ListenendeFehlt", beispielArbeit, MitZeile(beispielSchluessel, 11, ""), "schluessel.txt:12: warnung",
+     "Liste 2 (Beobachter) ist nicht abgeschlossen", 2, 2},
+    // its consequence: an error at the first code of the work file looked up one list off
+    {"ListenendeFehltFolge", beispielArbeit, MitZeile(beispielSchluessel, 11, ""), "arbeit.txt:7: fehler",
+     "ABLFOLGE '1' wird in der Schl\xC3\xBCsseltabelle unter den Zeilen von Liste 6 statt Liste 5 (Ablesefolgen) "
+     "gesucht, denn Liste 2 (Beobachter) ist nicht abgeschlossen (vor Zeile 12 fehlt ' -99')",
+     2, 2},
     {"ListenendeFehltNachGleicherForm", beispielArbeit, MitZeile(beispielSchluessel, 16, ""),
-     "schluessel.txt:17: fehler", "Liste 3 (Instrumenttypen) ist nicht abgeschlossen", 2, 1},
+     "schluessel.txt:17: warnung", "Liste 3 (Instrumenttypen) ist nicht abgeschlossen", 2, 2},
     {"ListenendeFehltVorLattennummern", beispielArbeit, MitZeile(beispielSchluessel, 31, ""),
-     "schluessel.txt:32: fehler", "Liste 6 (Instrumentnummern) ist nicht abgeschlossen", 2, 1},
+     "schluessel.txt:32: warnung", "Liste 6 (Instrumentnummern) ist nicht abgeschlossen", 2, 2},
     // a code with a control character, a tab in the fixed columns, a staff number that is no number
     {"Steuerzeichen", MitZeile(beispielArbeit, 6, "INSTR,\"0011\x01\",LATTEN,0501,LA_STAND,1,LA_TEIL,1,LA_UNTER,1"),
      beispielSchluessel, "arbeit.txt:6: warnung", "INSTR enth\xC3\xA4lt ein Steuerzeichen (Byte 1 an Stelle 5)", 2, 2},
@@ -104,8 +109,8 @@ const Schreibfehler faelle[] = {
      "Lattentyp 9 der zweiten Latte des Lattenpaars 0501 fehlt in Liste 4", 1, 2},
     // (lists of the same shape whose codes do not begin again: the comment that names the next one)
     {"ListenendeFehltKommentarNenntDieListe", beispielArbeit,
-     MitZeile(MitZeile(beispielSchluessel, 42, "   3 keine"), 40, ""), "schluessel.txt:41: fehler",
-     "Liste 8 (Messarten) ist nicht abgeschlossen", 2, 1},
+     MitZeile(MitZeile(beispielSchluessel, 42, "   3 keine"), 40, ""), "schluessel.txt:41: warnung",
+     "Liste 8 (Messarten) ist nicht abgeschlossen", 2, 2},
     // files of the other kind
     {"Vertauschte", beispielSchluessel, beispielArbeit, "schluessel.txt:2: fehler", "die Datei ist eine Arbeitsdatei",
      2, 2},

@@ -384,6 +384,51 @@ struct TInhalt {
     std::vector<std::unordered_set<std::int32_t>> Paare; // the staff pairs of the bolt staff
 };
 
+// Where a list of the key table runs into the next one, the codes of the
+// lists after it are looked up one list off: an error, once, at the first
+// code of the work file that is so looked up.
+void VerschobeneListen(const TStrecken& strecken, const TSchltab& schltab, int abListe, bool nurZaehlen,
+                       TInhalt& inhalt)
+{
+    if (schltab.Bild.Art != TListenbild::Art::Schluesseltabelle || !schltab.Bild.Offen)
+        return;
+    static constexpr std::pair<Feld, int> codes[] = {{&TStrecke::Beob, 2},
+                                                     {&TStrecke::AblFolge, 5},
+                                                     {&TStrecke::Instr, 6},
+                                                     {&TStrecke::Latten, 7},
+                                                     {&TStrecke::Genau, 17}};
+    for (std::size_t i = 0; i < strecken.Anzahl(); ++i)
+        for (const auto& [feld, liste] : codes) {
+            const std::string_view code = strecken.Wert(i, Schluesselnummer(feld));
+            if (liste < abListe || code.empty())
+                continue;
+            if (nurZaehlen) {
+                ++inhalt.Weitere.Fehler;
+                return;
+            }
+            const int offen = schltab.Bild.Offen;
+            const std::string schluessel(kopfschluessel[Schluesselnummer(feld)].Name);
+            inhalt.Offen.push_back(
+                {{strecken.Dateiname,
+                  0,
+                  Schwere::Fehler,
+                  schluessel + " " + Zitat(code) + " wird in der Schl\xFCsseltabelle " +
+                      (liste < 17 ? "unter den Zeilen von Liste " + std::to_string(liste + 1) + " statt Liste "
+                                  : std::string("in der leeren Liste ")) +
+                      std::to_string(liste) + " (" + std::string(listenformen[liste - 1].Name) +
+                      ") gesucht, denn Liste " + std::to_string(offen) + " (" +
+                      std::string(listenformen[offen - 1].Name) + ") ist nicht abgeschlossen (vor Zeile " +
+                      std::to_string(schltab.Bild.Ab) + " fehlt ' -99'); so geht es jedem Code der Listen " +
+                      std::to_string(offen + 1) + " bis 17, im Bericht stehen dann falsche Texte oder 0",
+                  {},
+                  {}},
+                 Ort::Strecke,
+                 i,
+                 Schluesselnummer(feld)});
+            return;
+        }
+}
+
 // The checks of the work file's content: its findings, those of its first
 // sections kept (as the job says), and the staff pairs for the key table's check.
 TInhalt PruefeInhalt(const TStrecken& strecken, const TSchltab& schltab, const TAuftrag& auftrag)
@@ -475,6 +520,7 @@ TInhalt PruefeInhalt(const TStrecken& strecken, const TSchltab& schltab, const T
                 ++inhalt.Weitere.Warnungen;
             break;
         }
+    VerschobeneListen(strecken, schltab, tabelle.AbListe, zaehlen || auswahl, inhalt);
     return inhalt;
 }
 

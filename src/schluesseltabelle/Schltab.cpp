@@ -136,7 +136,7 @@ public:
             const auto name = [](int liste) {
                 return "Liste " + std::to_string(liste) + " (" + std::string(listenformen[liste - 1].Name) + ")";
             };
-            Sage(bild_.Ab, Schwere::Fehler,
+            Sage(bild_.Ab, Schwere::Warnung,
                  name(bild_.Offen) +
                      " ist nicht abgeschlossen: vor dieser Zeile fehlt ' -99', hier beginnen die "
                      "Zeilen von " +
