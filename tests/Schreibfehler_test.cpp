@@ -80,6 +80,16 @@ const Schreibfehler faelle[] = {
     // a misspelt VERSION begins no section: its values overwrite those of the section before
     {"VersionVerschrieben", MitZeile(beispielArbeit, 17, "VERSOIN,14"), beispielSchluessel, "arbeit.txt:17: warnung",
      "gemeint ist wohl VERSION; der Wert dahinter wird nicht gelesen, hier beginnt dann keine neue Strecke", 1, 2},
+    // a key at the end of its line: the value in the next one is not read
+    {"WertInDerNaechstenZeile", MitZeile(MitZeile(beispielArbeit, 22, "BEOB"), 23, "0101,GENAU,1,ABLFOLGE,1"),
+     beispielSchluessel, "arbeit.txt:22: fehler",
+     "BEOB fehlt in der Strecke ab Zeile 17: hier steht BEOB am Ende der "
+     "Zeile, ohne Wert",
+     2, 2},
+    {"SchluesselAmZeilenende", MitZeile(beispielArbeit, 10, "P_ANF"), beispielSchluessel, "arbeit.txt:10: warnung",
+     "P_ANF steht am Ende der Zeile, ohne Wert: ein Wert wird nie aus der n\xC3\xA4"
+     "chsten Zeile gelesen",
+     1, 2},
     // a lost VERSION line: the later values overwrite the earlier ones
     {"VersionVerloren", MitZeile(beispielArbeit, 31, ""), beispielSchluessel, "arbeit.txt:31: warnung",
      "ARB_NR steht in der Strecke ein zweites Mal, mit '2007-015' statt '2007-014' aus Zeile 18", 1, 1},

@@ -25,7 +25,7 @@ inline TBeinahe Beinahe(std::string_view t) noexcept { return Beinahe(t.data(), 
 // VERSION line merges two sections so).  Sections without either have none.
 struct TAuffaellig {
     std::uint32_t Strecke;     // its number in file order (in a part: in the part, or kVorspann)
-    std::uint32_t Beinahe = 0; // near misses
+    std::uint32_t Beinahe = 0; // near misses, and keys that end their lines without a value
     bool Doppelt = false;
 };
 

@@ -88,6 +88,23 @@ void TLeser::Fremd(const char* t, std::size_t laenge, const char* stelle)
     }
 }
 
+void TLeser::OhneWert(int schluessel, const char* stelle)
+{
+    ++Auffaellig().Beinahe;
+    if (buch_ && gewaehlt_ && aktuell_ != vorspann_ && schreibfehler_ < TZeilenbuch::kSchreibfehlerHoechstens) {
+        ++schreibfehler_;
+        buch_->Schreibfehler.push_back({Zeile(stelle),
+                                        0,
+                                        static_cast<std::uint32_t>(strecken_.Anzahl() - 1),
+                                        static_cast<std::uint8_t>(schluessel),
+                                        '\n',
+                                        0,
+                                        false,
+                                        std::string(kopfschluessel[schluessel].Name),
+                                        {}});
+    }
+}
+
 void TLeser::Doppelt(int schluessel, std::string_view alt, std::string_view neu, const char* stelle)
 {
     Auffaellig().Doppelt = true;
@@ -227,8 +244,12 @@ const char* TLeser::Kandidat(const char* t, std::uint64_t rest)
         while (IstZwischenraum(*v))
             ++v;
     }
-    if (IstZeilenende(*v))
+    if (IstZeilenende(*v)) {
+        // (a value that spells a key, and VERSION alone, are no slips)
+        if (t != wert_ && schluessel != 0)
+            OhneWert(schluessel, t);
         return nullptr;
+    }
     if (*v == '"')
         return Langsam(v, schluessel, false);
     // where the value ends within the 64 bytes, the bits say so
@@ -268,6 +289,7 @@ const char* TLeser::Langsam(const char* p, int offen, bool erstes)
 {
     const char* ende = Zeilenende(p);
     const char* zeile = p;
+    bool letzterIstWert = offen >= 0; // the last token is the value of a key
     ZerlegeKommatext(std::string_view(p, static_cast<std::size_t>(ende - p)), puffer_, [&](std::string_view token) {
         if (erstes) {
             erstes = false;
@@ -276,6 +298,7 @@ const char* TLeser::Langsam(const char* p, int offen, bool erstes)
                 return false;
         }
         const bool wert = offen >= 0;
+        letzterIstWert = wert;
         if (wert) {
             Setze(kopfschluessel[offen].Ziel, token, zeile);
             if (buch_)
@@ -286,6 +309,8 @@ const char* TLeser::Langsam(const char* p, int offen, bool erstes)
             Fremd(token.data(), token.size(), zeile);
         return true;
     });
+    if (aktuell_ && offen > 0 && !letzterIstWert)
+        OhneWert(offen, zeile);
     return ende;
 }
 

@@ -70,6 +70,8 @@ private:
     // than the one it has in the section.
     void Fremd(const char* t, std::size_t laenge, const char* stelle);
     void Doppelt(int schluessel, std::string_view alt, std::string_view neu, const char* stelle);
+    // A key that ends its line (a value is never taken from the next one).
+    void OhneWert(int schluessel, const char* stelle);
     TAuffaellig& Auffaellig();
 
     TStrecken& strecken_;

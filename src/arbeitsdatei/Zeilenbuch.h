@@ -57,7 +57,7 @@ struct TZeilenbuch {
         std::uint64_t Zeile, Erste;
         std::uint32_t Strecke;
         std::uint8_t Feld;
-        char Zeichen;
+        char Zeichen;     // or '\n': a key that ends its line, without a value
         std::uint8_t Vor; // the bytes before Zeichen
         bool Doppelt;
         std::string Text, Alt;

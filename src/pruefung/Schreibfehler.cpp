@@ -61,6 +61,11 @@ std::string Beinahetext(const TSchreibfehler& s, const TStrecken& strecken)
     const std::string folge = wert.data() && name != "VERSION"
                                   ? "es gilt der Wert " + Zitat(wert) + " aus einer anderen Zeile der Strecke"
                                   : Folge(s.Feld);
+    if (s.Zeichen == '\n')
+        return name +
+               " steht am Ende der Zeile, ohne Wert: ein Wert wird nie aus der n\xE4"
+               "chsten Zeile gelesen; " +
+               folge + ". Richtig: " + name + " und sein Wert in einer Zeile";
     if (s.Zeichen) {
         const std::string_view vor = std::string_view(s.Text).substr(0, s.Vor);
         const std::string gemeint = vor == name ? name : Zitat(vor) + ", gemeint ist wohl " + name + ",";
@@ -146,7 +151,8 @@ void FehltBeiBeinahe(TBefund& befund, const TZeilenbuch& buch, std::size_t strec
     std::string text = name + " fehlt in der Strecke";
     if (const std::uint64_t abschnitt = buch.AbschnittVon(strecke); abschnitt > 0)
         text += " ab Zeile " + std::to_string(abschnitt);
-    text += ": hier steht " + Zitat(s->Text) + ", gemeint ist wohl " + name;
+    text += s->Zeichen == '\n' ? ": hier steht " + name + " am Ende der Zeile, ohne Wert"
+                               : ": hier steht " + Zitat(s->Text) + ", gemeint ist wohl " + name;
     befund.Text = text + (rest == std::string::npos ? std::string() : befund.Text.substr(rest));
     befund.Zeile = s->Zeile;
 }
