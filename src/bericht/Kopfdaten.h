@@ -1,5 +1,6 @@
 // The header data of a report, gathered once from the loaded files and then
-// rendered, as the text report (Bericht.h) or as JSON (Json.h).
+// rendered (Darstellung.h), as the text report (Bericht.h) or as JSON
+// (Json.h).
 #pragma once
 
 #include "arbeitsdatei/Strecken.h"
@@ -111,12 +112,6 @@ struct TKopfdaten {
     TDateiblock Dateien;
     TUebersicht Uebersicht;
 };
-
-// The file block: reads the file dates of the two input files and the
-// current time.  Throws EFehler(Datum) when an input file has no file date
-// any more.
-TDateiblock SammleDateiblock(const std::string& arbeitsdatei, const std::string& schluesseltabelle,
-                             const std::string& ergebnisdatei, const std::string& titel);
 
 // The overview.  Throws EFehler(Integer) when a code is no integer: the
 // failure of the first list, in the report's order, that has one.  Large
