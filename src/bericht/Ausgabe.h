@@ -1,6 +1,6 @@
 // Where a rendering's bytes go, in order.  The renderers append bytes and
 // say where they may be handed on; the side that keeps them (a file, memory)
-// alone decides how they are cut into pieces (Schub) and how many it holds.
+// alone decides how they are cut into batches (Schub) and how many it holds.
 #pragma once
 
 #include <cstddef>
@@ -27,8 +27,8 @@ public:
     }
 
     // Bytes made on their own (a part or a piece rendered at the same
-    // time), after those so far: appended, or where they are a piece of
-    // their size handed on as they are, without a copy.  They are given up.
+    // time), after those so far: appended, or where they make a batch of
+    // their own handed on as they are, without a copy.  They are given up.
     void Nimm(std::string&& text)
     {
         if (text.size() < schub_) {
@@ -42,7 +42,8 @@ public:
     }
 
 protected:
-    // schub: from how many bytes on the bytes are handed on, at Weiter.
+    // schub: the size of a batch, from which on the bytes are handed on at
+    // Weiter.
     explicit TAusgabe(std::size_t schub) noexcept : schub_(schub) {}
 
     // Hands Bytes() on (and leaves them empty); called from schub bytes on,

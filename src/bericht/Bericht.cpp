@@ -56,7 +56,7 @@ void Umbrechen(
 // The heading, then the lines that f(entry, bytes) appends for each entry
 // (JedenEintrag).
 template <class E, class F>
-void Rubrik(std::string_view ueberschrift, const std::vector<E>& eintraege, bool gleichzeitig, TAusgabe& aus, F&& f)
+void Abschnitt(std::string_view ueberschrift, const std::vector<E>& eintraege, bool gleichzeitig, TAusgabe& aus, F&& f)
 {
     Zeile(aus, {ueberschrift});
     JedenEintrag(aus, eintraege.size(), gleichzeitig,
@@ -119,32 +119,32 @@ void TTextbericht::Gib(Teil teil, const TUebersicht& u, bool g, TAusgabe& aus) c
         Umbrechen(u.Liniennummern, 7, aus, [](const TLinieneintrag& l) { return l.Text; });
         return;
     case Teil::Beobachter:
-        Rubrik("Vermessungsstelle(n):", u.Beobachter, g, aus, [](const TBeobachtereintrag& e, std::string& ziel) {
+        Abschnitt("Vermessungsstelle(n):", u.Beobachter, g, aus, [](const TBeobachtereintrag& e, std::string& ziel) {
             Zeile(ziel, {einzug, e.Stelle});
         });
-        Rubrik("Beobachter:", u.Beobachter, g, aus, [](const TBeobachtereintrag& e, std::string& ziel) {
+        Abschnitt("Beobachter:", u.Beobachter, g, aus, [](const TBeobachtereintrag& e, std::string& ziel) {
             Zeile(ziel, {einzug, e.Code, " = ", e.Name, " / ", e.Stelle});
         });
         return;
     case Teil::Instrumente:
-        Rubrik("Instrument(e):", u.Instrumente, g, aus, [](const TInstrumenteintrag& e, std::string& ziel) {
+        Abschnitt("Instrument(e):", u.Instrumente, g, aus, [](const TInstrumenteintrag& e, std::string& ziel) {
             Zeile(ziel, {einzug, e.Beobachter.Name, " : ", e.Code, " = ", e.Typ, ", Nr.", e.Nummer});
         });
         return;
-    case Teil::Lattenpaare: Rubrik("Lattenpaar(e):", u.Lattenpaare, g, aus, Lattenzeilen); return;
+    case Teil::Lattenpaare: Abschnitt("Lattenpaar(e):", u.Lattenpaare, g, aus, Lattenzeilen); return;
     case Teil::Ablesefolgen:
-        Rubrik("Ablesefolge(n):", u.Ablesefolgen, g, aus, [](const TAblesefolgeeintrag& e, std::string& ziel) {
+        Abschnitt("Ablesefolge(n):", u.Ablesefolgen, g, aus, [](const TAblesefolgeeintrag& e, std::string& ziel) {
             Zeile(ziel, {einzug, e.Beobachter.Name, " = ", e.Text});
         });
         return;
     case Teil::Messgenauigkeiten:
-        Rubrik("Vorg. Messgenauigkeit(en):", u.Messgenauigkeiten, g, aus,
-               [](const TGenauigkeitseintrag& e, std::string& ziel) {
-                   Zeile(ziel, {einzug, e.Beobachter.Name, " = ", e.Bezeichnung});
-               });
+        Abschnitt("Vorg. Messgenauigkeit(en):", u.Messgenauigkeiten, g, aus,
+                  [](const TGenauigkeitseintrag& e, std::string& ziel) {
+                      Zeile(ziel, {einzug, e.Beobachter.Name, " = ", e.Bezeichnung});
+                  });
         return;
     case Teil::Messzeitraeume:
-        Rubrik("Messzeitraum:", u.Messzeitraeume, g, aus, [](const TZeitraumeintrag& e, std::string& ziel) {
+        Abschnitt("Messzeitraum:", u.Messzeitraeume, g, aus, [](const TZeitraumeintrag& e, std::string& ziel) {
             Zeile(ziel, {einzug, e.Beobachter.Name, " = ", e.Erster.Gedruckt(), " bis ", e.Letzter.Gedruckt()});
         });
         return;

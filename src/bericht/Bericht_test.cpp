@@ -57,7 +57,7 @@ TTextliste Uebersicht(std::string arbeit)
     return Zusammenfassung(strecken, schltab, LohntVerteilung(strecken.Anzahl()));
 }
 
-std::string Abschnitt(std::string_view beob, std::string_view datum)
+std::string Strecke(std::string_view beob, std::string_view datum)
 {
     return "VERSION,14\r\nBEOB," + std::string(beob) + ",INSTR,0011,LATTEN,0501,GENAU,1,ABLFOLGE,1,DATUM," +
            std::string(datum) + "\r\n";
@@ -69,9 +69,9 @@ std::string Abschnitt(std::string_view beob, std::string_view datum)
 // sections whose code is the listed one byte for byte.
 TEST(Uebersicht, CodeMitSteuerzeichenIstDasFruehereEintrag)
 {
-    TTextliste b = Uebersicht(Abschnitt("0101", "01062007") + Abschnitt("\"\x01"
-                                                                        "0101\"",
-                                                                        "05062007"));
+    TTextliste b = Uebersicht(Strecke("0101", "01062007") + Strecke("\"\x01"
+                                                                    "0101\"",
+                                                                    "05062007"));
     auto zeitraum = std::find(b.begin(), b.end(), "Messzeitraum:");
     ASSERT_NE(zeitraum, b.end());
     ASSERT_NE(zeitraum + 1, b.end());
@@ -79,10 +79,10 @@ TEST(Uebersicht, CodeMitSteuerzeichenIstDasFruehereEintrag)
     EXPECT_EQ(std::count(b.begin(), b.end(), "  Amt"), 1);
 
     // the other way round, the code with the control character is listed and fails
-    EXPECT_THROW(Uebersicht(Abschnitt("\"\x01"
-                                      "0101\"",
-                                      "05062007") +
-                            Abschnitt("0101", "01062007")),
+    EXPECT_THROW(Uebersicht(Strecke("\"\x01"
+                                    "0101\"",
+                                    "05062007") +
+                            Strecke("0101", "01062007")),
                  EFehler);
 }
 
@@ -230,7 +230,7 @@ TEST(Uebersicht, InTeilenWieAmStueck)
                     const TTextbericht bericht;
                     const TJsonDokument dokument;
                     Stelle(block, strecken, schltab, json ? static_cast<const TDarstellung&>(dokument) : bericht, aus,
-                           inTeilen ? Sammelweise::InTeilen : Sammelweise::AmStueck);
+                           inTeilen ? Sammelweise::InTeilen : Sammelweise::Ganz);
                 } catch (const EFehler& e) {
                     code[inTeilen] = e.Code();
                     argument[inTeilen] = e.Argument();

@@ -36,7 +36,7 @@ public:
 // or as UebersichtInTeilen says for the sections.
 enum class Sammelweise {
     NachGroesse,
-    AmStueck,
+    Ganz,
     InTeilen
 };
 

@@ -94,7 +94,7 @@ TErgebnis Fehlschlag(std::exception_ptr fehler, const std::string& ergebnisdatei
 
 // Where a run's rendering goes when it is saved: into the result file,
 // which is saved as a whole or not at all.  The bytes are handed on in
-// pieces of kSchub bytes (a long text as a piece of its own); the file is
+// batches (Schub) of kSchub bytes (a long text as one of its own); the file is
 // created only once more than kPuffer bytes have come, so that a report of
 // ordinary size is saved as one piece at the end.  A failure to create or
 // write it is kept until Ende, so that a failure of the gathering that
@@ -131,10 +131,10 @@ private:
 
     void Lang(std::string&& text) override { Nimm(std::move(text)); }
 
-    void Nimm(std::string&& stueck)
+    void Nimm(std::string&& schub)
     {
-        gepuffert_ += stueck.size();
-        stuecke_.push_back(std::move(stueck));
+        gepuffert_ += schub.size();
+        schuebe_.push_back(std::move(schub));
         if (gepuffert_ > kPuffer)
             Schreibe();
     }
@@ -145,21 +145,21 @@ private:
             try {
                 if (!datei_)
                     datei_ = std::make_unique<plattform::Schreibdatei>(ergebnisdatei_);
-                const std::vector<std::string_view> stuecke(stuecke_.begin(), stuecke_.end());
-                datei_->Schreibe(stuecke);
+                const std::vector<std::string_view> schuebe(schuebe_.begin(), schuebe_.end());
+                datei_->Schreibe(schuebe);
             } catch (...) {
                 fehler_ = std::current_exception();
                 datei_.reset(); // its new file is removed; the old one keeps its bytes
             }
         }
-        stuecke_.clear();
+        schuebe_.clear();
         gepuffert_ = 0;
     }
 
     std::string ergebnisdatei_;
     std::unique_ptr<plattform::Schreibdatei> datei_;
     std::exception_ptr fehler_;
-    std::vector<std::string> stuecke_; // not yet written
+    std::vector<std::string> schuebe_; // not yet written
     std::size_t gepuffert_ = 0;
 };
 
