@@ -14,6 +14,8 @@ public:
     void Gib(Teil teil, const TUebersicht& uebersicht, bool gleichzeitig, TAusgabe& aus) const override;
     // The closing separator line.
     void Beende(TAusgabe& aus) const override;
+    // (its ten parts weigh alike, and are rendered at the same time)
+    bool TeileEinzeln() const noexcept override { return true; }
 };
 
 } // namespace mirelund

@@ -32,9 +32,12 @@ TDateiblock SammleDateiblock(const std::string& arbeitsdatei, const std::string&
 void Stelle(const TKopfdaten& daten, const TDarstellung& darstellung, TAusgabe& aus, bool gleichzeitig)
 {
     darstellung.Beginne(daten.Dateien, aus);
-    // each part into memory of its own (at the same time where gleichzeitig
-    // is set), then handed on whole, in order
-    if (!gleichzeitig) {
+    if (!darstellung.TeileEinzeln()) {
+        for (Teil teil : alleTeile) {
+            darstellung.Gib(teil, daten.Uebersicht, gleichzeitig, aus);
+            aus.Weiter();
+        }
+    } else if (!gleichzeitig) {
         for (Teil teil : alleTeile) {
             TSpeicherausgabe t;
             darstellung.Gib(teil, daten.Uebersicht, false, t);

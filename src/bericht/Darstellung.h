@@ -29,6 +29,11 @@ public:
     virtual void Gib(Teil teil, const TUebersicht& uebersicht, bool gleichzeitig, TAusgabe& aus) const = 0;
     // The end.
     virtual void Beende(TAusgabe& aus) const = 0;
+    // Whether the parts of an overview gathered whole are rendered each into
+    // memory of its own and handed on whole, at the same time where
+    // worthwhile; else one after the other straight into the output, their
+    // long lists in pieces at the same time.
+    virtual bool TeileEinzeln() const noexcept = 0;
 };
 
 // How the overview is gathered: all parts at once, one part after the
@@ -47,8 +52,8 @@ enum class Sammelweise {
 void Stelle(const TDateiblock& block, const TStrecken& strecken, const TSchltab& schltab,
             const TDarstellung& darstellung, TAusgabe& aus, Sammelweise weise = Sammelweise::NachGroesse);
 
-// Renders gathered header data: the parts at the same time where
-// gleichzeitig is set, with the same bytes.
+// Renders gathered header data: where gleichzeitig is set, the parts
+// (TeileEinzeln) or their long lists at the same time, with the same bytes.
 void Stelle(const TKopfdaten& daten, const TDarstellung& darstellung, TAusgabe& aus, bool gleichzeitig);
 
 // The same into memory.

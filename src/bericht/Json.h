@@ -20,6 +20,8 @@ public:
     // The members of the part.
     void Gib(Teil teil, const TUebersicht& uebersicht, bool gleichzeitig, TAusgabe& aus) const override;
     void Beende(TAusgabe& aus) const override;
+    // (the document streams: its parts are held by no one)
+    bool TeileEinzeln() const noexcept override { return false; }
 };
 
 } // namespace mirelund
