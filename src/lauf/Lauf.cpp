@@ -15,7 +15,6 @@
 #include <exception>
 #include <memory>
 #include <new>
-#include <stdexcept>
 
 namespace mirelund {
 
@@ -163,16 +162,18 @@ private:
     std::size_t gepuffert_ = 0;
 };
 
-// The rendering of a form.
-const TDarstellung& Darstellung(Form form)
+// The rendering of a form; null for a number that is no form.
+const TDarstellung* Darstellung(Form form) noexcept
 {
     static const TTextbericht bericht;
     static const TJsonDokument json;
     switch (form) {
-    case Form::Bericht: return bericht;
-    case Form::Json: return json;
+    case Form::Bericht:
+        return &bericht;
+    case Form::Json:
+        return &json;
     }
-    throw std::logic_error("no such form"); // FormGueltig has let none else through
+    return nullptr;
 }
 
 // The work of a run: both files loaded, the header data gathered and
@@ -185,10 +186,10 @@ void Stelle(const std::string& arbeitsdatei, const std::string& schluesseltabell
     LadeArbeitsdatei(strecken, arbeitsdatei);
     LadeSchluesseltabelle(schltab, schluesseltabelle, befunde);
     const TDateiblock block = SammleDateiblock(arbeitsdatei, schluesseltabelle, ergebnisdatei, titel);
-    Stelle(block, strecken, schltab, Darstellung(form), aus);
+    Stelle(block, strecken, schltab, *Darstellung(form), aus);
 }
 
-bool FormGueltig(Form form) { return form == Form::Bericht || form == Form::Json; }
+bool FormGueltig(Form form) { return Darstellung(form) != nullptr; }
 
 void Orte(TErgebnis& e, const char* arbeitsdatei, const char* schluesseltabelle, Ortung ortung) noexcept;
 
