@@ -177,9 +177,9 @@ const TDarstellung* Darstellung(Form form) noexcept
 // The work of a run: both files loaded, the header data gathered and
 // rendered into aus.  befunde gets the findings of loading the key table
 // where zahl is wanted.
-void Stelle(const std::string& arbeitsdatei, const std::string& schluesseltabelle, const std::string& ergebnisdatei,
-            const std::string& titel, Form form, TStrecken& strecken, TSchltab& schltab, TBefunde* befunde,
-            TAusgabe& aus)
+void Arbeite(const std::string& arbeitsdatei, const std::string& schluesseltabelle, const std::string& ergebnisdatei,
+             const std::string& titel, Form form, TStrecken& strecken, TSchltab& schltab, TBefunde* befunde,
+             TAusgabe& aus)
 {
     LadeArbeitsdatei(strecken, arbeitsdatei);
     LadeSchluesseltabelle(schltab, schluesseltabelle, befunde);
@@ -220,8 +220,8 @@ TErgebnis Headerdaten(const char* arbeitsdateiZ, const char* schluesseltabelleZ,
             TArbeitsobjekte o;
             TBefunde befunde(0); // counted, not listed
             TAblage ablage(ergebnisdatei);
-            Stelle(arbeitsdatei, schluesseltabelle, ergebnisdatei, Text(titelZ), form, *o.Strecken, *o.Schltab,
-                   zahl ? &befunde : nullptr, ablage);
+            Arbeite(arbeitsdatei, schluesseltabelle, ergebnisdatei, Text(titelZ), form, *o.Strecken, *o.Schltab,
+                    zahl ? &befunde : nullptr, ablage);
             ablage.Ende();
             if (zahl) {
                 // the result is saved: counting the findings can no longer fail the run
@@ -256,8 +256,8 @@ TErgebnis Erzeuge(const char* arbeitsdateiZ, const char* schluesseltabelleZ, con
                 return Mit(MIRELUND_FEHLER_INTERN);
             TArbeitsobjekte o;
             TSpeicherausgabe speicher;
-            Stelle(arbeitsdatei, schluesseltabelle, Text(ergebnisnameZ), Text(titelZ), form, *o.Strecken, *o.Schltab,
-                   nullptr, speicher);
+            Arbeite(arbeitsdatei, schluesseltabelle, Text(ergebnisnameZ), Text(titelZ), form, *o.Strecken, *o.Schltab,
+                    nullptr, speicher);
             TErgebnis e;
             e.Text = std::move(speicher.Text());
             return e;
