@@ -168,8 +168,10 @@ const TDarstellung* Darstellung(Form form) noexcept
     static const TTextbericht bericht;
     static const TJsonDokument json;
     switch (form) {
-    case Form::Bericht: return &bericht;
-    case Form::Json: return &json;
+    case Form::Bericht:
+        return &bericht;
+    case Form::Json:
+        return &json;
     }
     return nullptr;
 }
@@ -323,10 +325,15 @@ bool IstErgebnisanfang(std::string_view anfang) noexcept
     return anfang.size() == trennlinie.size() || anfang[trennlinie.size()] == '\r' || anfang[trennlinie.size()] == '\n';
 }
 
-bool IstFremdeDatei(const std::string& name)
+bool IstFremdeDatei(const std::string& name) noexcept
 {
-    std::string anfang;
-    return plattform::LiesAnfang(name, trennlinie.size() + 2, anfang) && !anfang.empty() && !IstErgebnisanfang(anfang);
+    try {
+        std::string anfang;
+        return plattform::LiesAnfang(name, trennlinie.size() + 2, anfang) && !anfang.empty() &&
+               !IstErgebnisanfang(anfang);
+    } catch (...) {
+        return false;
+    }
 }
 
 namespace {

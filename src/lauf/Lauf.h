@@ -97,7 +97,7 @@ bool IstErgebnisanfang(std::string_view anfang) noexcept;
 
 // Whether a file of that name is there, with bytes, and is no result of a
 // run (IstErgebnisanfang): one that a run is not to replace unasked.
-bool IstFremdeDatei(const std::string& name);
+bool IstFremdeDatei(const std::string& name) noexcept;
 
 // The line, key and value of a failure of a run on these files: for a code
 // that is no integer, the first error of the check that names its value
