@@ -3,7 +3,9 @@
 #include "bericht/Berichtzeilen.h"
 #include "plattform/Region.h"
 
+#include <algorithm>
 #include <initializer_list>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -69,11 +71,11 @@ void Lattenzeilen(const TLattenpaareintrag& e, std::string& ziel)
 {
     const TLatte& l1 = e.Latten[0];
     const TLatte& l2 = e.Latten[1];
-    Zeile(ziel, {einzug, e.Beobachter.Name, " : ", e.Code, " = ", l1.Typ, ", Nr.", l1.Nummer,
+    constexpr std::string_view von = " : ", gleich = " = ";
+    Zeile(ziel, {einzug, e.Beobachter.Name, von, e.Code, gleich, l1.Typ, ", Nr.", l1.Nummer,
                  l1.Bolzenlatte ? bolzen : std::string_view()});
     // the second staff under the first, the prefix blanked
-    const std::size_t prefix = einzug.size() + e.Beobachter.Name.size() + 3 + e.Code.size() + 3;
-    const std::string leer(prefix, ' ');
+    const std::string leer(einzug.size() + e.Beobachter.Name.size() + von.size() + e.Code.size() + gleich.size(), ' ');
     Zeile(ziel, {leer, l2.Typ, ", Nr.", l2.Nummer, l2.Bolzenlatte ? bolzen : std::string_view()});
 }
 
