@@ -95,15 +95,15 @@ Json IsoDatum(const TDatumsschluessel& schluessel)
 Json Beobachter(const TBeobachterbezug& b) { return Json{{"code", Text(b.Code)}, {"name", Text(b.Name)}}; }
 
 // A value as its compact dump() gives it.  A long text is escaped in
-// portions of kLangerText bytes, between which its bytes may be handed on:
+// portions of kPortion bytes, between which its bytes may be handed on:
 // the text is not held a second time as its dump.
-constexpr std::size_t kLangerText = 64 * 1024;
+constexpr std::size_t kPortion = 64 * 1024;
 
-// Whether the value holds a text longer than kLangerText.
+// Whether the value holds a text longer than kPortion.
 bool MitLangemText(const Json& wert)
 {
     if (wert.is_string())
-        return wert.get_ref<const std::string&>().size() > kLangerText;
+        return wert.get_ref<const std::string&>().size() > kPortion;
     if (wert.is_structured())
         for (const auto& glied : wert)
             if (MitLangemText(glied))
@@ -148,7 +148,7 @@ void Gib(const Json& wert, TAusgabe& aus)
         // cut between characters (never before a continuation byte): each portion escapes as within the whole
         ziel += '"';
         for (std::size_t von = 0; von < text.size();) {
-            std::size_t bis = std::min(text.size(), von + kLangerText);
+            std::size_t bis = std::min(text.size(), von + kPortion);
             while (bis < text.size() && bis > von + 1 && (static_cast<unsigned char>(text[bis]) & 0xC0) == 0x80)
                 --bis;
             const std::string portion = Json(text.substr(von, bis - von)).dump();
