@@ -17,21 +17,21 @@ constexpr std::string_view crlf = "\r\n";
 
 // Appends the texts joined as a line, ended by CR LF; room for a long one
 // is made at once.
-void Zeile(std::string& ziel, std::initializer_list<std::string_view> teile)
+void Zeile(std::string& ziel, std::initializer_list<std::string_view> texte)
 {
     std::size_t n = crlf.size();
-    for (auto t : teile)
+    for (auto t : texte)
         n += t.size();
     if (ziel.capacity() - ziel.size() < n)
         ziel.reserve(std::max(ziel.size() + n, 2 * ziel.capacity()));
-    for (auto t : teile)
+    for (auto t : texte)
         ziel += t;
     ziel += crlf;
 }
 
-void Zeile(TAusgabe& aus, std::initializer_list<std::string_view> teile)
+void Zeile(TAusgabe& aus, std::initializer_list<std::string_view> texte)
 {
-    Zeile(aus.Bytes(), teile);
+    Zeile(aus.Bytes(), texte);
     aus.Weiter();
 }
 

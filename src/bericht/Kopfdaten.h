@@ -141,10 +141,10 @@ enum class Teil : std::uint8_t {
 // The number of the parts, and the parts in order.
 inline constexpr std::size_t kTeileDerUebersicht = static_cast<std::size_t>(Teil::Messzeitraeume) + 1;
 inline constexpr std::array<Teil, kTeileDerUebersicht> alleTeile = [] {
-    std::array<Teil, kTeileDerUebersicht> teile{};
-    for (std::size_t i = 0; i < teile.size(); ++i)
-        teile[i] = static_cast<Teil>(i);
-    return teile;
+    std::array<Teil, kTeileDerUebersicht> alle{};
+    for (std::size_t i = 0; i < alle.size(); ++i)
+        alle[i] = static_cast<Teil>(i);
+    return alle;
 }();
 
 // Whether the overview of these sections is to be gathered part by part
