@@ -66,6 +66,8 @@ phase wine-x86_64 tests/wine/run.sh --arch x86_64 build
 # both DLLs under load: a large work file, calls from several host threads at once
 phase load-i686 tests/wine/last.sh --arch i686 build
 phase load-x86_64 tests/wine/last.sh --arch x86_64 build
+# the release packages (scripts/pakete.sh) as a user gets them
+phase packages tests/pakete/run.sh
 # the sanitizers, the fuzz targets for a short time, memcheck and helgrind on the build
 phase asan scripts/sanitizer.sh asan
 phase tsan scripts/sanitizer.sh tsan
