@@ -129,8 +129,9 @@ case $arch in i686) ordner=x86 ;; x86_64) ordner=x64 ;; esac
 rm -rf "$wirt" && mkdir -p "$wirt/$ordner"
 awk '$0 == "```c" { b = 1; next } b && $0 == "```" { exit } b' "$quelle/docs/windows.md" >"$wirt/wirt.c"
 befehl=$(sed -n 's/^\(i686-w64-mingw32-gcc .*\)$/\1/p' "$quelle/docs/windows.md" | head -1)
-grep -q Headerdaten "$wirt/wirt.c" && [ -n "$befehl" ] ||
-  { echo "ERROR: docs/windows.md has no C example or no MinGW command"; fehler=1; }
+if ! grep -q Headerdaten "$wirt/wirt.c" || [ -z "$befehl" ]; then
+  echo "ERROR: docs/windows.md has no C example or no MinGW command"; fehler=1
+fi
 befehl=${befehl//i686-w64-mingw32/$mingw}
 befehl=${befehl//x86\\/$ordner/}
 read -ra befehl <<<"$befehl"
@@ -145,14 +146,13 @@ if (cd "$wirt" && "${befehl[@]}" -Wall -Wextra -Werror); then
   (cd "$wirt" && wine wirt.exe >ausgabe.txt </dev/null) || rc=$?
   [ "$rc" = 0 ] || { echo "ERROR: the guide's C example exited with $rc"; fehler=1; }
   # its line: version, date and issuer, as the header defines them
-  info=$(sed -n 's/^#define MIRELUND_\(VERSION\|RELEASE_DATE\|ISSUER\) "\(.*\)".*/\2/p' "$quelle/include/mirelund.h" | tr '\n' ' ')
-  read -r version datum herausgeber <<<"$info"
-  printf 'mirelund %s vom %s (%s)\r\n' "$version" "$datum" "$herausgeber" >"$wirt/erwartet.txt"
+  makro() { sed -n 's/^#define MIRELUND_'"$1"' "\(.*\)".*/\1/p' "$quelle/include/mirelund.h"; }
+  printf 'mirelund %s vom %s (%s)\r\n' "$(makro VERSION)" "$(makro RELEASE_DATE)" "$(makro ISSUER)" >"$wirt/erwartet.txt"
   cmp -s "$wirt/erwartet.txt" "$wirt/ausgabe.txt" ||
     { echo "ERROR: the guide's C example printed:"; cat "$wirt/ausgabe.txt"; fehler=1; }
   if [ -x "$linux_build/mirelund" ]; then
     LC_ALL=C sed 12d "$wirt/ergebnis.txt" >"$wirt/windows.ohne12" || fehler=1
-    (cd "$wirt" && "$linux_build/mirelund" arbeit.txt schluessel.txt ergebnis.txt "Linie 1234")
+    (cd "$wirt" && "$linux_build/mirelund" arbeit.txt schluessel.txt ergebnis.txt "Linie 1234") || fehler=1
     LC_ALL=C sed 12d "$wirt/ergebnis.txt" >"$wirt/linux.ohne12"
     cmp -s "$wirt/linux.ohne12" "$wirt/windows.ohne12" ||
       { echo "ERROR: the guide's C example wrote another report than the Linux build"; fehler=1; }
