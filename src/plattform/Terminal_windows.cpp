@@ -8,6 +8,8 @@
 
 #include <windows.h>
 
+#include <shellapi.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -16,14 +18,14 @@ namespace mirelund::plattform {
 
 namespace {
 
-// Writes UTF-16 text to a console, in pieces that every console takes; the
+// Writes UTF-16 text to a console, in batches that every console takes; the
 // number of units it took (all of them, unless it refuses).
 std::size_t InKonsole(HANDLE konsole, const std::u16string& text)
 {
-    constexpr std::size_t stueck = 8192;
+    constexpr std::size_t schub = 8192;
     std::size_t i = 0;
     while (i < text.size()) {
-        const auto n = static_cast<DWORD>(std::min(stueck, text.size() - i));
+        const auto n = static_cast<DWORD>(std::min(schub, text.size() - i));
         DWORD geschrieben = 0;
         if (!WriteConsoleW(konsole, reinterpret_cast<const wchar_t*>(text.data() + i), n, &geschrieben, nullptr) ||
             geschrieben == 0)
@@ -54,6 +56,22 @@ std::string InCodepage(const std::u16string& text, UINT codepage)
 } // namespace
 
 bool TerminalIstUtf8() { return false; }
+
+std::vector<Argument> Argumente(int argc, char** argv)
+{
+    int anzahl = 0;
+    wchar_t** w = CommandLineToArgvW(GetCommandLineW(), &anzahl);
+    std::vector<Argument> argumente;
+    if (w == nullptr) { // (only without memory) the arguments in the ANSI code page
+        for (int i = 0; i < argc; ++i)
+            argumente.emplace_back().Text = argv[i];
+        return argumente;
+    }
+    for (int i = 0; i < anzahl; ++i)
+        argumente.push_back(Cp1252Argument(reinterpret_cast<const char16_t*>(w[i])));
+    LocalFree(w);
+    return argumente;
+}
 
 void Schreibe(Kanal kanal, std::string_view text)
 {
