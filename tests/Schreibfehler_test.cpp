@@ -60,6 +60,8 @@ const Schreibfehler faelle[] = {
     {"VerschriebenMitGleichzeichen", MitZeile(beispielArbeit, 24, "H/R/ABBR,H,ART_MSG,1,LU_TMEP=-3,LU_FEUCHT,1"),
      beispielSchluessel, "arbeit.txt:24: warnung",
      "zwischen 'LU_TMEP', gemeint ist wohl LU_TEMP, und dem Wert steht '='", 1, 1},
+    {"OhneKlammer", MitZeile(beispielArbeit, 5, "LINIE,123401"), beispielSchluessel, "arbeit.txt:5: warnung",
+     "'LINIE' ist kein Schl\xC3\xBCssel, gemeint ist wohl LINIE(S)", 1, 1},
     {"Doppelpunkt", MitZeile(beispielArbeit, 5, "LINIE(S):123401"), beispielSchluessel, "arbeit.txt:5: warnung",
      "zwischen LINIE(S) und dem Wert steht ':'", 1, 1},
     {"Geaendert", MitZeile(beispielArbeit, 4, "DATUN,15032007, ZEIT(B),08:12"), beispielSchluessel,

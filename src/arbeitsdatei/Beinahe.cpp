@@ -48,6 +48,25 @@ bool EineAenderung(const char* a, std::size_t na, std::string_view b) noexcept
     return false;
 }
 
+// Whether a is b without its part in brackets ("LINIE" for "LINIE(S)"), or
+// without the brackets ("LINIES").
+bool OhneKlammer(const char* a, std::size_t na, std::string_view b) noexcept
+{
+    const std::size_t auf = b.find('(');
+    if (auf == std::string_view::npos || b.back() != ')')
+        return false;
+    auto gleich = [&](std::string_view teil, std::size_t von) {
+        for (std::size_t i = 0; i < teil.size(); ++i)
+            if (Gross(a[von + i]) != teil[i])
+                return false;
+        return true;
+    };
+    const std::string_view vorn = b.substr(0, auf), innen = b.substr(auf + 1, b.size() - auf - 2);
+    if (na == vorn.size())
+        return gleich(vorn, 0);
+    return na == vorn.size() + innen.size() && gleich(vorn, 0) && gleich(innen, vorn.size());
+}
+
 bool IstLesung(const char* t, std::size_t n) noexcept
 {
     if (n == 5) {
@@ -82,7 +101,7 @@ TBeinahe Beinahe(const char* t, std::size_t laenge) noexcept
     if (laenge > kLaengster + 1)
         return {};
     for (int k = 0; k < static_cast<int>(std::size(kopfschluessel)); ++k)
-        if (EineAenderung(t, laenge, kopfschluessel[k].Name))
+        if (EineAenderung(t, laenge, kopfschluessel[k].Name) || OhneKlammer(t, laenge, kopfschluessel[k].Name))
             return {k, 0};
     return {};
 }
