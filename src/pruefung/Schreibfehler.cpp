@@ -106,7 +106,10 @@ std::string Doppeltext(const TSchreibfehler* von, const TSchreibfehler* bis)
             text += (k ? ", " : "") + std::string(kopfschluessel[weitere[k]].Name);
         text += ") bis Zeile " + std::to_string(letzte);
     }
-    return text + ". Fehlt davor eine VERSION-Zeile? Dann beginnt hier eine neue Strecke";
+    // (many keys again: the lines of a section whose VERSION line is lost)
+    if (weitere.size() >= 2)
+        return text + ". Fehlt davor eine VERSION-Zeile? Dann beginnt hier eine neue Strecke";
+    return text + "; nur einer der Werte geh\xF6rt in die Strecke";
 }
 
 } // namespace
