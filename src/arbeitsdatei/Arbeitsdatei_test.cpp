@@ -327,6 +327,12 @@ TEST(Arbeitsdatei, InTeilenWieAmStueck)
             "\"\r\nVERSION,3\r\nBEOB,\"\"\r\n" + lang + "\r\nGENAU," + sehrLang + "\r\n",
         // more sections than a block of the list's index holds
         viele,
+        // slips: near misses of keys, keys set twice, keys without a value, also in a part's first lines
+        "VERSION,1\r\nBOEB,1\r\nLU_TMEP,2 BEO 3\r\nARB_NR=3\r\nBEOB,1\r\nBEOB,2\r\nP_ANF\r\n\"X\",LINIE,4,GENAU\r\n"
+        "VERSION,2\r\nDATUM,1\r\nDATUM,2\r\nINSTR\r\nDATUM,3\r\n",
+        std::string(
+            "\tVERSION,14\r\nARB_NR,1\r\nDATUM,01062007\r\nLINIE(S),1234\r\nINSTR,0011\r\nLATTEN,0501\r\x0e"
+            "LA_SVERSION,14\r\nARB_NR,1\r\nDATUM,01062070\xcc\r\nINIE(S),1234\r\nINSTR,0011\r\nLAT\xebTEN,TAN05D,0"),
     };
     testhilfen::TempOrdner ordner;
     const std::string name = ordner / "arbeit.txt";
@@ -351,6 +357,14 @@ TEST(Arbeitsdatei, InTeilenWieAmStueck)
                 EXPECT_EQ(buch.Abschnitte, sollBuch.Abschnitte) << vorlauf << " " << teile;
                 EXPECT_EQ(Gebucht(buch.Gesetzt), Gebucht(sollBuch.Gesetzt)) << vorlauf << " " << teile;
                 EXPECT_EQ(Gebucht(buch.VorDemErsten), Gebucht(sollBuch.VorDemErsten)) << vorlauf << " " << teile;
+                // the slips noted of the sections
+                ASSERT_EQ(gelesen.Auffaellig.size(), soll.strecken.Auffaellig.size()) << vorlauf << " " << teile;
+                for (std::size_t i = 0; i < soll.strecken.Auffaellig.size(); ++i) {
+                    const TAuffaellig &g = gelesen.Auffaellig[i], &s = soll.strecken.Auffaellig[i];
+                    EXPECT_TRUE(g.Strecke == s.Strecke && g.Beinahe == s.Beinahe && g.Doppelt == s.Doppelt)
+                        << vorlauf << " " << teile << " " << i << ": " << g.Strecke << " " << g.Beinahe << " "
+                        << g.Doppelt << " instead of " << s.Strecke << " " << s.Beinahe << " " << s.Doppelt;
+                }
                 for (std::size_t i = 0; i < soll.Anzahl(); ++i) {
                     const TStrecke g = gelesen[i], s = soll[i];
                     for (const auto& k : kopfschluessel)

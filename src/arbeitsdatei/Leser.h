@@ -47,6 +47,7 @@ public:
     {
         anfang_ = p;
         gezaehlt_ = p;
+        wert_ = nullptr; // (a piece ends with a line end: no value of a key before it goes on in it)
         const bool weiter = scan_(*this, p, grenze);
         if (buch_ && weiter)
             Zeile(grenze); // every line end of the piece
