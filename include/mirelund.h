@@ -70,6 +70,10 @@
 #define MIRELUND_FEHLER_SPEICHER 26    /* not enough memory                          */
 #define MIRELUND_FEHLER_INTERN 29      /* any other failure                          */
 
+/* How long a save waits, in seconds, for another process's save of the
+ * same result file to end before it gives up (MIRELUND_FEHLER_ERSTELLEN). */
+#define MIRELUND_WARTESEKUNDEN 5
+
 #ifdef __cplusplus
 extern "C" {
 #endif

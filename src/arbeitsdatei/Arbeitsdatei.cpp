@@ -28,6 +28,11 @@ Scanfunktion Pruefe(Scanart art)
 void LiesArbeitsdatei(TStrecken& strecken, std::string inhalt, Scanart scan, TZeilenbuch* buch)
 {
     std::size_t laenge = BisNul(inhalt).size();
+    if (laenge < inhalt.size()) {
+        strecken.Nul.Gefunden = strecken.Nul.RestBekannt = true;
+        strecken.Nul.Stelle = laenge;
+        strecken.Nul.Rest = inhalt.size() - laenge;
+    }
     strecken.Bom = inhalt.rfind("\xEF\xBB\xBF", 0) == 0;
     inhalt.resize(laenge);
     inhalt.append(kNachlauf, '\n'); // the last line ends like the others
@@ -54,19 +59,24 @@ void LadeArbeitsdatei(TStrecken& strecken, const std::string& dateiname, std::si
         }
         if (teile >= 2 && datei.Groesse() > 0) {
             LadeInTeilen(strecken, datei, teile, scan, buch);
-            strecken.Bytes = datei.Groesse();
             return;
         }
         TLeser leser(strecken, nullptr, scan);
         if (buch)
             leser.Buche(*buch);
-        std::uint64_t gelesen = 0;
-        LiesStuecke(leser, [&](char* ziel, std::size_t n) {
-            const std::size_t k = datei.Lies(ziel, n);
-            gelesen += k;
-            return k;
-        });
+        std::uint64_t gelesen = 0, nul = 0;
+        const bool ganz = LiesStuecke(
+            leser,
+            [&](char* ziel, std::size_t n) {
+                const std::size_t k = datei.Lies(ziel, n);
+                gelesen += k;
+                return k;
+            },
+            &nul);
+        datei.Bestaetige(ganz, gelesen);
         strecken.Bytes = gelesen;
+        if (!ganz)
+            strecken.Nul = datei.NulBei(nul);
     } catch (...) {
         strecken.Leeren();
         if (buch)

@@ -19,6 +19,8 @@ struct TTeil {
     TStrecken Strecken;
     TStrecke Vorspann; // what the lines before its first section set (fields not set stay null)
     bool Nul = false;  // a NUL ended the content in this part
+    std::uint64_t NulBei = 0; // its offset in the file
+    bool Kurz = false; // the file ended before the part's end
     std::exception_ptr Fehler;
     TZeilenbuch Buch; // kept where the caller keeps one
 };
@@ -42,8 +44,6 @@ std::uint64_t Zeilenanfang(plattform::Lesedatei& datei, std::uint64_t position)
     }
 }
 
-constexpr std::uint64_t kOhneEnde = ~std::uint64_t{0};
-
 void LiesTeil(plattform::Lesedatei& datei, TTeil& teil, std::uint64_t von, std::uint64_t bis, bool erster,
               Scanfunktion scan, bool buchen)
 {
@@ -55,19 +55,24 @@ void LiesTeil(plattform::Lesedatei& datei, TTeil& teil, std::uint64_t von, std::
         // room for a value's line every 256 bytes, as in the files of the field: with 64-bit
         // addresses, the pages not written are not taken
         if constexpr (sizeof(void*) >= 8)
-            if (bis != ~std::uint64_t{0} && bis > von)
+            if (bis > von)
                 teil.Buch.Gesetzt.reserve(static_cast<std::size_t>((bis - von) / 256));
     }
     std::uint64_t position = von;
-    teil.Nul = !LiesStuecke(leser, [&](char* ziel, std::size_t n) -> std::size_t {
-        if (position >= bis)
-            return 0;
-        if (bis - position < n)
-            n = static_cast<std::size_t>(bis - position);
-        std::size_t gelesen = datei.LiesAb(position, ziel, n);
-        position += gelesen;
-        return gelesen;
-    });
+    teil.Nul = !LiesStuecke(
+        leser,
+        [&](char* ziel, std::size_t n) -> std::size_t {
+            if (position >= bis)
+                return 0;
+            if (bis - position < n)
+                n = static_cast<std::size_t>(bis - position);
+            std::size_t gelesen = datei.LiesAb(position, ziel, n);
+            position += gelesen;
+            teil.Kurz = gelesen == 0; // it shrank while it was read
+            return gelesen;
+        },
+        &teil.NulBei);
+    teil.NulBei += von;
 }
 
 // Appends the book of a part to that of the parts before it, which hold
@@ -105,8 +110,8 @@ void LadeInTeilen(TStrecken& strecken, plattform::Lesedatei& datei, std::size_t 
                   TZeilenbuch* buch)
 {
     // The borders fall on line beginnings; each part reads the lines that
-    // begin in it, the last one to the end of the file however long it is
-    // by then.
+    // begin in it, the last one to the size the file had when it was opened
+    // (a file that changed meanwhile fails, see Bestaetige).
     const std::uint64_t groesse = datei.Groesse();
     std::vector<std::uint64_t> anfang(teile + 1);
     for (std::size_t k = 1; k < teile; ++k) {
@@ -114,7 +119,7 @@ void LadeInTeilen(TStrecken& strecken, plattform::Lesedatei& datei, std::size_t 
         // no line begins between a border and the line beginning found for it
         anfang[k] = anfang[k - 1] >= grenze ? anfang[k - 1] : Zeilenanfang(datei, grenze);
     }
-    anfang[teile] = kOhneEnde;
+    anfang[teile] = groesse;
 
     std::unique_ptr<TTeil[]> teil(new TTeil[teile]);
     plattform::Gleichzeitig(teile, [&](std::size_t k) {
@@ -136,8 +141,11 @@ void LadeInTeilen(TStrecken& strecken, plattform::Lesedatei& datei, std::size_t 
         buch->Abschnitte.reserve(abschnitte);
     }
     bool beendet = false; // by a NUL
+    bool kurz = false;    // a part before the NUL found the file shorter than its size
     for (std::size_t k = 0; k < teile; ++k) {
         TTeil& t = teil[k];
+        if (!beendet && t.Kurz && !t.Nul)
+            kurz = true;
         if (t.Fehler) {
             if (!beendet)
                 std::rethrow_exception(t.Fehler);
@@ -165,7 +173,11 @@ void LadeInTeilen(TStrecken& strecken, plattform::Lesedatei& datei, std::size_t 
         }
         strecken.Uebernimm(t.Strecken); // also the texts of the part's first lines
         beendet = t.Nul;
+        if (beendet)
+            strecken.Nul = datei.NulBei(t.NulBei);
     }
+    datei.Bestaetige(kurz || !beendet, kurz ? 0 : groesse);
+    strecken.Bytes = beendet ? strecken.Nul.Stelle : groesse;
 }
 
 } // namespace mirelund

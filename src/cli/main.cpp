@@ -75,7 +75,7 @@ std::string Meldung(const mirelund::TErgebnis& e, bool utf8)
         return e.Meldung();
     if (e.Code == MIRELUND_FEHLER_INTEGER)
         return e.MeldungUtf8();
-    return mirelund::FormatiereMeldung(mirelund::Cp1252NachUtf8(mirelund::Meldungsvorlage(e.Code)), e.Argument);
+    return mirelund::FormatiereMeldung(mirelund::Cp1252NachUtf8(e.Vorlage()), e.Argument);
 }
 
 // Texts for the terminal: Windows-1252 as UTF-8 where it shows UTF-8.

@@ -74,6 +74,7 @@ TErgebnis Fehlschlag(std::exception_ptr fehler, const std::string& ergebnisdatei
             std::rethrow_exception(fehler);
         } catch (EFehler& f) {
             e.Code = f.Code();
+            e.Grund = f.Grund();
             if (f.Art() == Fehlerart::Oeffnen)
                 e.Datei = f.Argument();
             else if (f.Art() == Fehlerart::Erstellen || f.Art() == Fehlerart::Schreiben)
@@ -215,12 +216,12 @@ bool FormGueltig(Form form) { return form == Form::Bericht || form == Form::Json
 
 } // namespace
 
-std::string TErgebnis::Meldung() const { return FormatiereMeldung(Meldungsvorlage(Code), Argument); }
+std::string TErgebnis::Meldung() const { return FormatiereMeldung(Vorlage(), Argument); }
 
 std::string TErgebnis::MeldungUtf8() const
 {
     // a converted text of the work file is Windows-1252; a name is as the platform passes names
-    return FormatiereMeldung(Cp1252NachUtf8(Meldungsvorlage(Code)), Code == MIRELUND_FEHLER_INTEGER
+    return FormatiereMeldung(Cp1252NachUtf8(Vorlage()), Code == MIRELUND_FEHLER_INTEGER
                                                                         ? Cp1252NachUtf8(Argument)
                                                                         : plattform::NameInUtf8(Argument));
 }

@@ -4,6 +4,7 @@
 #include "mirelund.h"
 
 #include "basis/Befund.h"
+#include "basis/Fehler.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -22,6 +23,7 @@ enum class Form {
 
 struct TErgebnis {
     int Code = 0;
+    Fehlergrund Grund = Fehlergrund::Allgemein; // which of the code's messages
     std::string Argument; // what the failure's message names: a file name or a converted text
 
     // Where the failure lies, as far as known: the file (a name as passed),
@@ -40,6 +42,8 @@ struct TErgebnis {
     // UTF-8 with a file name taken as the platform passes names.
     std::string Meldung() const;
     std::string MeldungUtf8() const;
+    // The message's template, with "%s" where the Argument goes.
+    std::string_view Vorlage() const noexcept { return Meldungsvorlage(Code, Grund); }
 };
 
 // Checks the arguments, loads both files, gathers the header data and saves

@@ -59,24 +59,29 @@ const Fehlerfall faelle[] = {
      "Ung\xC3\xBCltiges Argument zum Codieren des Datums"},
     {"DateidatumSchluesseltabelle", "stat", "schluessel.txt", 2, ENOENT, 0, MIRELUND_FEHLER_DATUM,
      "Ung\xC3\xBCltiges Argument zum Codieren des Datums"},
-    {"ZwischendateiErzeugen", "erzeugen", "ergebnis.txt", 1, EACCES, 0, MIRELUND_FEHLER_ERSTELLEN,
+    // (the new file is made without a name where the file system can, else
+    // under a temporary name: every way of making it fails)
+    {"ZwischendateiErzeugen", "erzeugen", "", 1, EACCES, 0, MIRELUND_FEHLER_ERSTELLEN,
      "Datei ergebnis.txt kann nicht erstellt werden"},
-    {"ZwischendateiErzeugenPlatteVoll", "erzeugen", "ergebnis.txt", 1, ENOSPC, 0, MIRELUND_FEHLER_ERSTELLEN,
+    {"ZwischendateiErzeugenPlatteVoll", "erzeugen", "", 1, ENOSPC, 0, MIRELUND_FEHLER_ERSTELLEN,
      "Datei ergebnis.txt kann nicht erstellt werden"},
-    {"SchreibenPlatteVoll", "schreiben", "ergebnis.txt", 1, ENOSPC, 0, MIRELUND_FEHLER_SCHREIBEN,
+    {"SchreibenPlatteVoll", "schreiben", ".tmp", 1, ENOSPC, 0, MIRELUND_FEHLER_SCHREIBEN,
      "Stream-Write-Fehler"},
-    {"SchreibenDateiZuGross", "schreiben", "ergebnis.txt", 1, EFBIG, 0, MIRELUND_FEHLER_SCHREIBEN,
+    {"SchreibenDateiZuGross", "schreiben", ".tmp", 1, EFBIG, 0, MIRELUND_FEHLER_SCHREIBEN,
      "Stream-Write-Fehler"},
-    {"SchreibenNachEinemTeil", "schreiben", "ergebnis.txt", 1, ENOSPC, 100, MIRELUND_FEHLER_SCHREIBEN,
+    {"SchreibenNachEinemTeil", "schreiben", ".tmp", 1, ENOSPC, 100, MIRELUND_FEHLER_SCHREIBEN,
      "Stream-Write-Fehler"},
-    {"Fsync", "fsync", "ergebnis.txt", 1, EIO, 0, MIRELUND_FEHLER_SCHREIBEN, "Stream-Write-Fehler"},
-    {"FsyncPlatteVoll", "fsync", "ergebnis.txt", 1, ENOSPC, 0, MIRELUND_FEHLER_SCHREIBEN, "Stream-Write-Fehler"},
+    {"Fsync", "fsync", ".tmp", 1, EIO, 0, MIRELUND_FEHLER_SCHREIBEN, "Stream-Write-Fehler"},
+    {"FsyncPlatteVoll", "fsync", ".tmp", 1, ENOSPC, 0, MIRELUND_FEHLER_SCHREIBEN, "Stream-Write-Fehler"},
     {"Umbenennen", "umbenennen", "ergebnis.txt", 1, EXDEV, 0, MIRELUND_FEHLER_ERSTELLEN,
      "Datei ergebnis.txt kann nicht erstellt werden"},
     {"UmbenennenVerboten", "umbenennen", "ergebnis.txt", 1, EACCES, 0, MIRELUND_FEHLER_ERSTELLEN,
      "Datei ergebnis.txt kann nicht erstellt werden"},
-    {"ErgebnisdateiGesperrt", "flock", "ergebnis.txt", 1, EWOULDBLOCK, 0, MIRELUND_FEHLER_ERSTELLEN,
+    {"NeueDateiBenennen", "verlinken", "ergebnis.txt", 1, EIO, 0, MIRELUND_FEHLER_ERSTELLEN,
      "Datei ergebnis.txt kann nicht erstellt werden"},
+    // another process's lock is waited for, MIRELUND_WARTESEKUNDEN long
+    {"ErgebnisdateiGesperrt", "flock", "ergebnis.txt", 1, EWOULDBLOCK, 0, MIRELUND_FEHLER_ERSTELLEN,
+     "Datei ergebnis.txt kann nicht ersetzt werden, weil ein anderer Prozess sie gerade benutzt"},
 };
 
 void PrintTo(const Fehlerfall& f, std::ostream* os) { *os << f.Name; }
@@ -128,6 +133,8 @@ TEST_P(Fehlerinjektion, CodeMeldungAlteDateiUndKeinRest)
 {
     const auto& [fall, alt] = GetParam();
     TempOrdner ordner;
+    if (std::string_view(fall.Aufruf) == "verlinken" && !DateienOhneNamen(ordner.Pfad()))
+        GTEST_SKIP() << "the file system of " << ordner.Pfad() << " makes no file without a name (O_TMPFILE)";
     Ausgang aus = Starte(&fall, alt, ordner);
 
     EXPECT_EQ(aus.L.Signal, 0);

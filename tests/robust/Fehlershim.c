@@ -4,12 +4,17 @@
  * of the library.  Configured by the environment of the test:
  *
  *   MIRELUND_FEHLER_AUFRUF  the operation: oeffnen (open for reading),
- *                           erzeugen (open with O_CREAT), lesen (read, pread),
- *                           fstat, stat, flock, schreiben (write), fsync,
- *                           umbenennen (rename)
+ *                           erzeugen (open with O_CREAT or O_TMPFILE),
+ *                           namenlos (open with O_TMPFILE only), lesen (read,
+ *                           pread), fstat, stat, flock, schreiben (write),
+ *                           fsync, verlinken (linkat), umbenennen (rename,
+ *                           renameat)
  *   MIRELUND_FEHLER_PFAD    only calls on a path that contains this text
  *                           (for read, write, fstat, flock, fsync: the path
- *                           the descriptor was opened with)
+ *                           the descriptor was opened with; a path relative
+ *                           to a folder's descriptor is that folder's path,
+ *                           "/" and it; a file opened with O_TMPFILE has the
+ *                           path of its folder, "/" and "(namenlos).tmp")
  *   MIRELUND_FEHLER_NR      the n-th such call fails (default 1), and every
  *                           later one too
  *   MIRELUND_FEHLER_ERRNO   the error number (default EIO)
@@ -72,6 +77,82 @@ static void merke(int fd, const char* pfad)
 }
 
 #define NAECHSTE(typ, name) ((typ)dlsym(RTLD_NEXT, name))
+
+/* The path of a name relative to a folder's descriptor, in puffer. */
+static const char* relativ(int ordner, const char* pfad, char* puffer, size_t groesse)
+{
+    const char* basis = pfadVon(ordner);
+    if (ordner == AT_FDCWD || pfad[0] == '/' || !basis)
+        return pfad;
+    size_t n = strlen(basis);
+    if (n + strlen(pfad) + 2 > groesse)
+        return pfad;
+    memcpy(puffer, basis, n);
+    puffer[n] = '/';
+    strcpy(puffer + n + 1, pfad);
+    return puffer;
+}
+
+static int oeffneIn(const char* symbol, int ordner, const char* pfad, int flags, mode_t modus)
+{
+    char puffer[4096];
+    const char* voll = relativ(ordner, pfad, puffer, sizeof puffer);
+    const int namenlos = (flags & O_TMPFILE) == O_TMPFILE;
+    if (namenlos && scheitert("namenlos", voll))
+        return -1;
+    if (scheitert((flags & O_CREAT) || namenlos ? "erzeugen" : "oeffnen", voll))
+        return -1;
+    int fd = NAECHSTE(int (*)(int, const char*, int, ...), symbol)(ordner, pfad, flags, modus);
+    if (namenlos && strlen(voll) + 20 < sizeof puffer) {
+        if (voll != puffer)
+            strcpy(puffer, voll);
+        strcat(puffer, "/(namenlos).tmp");
+        voll = puffer;
+    }
+    merke(fd, voll);
+    return fd;
+}
+
+int openat(int ordner, const char* pfad, int flags, ...)
+{
+    mode_t modus = 0;
+    if (flags & (O_CREAT | O_TMPFILE)) {
+        va_list ap;
+        va_start(ap, flags);
+        modus = (mode_t)va_arg(ap, int);
+        va_end(ap);
+    }
+    return oeffneIn("openat", ordner, pfad, flags, modus);
+}
+
+int openat64(int ordner, const char* pfad, int flags, ...)
+{
+    mode_t modus = 0;
+    if (flags & (O_CREAT | O_TMPFILE)) {
+        va_list ap;
+        va_start(ap, flags);
+        modus = (mode_t)va_arg(ap, int);
+        va_end(ap);
+    }
+    return oeffneIn("openat64", ordner, pfad, flags, modus);
+}
+
+int linkat(int altOrdner, const char* alt, int neuOrdner, const char* neu, int flags)
+{
+    char puffer[4096];
+    if (scheitert("verlinken", relativ(neuOrdner, neu, puffer, sizeof puffer)))
+        return -1;
+    return NAECHSTE(int (*)(int, const char*, int, const char*, int), "linkat")(altOrdner, alt, neuOrdner, neu,
+                                                                                 flags);
+}
+
+int renameat(int altOrdner, const char* alt, int neuOrdner, const char* neu)
+{
+    char puffer[4096];
+    if (scheitert("umbenennen", relativ(neuOrdner, neu, puffer, sizeof puffer)))
+        return -1;
+    return NAECHSTE(int (*)(int, const char*, int, const char*), "renameat")(altOrdner, alt, neuOrdner, neu);
+}
 
 static int oeffne(const char* symbol, const char* pfad, int flags, mode_t modus)
 {
