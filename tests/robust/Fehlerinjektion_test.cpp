@@ -99,7 +99,8 @@ struct Ausgang {
 
 // Runs the command line in a fresh folder with the sample (or the given work
 // file); with an old result file when alt is set.
-Ausgang Starte(const Fehlerfall* fall, bool alt, TempOrdner& ordner, const std::string* arbeit = nullptr)
+Ausgang Starte(const Fehlerfall* fall, bool alt, TempOrdner& ordner, const std::string* arbeit = nullptr,
+               const char* aendern = nullptr)
 {
     for (const char* name : {"arbeit.txt", "schluessel.txt"})
         if (!arbeit || std::string_view(name) != "arbeit.txt")
@@ -122,6 +123,8 @@ Ausgang Starte(const Fehlerfall* fall, bool alt, TempOrdner& ordner, const std::
         a.Umgebung.push_back({"MIRELUND_FEHLER_ERRNO", std::to_string(fall->Errno)});
         if (fall->Teil > 0)
             a.Umgebung.push_back({"MIRELUND_FEHLER_TEIL", std::to_string(fall->Teil)});
+        if (aendern)
+            a.Umgebung.push_back({"MIRELUND_FEHLER_AENDERN", std::string(aendern)});
     }
     Ausgang aus{testhilfen::Starte(a), ordner.Eintraege()};
     return aus;
@@ -212,6 +215,36 @@ TEST(Fehlerinjektion, LesefehlerBeimLesenInTeilen)
     Ausgang aus = Starte(nullptr, true, ordner, &arbeit);
     EXPECT_EQ(aus.L.Status, 0) << aus.L.Fehler;
     EXPECT_EQ(Zeilen(LiesDatei(ordner / "ergebnis.txt")).size(), 53u);
+}
+
+// An input that shrinks or grows while it is read fails with 21 and says
+// so, whether it is read at once (the key table, a small work file) or in
+// parts at the same time (a large work file); the old result stays.
+TEST(Fehlerinjektion, EingabeAendertSichBeimLesen)
+{
+    const std::string beispiel = LiesDatei(std::string(MIRELUND_BEISPIELE) + "/arbeit.txt");
+    std::string gross;
+    while (gross.size() < 20u * 1024 * 1024)
+        gross += beispiel;
+    struct Aenderungsfall {
+        const char* Datei;
+        bool Gross;
+        int Nr; // the read during which it changes
+    };
+    const Aenderungsfall aenderungen[] = {
+        {"arbeit.txt", false, 1}, {"schluessel.txt", false, 1}, {"arbeit.txt", true, 1}, {"arbeit.txt", true, 5}};
+    for (const auto& f : aenderungen)
+        for (const char* art : {"kuerzen", "anhaengen"}) {
+            SCOPED_TRACE(std::string(f.Datei) + (f.Gross ? " gross " : " klein ") + art + " " + std::to_string(f.Nr));
+            const std::string meldung = std::string("Datei ") + f.Datei + " wurde w\xC3\xA4hrend des Lesens ge\xC3\xA4ndert";
+            const Fehlerfall fall{"Aenderung", "lesen", f.Datei, f.Nr, 0, 0, MIRELUND_FEHLER_OEFFNEN, meldung.c_str()};
+            TempOrdner ordner;
+            Ausgang aus = Starte(&fall, true, ordner, f.Gross ? &gross : nullptr, art);
+            EXPECT_EQ(aus.L.Status, MIRELUND_FEHLER_OEFFNEN) << aus.L.Fehler;
+            EXPECT_EQ(aus.L.Fehler, "mirelund: " + meldung + "\n");
+            EXPECT_EQ(LiesDatei(ordner / "ergebnis.txt"), altesErgebnis);
+            EXPECT_EQ(aus.Eintraege, (std::vector<std::string>{"arbeit.txt", "ergebnis.txt", "schluessel.txt"}));
+        }
 }
 
 } // namespace

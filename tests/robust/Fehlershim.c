@@ -20,6 +20,10 @@
  *   MIRELUND_FEHLER_ERRNO   the error number (default EIO)
  *   MIRELUND_FEHLER_TEIL    for schreiben: the failing call first writes this
  *                           many bytes and returns them; the next one fails
+ *   MIRELUND_FEHLER_AENDERN for lesen: instead of failing, the call first
+ *                           changes the file, once: kuerzen cuts it to half
+ *                           its size, anhaengen appends a line to it; the
+ *                           call and those after it then read as usual
  */
 #define _GNU_SOURCE
 #include <dlfcn.h>
@@ -66,7 +70,33 @@ static int scheitert(const char* aufruf, const char* pfad)
     return 1;
 }
 
+#define NAECHSTE(typ, name) ((typ)dlsym(RTLD_NEXT, name))
+
 static const char* pfadVon(int fd) { return fd >= 0 && fd < MAX_FD ? pfade[fd] : NULL; }
+
+static int geaendert;
+
+/* For lesen with MIRELUND_FEHLER_AENDERN: the file changed, once, while it
+ * is read; true where that takes the place of the failure. */
+static int aendere(const char* pfad)
+{
+    const char* art = wert("MIRELUND_FEHLER_AENDERN");
+    if (!*art)
+        return 0;
+    if (__atomic_exchange_n(&geaendert, 1, __ATOMIC_SEQ_CST) || !pfad)
+        return 1;
+    struct stat st;
+    if (strcmp(art, "kuerzen") == 0 && NAECHSTE(int (*)(const char*, struct stat*), "stat")(pfad, &st) == 0) {
+        if (truncate(pfad, st.st_size / 2) != 0)
+            abort();
+    } else if (strcmp(art, "anhaengen") == 0) {
+        int fd = NAECHSTE(int (*)(const char*, int, ...), "open")(pfad, O_WRONLY | O_APPEND);
+        if (fd < 0 || NAECHSTE(ssize_t(*)(int, const void*, size_t), "write")(fd, "BEOB,0101\n", 10) != 10)
+            abort();
+        NAECHSTE(int (*)(int), "close")(fd);
+    }
+    return 1;
+}
 
 static void merke(int fd, const char* pfad)
 {
@@ -76,7 +106,6 @@ static void merke(int fd, const char* pfad)
     }
 }
 
-#define NAECHSTE(typ, name) ((typ)dlsym(RTLD_NEXT, name))
 
 /* The path of a name relative to a folder's descriptor, in puffer. */
 static const char* relativ(int ordner, const char* pfad, char* puffer, size_t groesse)
@@ -198,21 +227,21 @@ int close(int fd)
 
 ssize_t read(int fd, void* puffer, size_t anzahl)
 {
-    if (scheitert("lesen", pfadVon(fd)))
+    if (scheitert("lesen", pfadVon(fd)) && !aendere(pfadVon(fd)))
         return -1;
     return NAECHSTE(ssize_t(*)(int, void*, size_t), "read")(fd, puffer, anzahl);
 }
 
 ssize_t pread(int fd, void* puffer, size_t anzahl, off_t position)
 {
-    if (scheitert("lesen", pfadVon(fd)))
+    if (scheitert("lesen", pfadVon(fd)) && !aendere(pfadVon(fd)))
         return -1;
     return NAECHSTE(ssize_t(*)(int, void*, size_t, off_t), "pread")(fd, puffer, anzahl, position);
 }
 
 ssize_t pread64(int fd, void* puffer, size_t anzahl, off64_t position)
 {
-    if (scheitert("lesen", pfadVon(fd)))
+    if (scheitert("lesen", pfadVon(fd)) && !aendere(pfadVon(fd)))
         return -1;
     return NAECHSTE(ssize_t(*)(int, void*, size_t, off64_t), "pread64")(fd, puffer, anzahl, position);
 }
