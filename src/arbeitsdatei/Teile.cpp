@@ -20,8 +20,7 @@ struct TTeil {
     TStrecke Vorspann; // what the lines before its first section set (fields not set stay null)
     bool Nul = false;  // a NUL ended the content in this part
     std::uint64_t NulBei = 0; // its offset in the file
-    bool Kurz = false; // the file ended before the part's end
-    std::exception_ptr Fehler;
+    bool Kurz = false;        // the file ended before the part's end
     TZeilenbuch Buch; // kept where the caller keeps one
 };
 
@@ -122,12 +121,8 @@ void LadeInTeilen(TStrecken& strecken, plattform::Lesedatei& datei, std::size_t 
     anfang[teile] = groesse;
 
     std::unique_ptr<TTeil[]> teil(new TTeil[teile]);
-    plattform::Gleichzeitig(teile, [&](std::size_t k) {
-        try {
-            LiesTeil(datei, teil[k], anfang[k], anfang[k + 1], k == 0, scan, buch != nullptr);
-        } catch (...) {
-            teil[k].Fehler = std::current_exception();
-        }
+    const std::vector<std::exception_ptr> fehler = FehlerJeAuftrag(teile, [&](std::size_t k) {
+        LiesTeil(datei, teil[k], anfang[k], anfang[k + 1], k == 0, scan, buch != nullptr);
     });
 
     // Joined in file order, as reading front to back would have found them.
@@ -146,12 +141,12 @@ void LadeInTeilen(TStrecken& strecken, plattform::Lesedatei& datei, std::size_t 
         TTeil& t = teil[k];
         if (!beendet && t.Kurz && !t.Nul)
             kurz = true;
-        if (t.Fehler) {
+        if (fehler[k]) {
             if (!beendet)
-                std::rethrow_exception(t.Fehler);
+                std::rethrow_exception(fehler[k]);
             // past the NUL the bytes are only read: a read error counts, nothing else
             try {
-                std::rethrow_exception(t.Fehler);
+                std::rethrow_exception(fehler[k]);
             } catch (const EFehler&) {
                 throw;
             } catch (...) {
