@@ -2,6 +2,7 @@
 // run (lauf/Lauf.h, with the return codes and the version).
 #include "basis/Befund.h"
 #include "basis/Fehler.h"
+#include "basis/Text.h"
 #include "basis/Zeichensatz.h"
 #include "lauf/Lauf.h"
 #include "plattform/Region.h" // the terminal's character set alone
@@ -16,6 +17,7 @@ namespace {
 constexpr int exitAufruf = 64;      // wrong usage
 constexpr int exitTitel = 65;       // the title has a character that Windows-1252 lacks
 constexpr int exitKeinBericht = 66; // the result file is no report and stays
+constexpr int exitAusgabe = 74;     // standard output or standard error could not be written
 
 const char* const aufruf =
     "Aufruf: mirelund [--still] [--ueberschreiben] [--json] [--] ARBEITSDATEI SCHLUESSELTABELLE ERGEBNISDATEI "
@@ -58,8 +60,9 @@ std::string Hilfe()
     for (const auto& r : mirelund::rueckgabecodes)
         zeile(r.Code, r.Text);
     zeile(exitAufruf, "Falscher Aufruf");
-    zeile(exitTitel, "Titel nicht in Windows-1252 darstellbar");
+    zeile(exitTitel, "Titel mit Steuerzeichen oder nicht in Windows-1252 darstellbar");
     zeile(exitKeinBericht, "Ergebnisdatei ist kein Bericht und bleibt");
+    zeile(exitAusgabe, "Ausgabe nicht vollst\xE4ndig geschrieben");
     return text;
 }
 
@@ -97,9 +100,9 @@ int Pruefen(const char* arbeitsdatei, const char* schluesseltabelle, bool utf8)
 
 } // namespace
 
-int main(int argc, char** argv)
+// The command; main adds what becomes of its output.
+int Befehl(int argc, char** argv, bool utf8)
 {
-    const bool utf8 = mirelund::plattform::TerminalIstUtf8();
     bool still = false, ueberschreiben = false, pruefen = false, json = false;
     int erstes = 1;
     for (; erstes < argc; ++erstes) {
@@ -147,6 +150,15 @@ int main(int argc, char** argv)
     // the title as the terminal gives it (bytes that are no UTF-8 are taken
     // as Windows-1252, as a script may pass them)
     std::string titel = anzahl == 4 ? a[3] : "";
+    // a line break would put a line of the title's making into the report
+    if (const std::size_t stelle = mirelund::ErstesSteuerzeichen(titel); stelle != std::string::npos) {
+        char zeichen[8];
+        std::snprintf(zeichen, sizeof zeichen, "0x%02X", static_cast<unsigned>(static_cast<unsigned char>(titel[stelle])));
+        Fehlerzeile("Der Titel enth\xE4lt an Byte " + std::to_string(stelle + 1) + " ein Steuerzeichen (" + zeichen +
+                        "), das in der Titelzeile nicht stehen kann; der Bericht wurde nicht geschrieben",
+                    utf8);
+        return exitTitel;
+    }
     if (utf8 && mirelund::IstUtf8(titel)) {
         std::string umgewandelt;
         std::size_t stelle = 0;
@@ -160,12 +172,18 @@ int main(int argc, char** argv)
         titel.swap(umgewandelt);
     }
 
-    if (!ueberschreiben && mirelund::IstFremdeDatei(a[2])) {
-        std::fprintf(stderr,
-                     "mirelund: Ergebnisdatei %s ist kein Bericht (ihre erste Zeile ist nicht 70-mal '=') und "
-                     "kein JSON-Dokument von mirelund; sie bleibt, wie sie ist. Mit --ueberschreiben wird sie "
-                     "ersetzt\n",
-                     a[2]);
+    if (const mirelund::Fremd fremd = ueberschreiben ? mirelund::Fremd::Nein : mirelund::FremdeDatei(a[2]);
+        fremd != mirelund::Fremd::Nein) {
+        const char* grund = fremd == mirelund::Fremd::Unlesbar
+                                ? "kann nicht gelesen werden, ob sie ein Bericht ist, bleibt also offen"
+                            : fremd == mirelund::Fremd::Geraet
+                                ? "ist keine gew\xF6hnliche Datei, sondern ein Ger\xE4t oder ein Socket"
+                                : "ist kein Bericht (ihre erste Zeile ist nicht 70-mal '=') und kein JSON-Dokument "
+                                  "von mirelund";
+        // (the name as given)
+        std::fprintf(stderr, "mirelund: Ergebnisdatei %s %s; sie bleibt, wie sie ist. Mit --ueberschreiben wird %s\n",
+                     a[2], FuerTerminal(grund, utf8).c_str(),
+                     fremd == mirelund::Fremd::Geraet ? "in sie geschrieben" : "sie ersetzt");
         return exitKeinBericht;
     }
 
@@ -197,4 +215,22 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "mirelund: %s%s %s\n", FuerTerminal(text, utf8).c_str(), a[0], a[1]);
     }
     return e.Code;
+}
+
+int main(int argc, char** argv)
+{
+    // an interrupted save leaves no temporary file behind
+    mirelund::RaeumeBeiAbbruchAuf();
+    const bool utf8 = mirelund::plattform::TerminalIstUtf8();
+    int status = Befehl(argc, argv, utf8);
+    // Output that did not reach its place (a full disk, a closed pipe) is a
+    // failure of the command: said on standard error where that still
+    // works, and no status of success or of findings.
+    const bool aus = std::fflush(stdout) != 0 || std::ferror(stdout);
+    if (aus)
+        Fehlerzeile("Die Standardausgabe konnte nicht vollst\xE4ndig geschrieben werden", utf8);
+    const bool meldungen = std::fflush(stderr) != 0 || std::ferror(stderr);
+    if ((aus || meldungen) && status >= 0 && status <= 2)
+        status = exitAusgabe;
+    return status;
 }

@@ -347,16 +347,24 @@ bool IstErgebnisanfang(std::string_view anfang) noexcept
     return anfang.size() == trennlinie.size() || anfang[trennlinie.size()] == '\r' || anfang[trennlinie.size()] == '\n';
 }
 
-bool IstFremdeDatei(const std::string& name) noexcept
+Fremd FremdeDatei(const std::string& name) noexcept
 {
     try {
         std::string anfang;
-        return plattform::LiesAnfang(name, trennlinie.size() + 2, anfang) && !anfang.empty() &&
-               !IstErgebnisanfang(anfang);
+        switch (plattform::Vorhandenes(name, trennlinie.size() + 2, anfang)) {
+        case plattform::Vorhanden::Nichts:
+        case plattform::Vorhanden::Strom: return Fremd::Nein;
+        case plattform::Vorhanden::Unlesbar: return Fremd::Unlesbar;
+        case plattform::Vorhanden::Geraet: return Fremd::Geraet;
+        case plattform::Vorhanden::Datei: break;
+        }
+        return !anfang.empty() && !IstErgebnisanfang(anfang) ? Fremd::KeinErgebnis : Fremd::Nein;
     } catch (...) {
-        return false;
+        return Fremd::Unlesbar;
     }
 }
+
+void RaeumeBeiAbbruchAuf() noexcept { plattform::RaeumeBeiAbbruchAuf(); }
 
 namespace {
 

@@ -48,6 +48,19 @@ void LeseDatei(const std::string& name, std::string& inhalt, TNulstelle* nul = n
 // for anything; false for a name that is no regular file or cannot be read.
 bool LiesAnfang(const std::string& name, std::size_t anzahl, std::string& anfang);
 
+// What stands under a name that a save would replace (links followed).
+enum class Vorhanden {
+    Nichts,   // nothing (or nothing that can be looked at: the save will tell)
+    Datei,    // a regular file that can be read
+    Unlesbar, // a regular file that cannot be read
+    Strom,    // a pipe, the null device or a terminal: written into as it is
+    Geraet,   // any other device, or a socket
+};
+
+// What stands under the name, and for a Datei its first bytes (up to
+// anzahl), read without waiting for anything.
+Vorhanden Vorhandenes(const std::string& name, std::size_t anzahl, std::string& anfang);
+
 // A file read from the first byte to the last in pieces, shared only with
 // readers while it is open, so that a large file need not be held in memory
 // as a whole.  The constructor throws EFehler(Oeffnen) naming the file, and
@@ -134,6 +147,13 @@ private:
 // for a program that is being ended by a signal.  Safe in a signal
 // handler; the saves concerned can then no longer succeed.
 void RaeumeZwischendateienAuf() noexcept;
+
+// From now on, an interrupt, a termination request or a hang-up (Linux:
+// SIGINT, SIGTERM, SIGHUP; Windows: Ctrl+C, Ctrl+Break, closing the
+// console) first removes those files (RaeumeZwischendateienAuf), then ends
+// the process as the signal would have without it.  For a program, not for
+// the library: it replaces the handlers the process had.
+void RaeumeBeiAbbruchAuf() noexcept;
 
 inline void SpeichereDatei(const std::string& name, std::span<const std::string_view> inhalt)
 {

@@ -23,6 +23,7 @@
 #include <pthread.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace mirelund::plattform {
@@ -260,6 +261,24 @@ void LeseDatei(const std::string& name, std::string& inhalt, TNulstelle* nul)
     inhalt.swap(daten);
 }
 
+Vorhanden Vorhandenes(const std::string& name, std::size_t anzahl, std::string& anfang)
+{
+    struct stat st;
+    if (name.empty() || ::stat(name.c_str(), &st) != 0 || S_ISDIR(st.st_mode))
+        return Vorhanden::Nichts;
+    if (S_ISFIFO(st.st_mode))
+        return Vorhanden::Strom;
+    if (S_ISCHR(st.st_mode)) {
+        // the null device, a terminal (the console, a serial line, a pseudo-terminal)
+        const unsigned haupt = major(st.st_rdev), neben = minor(st.st_rdev);
+        const bool strom = (haupt == 1 && neben == 3) || haupt == 4 || haupt == 5 || (haupt >= 136 && haupt <= 143);
+        return strom ? Vorhanden::Strom : Vorhanden::Geraet;
+    }
+    if (!S_ISREG(st.st_mode))
+        return Vorhanden::Geraet;
+    return LiesAnfang(name, anzahl, anfang) ? Vorhanden::Datei : Vorhanden::Unlesbar;
+}
+
 bool LiesAnfang(const std::string& name, std::size_t anzahl, std::string& anfang)
 {
     // not blocking: a named pipe is no file to look into
@@ -448,6 +467,42 @@ void RaeumeZwischendateienAuf() noexcept
     for (auto& platz : zwischendateien)
         if (TZwischeneintrag* e = platz.load())
             ::unlinkat(e->Ordner, e->Name, 0);
+}
+
+namespace {
+
+void BeimAbbruch(int signal)
+{
+    RaeumeZwischendateienAuf();
+    // ended as by the signal itself (the shell shows 128 + signal)
+    struct sigaction standard{};
+    standard.sa_handler = SIG_DFL;
+    sigemptyset(&standard.sa_mask);
+    ::sigaction(signal, &standard, nullptr);
+    sigset_t eins;
+    sigemptyset(&eins);
+    sigaddset(&eins, signal);
+    ::pthread_sigmask(SIG_UNBLOCK, &eins, nullptr);
+    ::raise(signal);
+    ::_exit(128 + signal);
+}
+
+} // namespace
+
+void RaeumeBeiAbbruchAuf() noexcept
+{
+    struct sigaction aufraeumen{};
+    aufraeumen.sa_handler = BeimAbbruch;
+    sigemptyset(&aufraeumen.sa_mask);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP})
+        sigaddset(&aufraeumen.sa_mask, signal);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        // a signal the caller ignores (nohup, a background job) stays ignored
+        struct sigaction vorher{};
+        if (::sigaction(signal, nullptr, &vorher) == 0 && vorher.sa_handler == SIG_IGN)
+            continue;
+        ::sigaction(signal, &aufraeumen, nullptr);
+    }
 }
 
 struct Schreibdatei::Impl {
