@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <csignal>
+#include <chrono>
 #include <functional>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -524,6 +526,55 @@ const Verweisfall verweisfaelle[] = {
 
 INSTANTIATE_TEST_SUITE_P(, Verweis, ::testing::ValuesIn(verweisfaelle),
                          [](const auto& fall) { return std::string(fall.param.Name); });
+
+// Writers of one result file at the same time: each waits for the one
+// before it, all succeed, and the file is one whole report of them.
+TEST(Ersetzen, AchtSchreiberEinerDatei)
+{
+    Beispielordner ordner;
+    SchreibeDatei(ordner / "ergebnis.txt", alterBericht);
+    for (int runde = 0; runde < 4; ++runde) {
+        SCOPED_TRACE(runde);
+        Aufruf a;
+        a.Argumente = {"/bin/sh", "-c",
+                       "p=''; for i in 0 1 2 3 4 5 6 7; do \"$0\" --still arbeit.txt schluessel.txt ergebnis.txt "
+                       "\"T$i\" & p=\"$p $!\"; done; s=0; for x in $p; do wait $x || s=$?; done; exit $s",
+                       MIRELUND_CLI};
+        a.Umgebung = {{"LC_ALL", "de_DE.UTF-8"}, {"TZ", "UTC"}};
+        a.Ordner = ordner.Pfad().string();
+        Lauf lauf = Starte(a);
+        EXPECT_EQ(lauf.Status, 0) << lauf.Fehler;
+        EXPECT_EQ(lauf.Fehler, "");
+        const std::string bericht = LiesDatei(ordner / "ergebnis.txt");
+        Dateiblock b;
+        b.Titel = Zeilen(bericht).size() > 1 ? Zeilen(bericht)[1] : "";
+        EXPECT_TRUE(b.Titel.size() == 2 && b.Titel[0] == 'T') << b.Titel;
+        PruefeBericht(bericht, b, BeispielUebersicht());
+        EXPECT_EQ(ordner.Eintraege(), (std::vector<std::string>{"arbeit.txt", "ergebnis.txt", "schluessel.txt"}));
+    }
+}
+
+// Another process's lock on the old file is waited for: once it is given
+// up, the save goes on.
+TEST(Ersetzen, WartetAufDieSperreEinesAnderen)
+{
+    Beispielordner ordner;
+    SchreibeDatei(ordner / "ergebnis.txt", alterBericht);
+    auto sperre = std::make_unique<Sperre>(ordner / "ergebnis.txt", LOCK_EX);
+    std::thread frei([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        sperre.reset();
+    });
+    const auto anfang = std::chrono::steady_clock::now();
+    Lauf lauf = Kommando(ordner.Pfad(), {"--still", "arbeit.txt", "schluessel.txt", "ergebnis.txt", "T"});
+    const auto dauer = std::chrono::steady_clock::now() - anfang;
+    frei.join();
+    EXPECT_EQ(lauf.Status, 0) << lauf.Fehler;
+    EXPECT_GE(dauer, std::chrono::milliseconds(400));
+    Dateiblock b;
+    b.Titel = "T";
+    PruefeBericht(LiesDatei(ordner / "ergebnis.txt"), b, BeispielUebersicht());
+}
 
 // ---------------------------------------------------------------------------
 // A result name that is no regular file (a pipe, a device, a link to one) is

@@ -13,6 +13,14 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
+
+#include <csignal>
+#include <cstring>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
 
 namespace {
 
@@ -245,6 +253,131 @@ TEST(Fehlerinjektion, EingabeAendertSichBeimLesen)
             EXPECT_EQ(LiesDatei(ordner / "ergebnis.txt"), altesErgebnis);
             EXPECT_EQ(aus.Eintraege, (std::vector<std::string>{"arbeit.txt", "ergebnis.txt", "schluessel.txt"}));
         }
+}
+
+// A save that is under way when the program is interrupted, asked to end or
+// hung up leaves nothing behind; nor does one whose folder moves meanwhile.
+// The shim holds the save in its fsync (and makes a mark first); the new
+// file has no name where the file system can make it so, else it has one
+// in the folder (the shim takes O_TMPFILE away).
+
+struct Hintergrund {
+    pid_t Pid = -1;
+    TempOrdner Marken;
+    std::string Marke() const { return Marken / "marke"; }
+
+    // The command line in the folder with the shim holding the save.
+    Hintergrund(const TempOrdner& ordner, bool namenlos, const std::string& ergebnis, int pause = 20000)
+    {
+        std::vector<std::string> umgebung;
+        for (char** e = environ; *e; ++e)
+            umgebung.emplace_back(*e);
+        for (std::string z : {"LD_PRELOAD=" + std::string(MIRELUND_FEHLERSHIM), std::string("MIRELUND_FEHLER_AUFRUF=fsync"),
+                              std::string("MIRELUND_FEHLER_PFAD=.tmp"), "MIRELUND_FEHLER_PAUSE=" + std::to_string(pause),
+                              "MIRELUND_FEHLER_MARKE=" + Marke(), std::string("LC_ALL=C")})
+            umgebung.push_back(z);
+        if (!namenlos)
+            umgebung.emplace_back("MIRELUND_OHNE_NAMENLOS=1");
+        std::vector<char*> env, argv;
+        for (auto& u : umgebung)
+            env.push_back(u.data());
+        env.push_back(nullptr);
+        std::vector<std::string> argumente = {MIRELUND_CLI, "--still", "arbeit.txt", "schluessel.txt", ergebnis};
+        for (auto& a : argumente)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        Pid = ::fork();
+        if (Pid == 0) {
+            if (::chdir(ordner.Pfad().c_str()) != 0)
+                ::_exit(127);
+            ::execve(MIRELUND_CLI, argv.data(), env.data());
+            ::_exit(127);
+        }
+    }
+
+    // True once the save is held.
+    bool WarteAufMarke() const
+    {
+        for (int i = 0; i < 20000; ++i) {
+            if (std::filesystem::exists(Marke()))
+                return true;
+            ::usleep(1000);
+        }
+        return false;
+    }
+
+    int Ende()
+    {
+        int status = 0;
+        ::waitpid(Pid, &status, 0);
+        Pid = -1;
+        return status;
+    }
+
+    ~Hintergrund()
+    {
+        if (Pid > 0) {
+            ::kill(Pid, SIGKILL);
+            Ende();
+        }
+    }
+};
+
+TEST(Fehlerinjektion, SignalWaehrendDesSpeicherns)
+{
+    for (bool namenlos : {true, false})
+        for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGKILL}) {
+            SCOPED_TRACE(std::string(namenlos ? "ohne Namen " : "mit Namen ") + ::strsignal(signal));
+            TempOrdner ordner;
+            if (namenlos && !DateienOhneNamen(ordner.Pfad())) {
+                std::cout << "[ SKIPPED  ] the file system of " << ordner.Pfad() << " makes no file without a name\n";
+                continue;
+            }
+            if (!namenlos && signal == SIGKILL)
+                continue; // no program can clean up after it: the named file stays (as documented)
+            for (const char* name : {"arbeit.txt", "schluessel.txt"})
+                std::filesystem::copy_file(std::filesystem::path(MIRELUND_BEISPIELE) / name, ordner.Pfad() / name);
+            SchreibeDatei(ordner / "ergebnis.txt", altesErgebnis);
+            Hintergrund lauf(ordner, namenlos, "ergebnis.txt");
+            ASSERT_TRUE(lauf.WarteAufMarke());
+            // the named file is there while the save is held
+            EXPECT_EQ(ordner.Eintraege().size(), namenlos ? 3u : 4u);
+            ::kill(lauf.Pid, signal);
+            const int status = lauf.Ende();
+            ASSERT_TRUE(WIFSIGNALED(status)) << status;
+            EXPECT_EQ(WTERMSIG(status), signal);
+            EXPECT_EQ(ordner.Eintraege(), (std::vector<std::string>{"arbeit.txt", "ergebnis.txt", "schluessel.txt"}));
+            EXPECT_EQ(LiesDatei(ordner / "ergebnis.txt"), altesErgebnis);
+        }
+}
+
+TEST(Fehlerinjektion, OrdnerWirdWaehrendDesSpeichernsVerschoben)
+{
+    for (bool namenlos : {true, false}) {
+        SCOPED_TRACE(namenlos ? "ohne Namen" : "mit Namen");
+        TempOrdner oben;
+        if (namenlos && !DateienOhneNamen(oben.Pfad())) {
+            std::cout << "[ SKIPPED  ] the file system of " << oben.Pfad() << " makes no file without a name\n";
+            continue;
+        }
+        TempOrdner ordner; // the inputs
+        for (const char* name : {"arbeit.txt", "schluessel.txt"})
+            std::filesystem::copy_file(std::filesystem::path(MIRELUND_BEISPIELE) / name, ordner.Pfad() / name);
+        std::filesystem::create_directory(oben.Pfad() / "ziel");
+        SchreibeDatei(oben / "ziel/ergebnis.txt", altesErgebnis);
+        Hintergrund lauf(ordner, namenlos, oben / "ziel/ergebnis.txt", 500);
+        ASSERT_TRUE(lauf.WarteAufMarke());
+        std::filesystem::rename(oben.Pfad() / "ziel", oben.Pfad() / "verschoben");
+        const int status = lauf.Ende();
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), MIRELUND_FEHLER_ERSTELLEN);
+        std::vector<std::string> verschoben;
+        for (const auto& e : std::filesystem::directory_iterator(oben.Pfad() / "verschoben"))
+            verschoben.push_back(e.path().filename().string());
+        EXPECT_EQ(verschoben, std::vector<std::string>{"ergebnis.txt"});
+        EXPECT_EQ(LiesDatei(oben / "verschoben/ergebnis.txt"), altesErgebnis);
+        EXPECT_EQ(oben.Eintraege(), std::vector<std::string>{"verschoben"});
+    }
 }
 
 } // namespace

@@ -5,8 +5,8 @@
  *
  *   MIRELUND_FEHLER_AUFRUF  the operation: oeffnen (open for reading),
  *                           erzeugen (open with O_CREAT or O_TMPFILE),
- *                           namenlos (open with O_TMPFILE only), lesen (read,
- *                           pread), fstat, stat, flock, schreiben (write),
+ *                           lesen (read, pread), fstat, stat, flock,
+ *                           schreiben (write),
  *                           fsync, verlinken (linkat), umbenennen (rename,
  *                           renameat)
  *   MIRELUND_FEHLER_PFAD    only calls on a path that contains this text
@@ -24,6 +24,12 @@
  *                           changes the file, once: kuerzen cuts it to half
  *                           its size, anhaengen appends a line to it; the
  *                           call and those after it then read as usual
+ *   MIRELUND_OHNE_NAMENLOS  if set, every open with O_TMPFILE fails with
+ *                           EOPNOTSUPP, as on a file system without it
+ *   MIRELUND_FEHLER_PAUSE   instead of failing, the call waits this many
+ *                           milliseconds first (once), having created the
+ *                           file MIRELUND_FEHLER_MARKE if that is set, and
+ *                           then does its work
  */
 #define _GNU_SOURCE
 #include <dlfcn.h>
@@ -34,6 +40,7 @@
 #include <string.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #define MAX_FD 1024
@@ -58,6 +65,8 @@ static int passt(const char* aufruf, const char* pfad)
     return 1;
 }
 
+static int pausiert;
+
 /* Counts the matching call; true when it is to fail (errno then set). */
 static int scheitert(const char* aufruf, const char* pfad)
 {
@@ -66,6 +75,20 @@ static int scheitert(const char* aufruf, const char* pfad)
     int nr = *wert("MIRELUND_FEHLER_NR") ? atoi(wert("MIRELUND_FEHLER_NR")) : 1;
     if (__atomic_add_fetch(&zaehler, 1, __ATOMIC_SEQ_CST) < nr) /* reads may come from several threads */
         return 0;
+    if (*wert("MIRELUND_FEHLER_PAUSE")) {
+        if (!__atomic_exchange_n(&pausiert, 1, __ATOMIC_SEQ_CST)) {
+            if (*wert("MIRELUND_FEHLER_MARKE")) {
+                int fd = ((int (*)(const char*, int, ...))dlsym(RTLD_NEXT, "open"))(
+                    wert("MIRELUND_FEHLER_MARKE"), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+                ((int (*)(int))dlsym(RTLD_NEXT, "close"))(fd);
+            }
+            struct timespec t = {atoi(wert("MIRELUND_FEHLER_PAUSE")) / 1000,
+                                 (long)(atoi(wert("MIRELUND_FEHLER_PAUSE")) % 1000) * 1000000L};
+            while (nanosleep(&t, &t) != 0 && errno == EINTR) {
+            }
+        }
+        return 0;
+    }
     errno = *wert("MIRELUND_FEHLER_ERRNO") ? atoi(wert("MIRELUND_FEHLER_ERRNO")) : EIO;
     return 1;
 }
@@ -127,8 +150,10 @@ static int oeffneIn(const char* symbol, int ordner, const char* pfad, int flags,
     char puffer[4096];
     const char* voll = relativ(ordner, pfad, puffer, sizeof puffer);
     const int namenlos = (flags & O_TMPFILE) == O_TMPFILE;
-    if (namenlos && scheitert("namenlos", voll))
+    if (namenlos && *wert("MIRELUND_OHNE_NAMENLOS")) {
+        errno = EOPNOTSUPP;
         return -1;
+    }
     if (scheitert((flags & O_CREAT) || namenlos ? "erzeugen" : "oeffnen", voll))
         return -1;
     int fd = NAECHSTE(int (*)(int, const char*, int, ...), symbol)(ordner, pfad, flags, modus);
