@@ -6,9 +6,11 @@
 #include "basis/Text.h"
 #include "plattform/Auftraege.h"
 #include "plattform/Dateien.h"
+#include "plattform/Speicher.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <new>
 #include <stdexcept>
 
 namespace mirelund {
@@ -21,6 +23,16 @@ Scanfunktion Pruefe(Scanart art)
     if (!scan)
         throw std::invalid_argument("scan not available");
     return scan;
+}
+
+// What reading has gathered is given up, to begin again from the first byte.
+void VonVorn(TStrecken& strecken, TZeilenbuch* buch)
+{
+    strecken.Leeren();
+    strecken.VorDemErsten = strecken.Vorspannwerte = 0;
+    strecken.Bytes = 0;
+    if (buch)
+        *buch = TZeilenbuch{};
 }
 
 } // namespace
@@ -54,12 +66,23 @@ void LadeArbeitsdatei(TStrecken& strecken, const std::string& dateiname, std::si
         strecken.Bom =
             datei.Groesse() >= 3 && datei.LiesAb(0, anfang, 3) == 3 && std::string_view(anfang, 3) == "\xEF\xBB\xBF";
         if (teile == 0) {
+            // each part takes stores of its own, and its thread a stack and a heap: under a
+            // limit of the address space, only as many parts as leave room for the rest
             const std::uint64_t n = datei.Groesse() / kTeilMindestens;
-            teile = static_cast<std::size_t>(std::min<std::uint64_t>({n, plattform::Rechenkerne(), kTeileHoechstens}));
+            const std::uint64_t raum = plattform::FreierAdressraum() / 2 / kTeilAdressraum;
+            teile = static_cast<std::size_t>(
+                std::min<std::uint64_t>({n, plattform::Rechenkerne(), kTeileHoechstens, raum}));
         }
         if (teile >= 2 && datei.Groesse() > 0) {
-            LadeInTeilen(strecken, datei, teile, scan, buch);
-            return;
+            try {
+                LadeInTeilen(strecken, datei, teile, scan, buch);
+                return;
+            } catch (const std::bad_alloc&) {
+                // The parts at the same time take more room than reading front
+                // to back (under an address-space limit, their threads' stacks
+                // and stores): the work is done once more on this thread alone.
+                VonVorn(strecken, buch);
+            }
         }
         TLeser leser(strecken, nullptr, scan);
         if (buch)
@@ -78,9 +101,7 @@ void LadeArbeitsdatei(TStrecken& strecken, const std::string& dateiname, std::si
         if (!ganz)
             strecken.Nul = datei.NulBei(nul);
     } catch (...) {
-        strecken.Leeren();
-        if (buch)
-            *buch = TZeilenbuch{};
+        VonVorn(strecken, buch);
         throw;
     }
 }
