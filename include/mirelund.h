@@ -138,8 +138,9 @@ MIRELUND_API void MIRELUND_CALL Info(char* version, char* date, char* issuer);
  * where the caller may give it).  A result name that is a symbolic link
  * stands for the link's final target (a chain followed link by link, each
  * relative target read against its own link's folder), which is replaced
- * in its own folder, also where it does not exist yet; the link stays.  A
- * loop, or a target whose folder does not exist, gives
+ * in its own folder, also where it does not exist yet (on Windows, a link
+ * whose target does not exist gives MIRELUND_FEHLER_ERSTELLEN); the link
+ * stays.  A loop, or a target whose folder does not exist, gives
  * MIRELUND_FEHLER_ERSTELLEN.  (A pipe or device named as result file is
  * written into directly and gets what was written.)  Another process's
  * save of the same result file is waited for (at most MIRELUND_WARTESEKUNDEN
