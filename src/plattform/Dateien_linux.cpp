@@ -360,36 +360,6 @@ std::size_t Lesedatei::Lies(char* ziel, std::size_t anzahl)
 
 namespace {
 
-// The named new files of the saves under way, for RaeumeZwischendateienAuf:
-// a signal handler reads them, so they are plain entries published by an
-// atomic pointer.
-struct TZwischeneintrag {
-    int Ordner = -1;
-    char Name[256] = {};
-};
-
-constexpr std::size_t kZwischenPlaetze = 64;
-std::atomic<TZwischeneintrag*> zwischendateien[kZwischenPlaetze];
-
-void Melde(TZwischeneintrag* e) noexcept
-{
-    for (auto& platz : zwischendateien) {
-        TZwischeneintrag* frei = nullptr;
-        if (platz.compare_exchange_strong(frei, e))
-            return;
-    }
-    // more saves at once than places: this one is not removed by a signal
-}
-
-void Abmelden(TZwischeneintrag* e) noexcept
-{
-    for (auto& platz : zwischendateien) {
-        TZwischeneintrag* erwartet = e;
-        if (platz.compare_exchange_strong(erwartet, nullptr))
-            return;
-    }
-}
-
 // The last part of a path and the folder before it.
 void Teile(const std::string& pfad, std::string& ordner, std::string& basis)
 {
@@ -464,9 +434,7 @@ bool Gleich(const struct stat& a, const struct stat& b) { return a.st_dev == b.s
 
 void RaeumeZwischendateienAuf() noexcept
 {
-    for (auto& platz : zwischendateien)
-        if (TZwischeneintrag* e = platz.load())
-            ::unlinkat(e->Ordner, e->Name, 0);
+    FuerJedeZwischendatei([](const TZwischeneintrag& e) { ::unlinkat(e.Ordner, e.Name, 0); });
 }
 
 namespace {
@@ -518,9 +486,11 @@ struct Schreibdatei::Impl {
 
     void Benenne(const std::string& zwischen)
     {
+        if (zwischen.size() >= sizeof Zwischen.Name)
+            WirfErstellen(Name);
         std::memcpy(Zwischen.Name, zwischen.c_str(), zwischen.size() + 1);
         Zwischen.Ordner = Dir.get();
-        Melde(&Zwischen);
+        MeldeZwischendatei(&Zwischen);
         Benannt = true;
     }
 
@@ -528,7 +498,7 @@ struct Schreibdatei::Impl {
     {
         if (Benannt) {
             ::unlinkat(Dir.get(), Zwischen.Name, 0);
-            Abmelden(&Zwischen);
+            MeldeZwischendateiAb(&Zwischen);
             Benannt = false;
         }
     }
@@ -586,7 +556,7 @@ struct Schreibdatei::Impl {
             if (::linkat(AT_FDCWD, pfad, Dir.get(), zwischen.c_str(), AT_SYMLINK_FOLLOW) == 0)
                 return true;
             const int fehler = errno;
-            Abmelden(&Zwischen);
+            MeldeZwischendateiAb(&Zwischen);
             Benannt = false;
             if (fehler != EEXIST)
                 return false;
@@ -725,7 +695,7 @@ void Schreibdatei::Abschliessen()
         d.Verwerfen();
         WirfErstellen(d.Name);
     }
-    Abmelden(&d.Zwischen);
+    MeldeZwischendateiAb(&d.Zwischen);
     d.Benannt = false;
     d.Fertig = true;
     d.Fd.reset(-1);

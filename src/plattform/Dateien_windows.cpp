@@ -233,33 +233,6 @@ void LeseDatei(const std::string& name, std::string& inhalt, TNulstelle* nul)
 
 namespace {
 
-// The named new files of the saves under way, for RaeumeZwischendateienAuf
-// (a console's control handler runs on a thread of its own meanwhile).
-struct TZwischeneintrag {
-    char Name[1024] = {};
-};
-
-constexpr std::size_t kZwischenPlaetze = 64;
-std::atomic<TZwischeneintrag*> zwischendateien[kZwischenPlaetze];
-
-void Melde(TZwischeneintrag* e) noexcept
-{
-    for (auto& platz : zwischendateien) {
-        TZwischeneintrag* frei = nullptr;
-        if (platz.compare_exchange_strong(frei, e))
-            return;
-    }
-}
-
-void Abmelden(TZwischeneintrag* e) noexcept
-{
-    for (auto& platz : zwischendateien) {
-        TZwischeneintrag* erwartet = e;
-        if (platz.compare_exchange_strong(erwartet, nullptr))
-            return;
-    }
-}
-
 BOOL WINAPI BeimAbbruch(DWORD ereignis)
 {
     if (ereignis == CTRL_C_EVENT || ereignis == CTRL_BREAK_EVENT || ereignis == CTRL_CLOSE_EVENT)
@@ -298,9 +271,8 @@ bool InBenutzung(DWORD fehler)
 
 void RaeumeZwischendateienAuf() noexcept
 {
-    for (auto& platz : zwischendateien)
-        if (TZwischeneintrag* e = platz.load())
-            ::DeleteFileA(e->Name);
+    // (a console's control handler runs on a thread of its own)
+    FuerJedeZwischendatei([](const TZwischeneintrag& e) { ::DeleteFileA(e.Name); });
 }
 
 void RaeumeBeiAbbruchAuf() noexcept { ::SetConsoleCtrlHandler(BeimAbbruch, TRUE); }
@@ -318,7 +290,7 @@ struct Schreibdatei::Impl {
             H.Schliessen();
             if (!Zwischen.empty()) {
                 ::DeleteFileA(Zwischen.c_str());
-                Abmelden(&Eintrag);
+                MeldeZwischendateiAb(&Eintrag);
             }
         }
         Fertig = true;
@@ -360,7 +332,7 @@ Schreibdatei::Schreibdatei(const std::string& name) : impl_(std::make_unique<Imp
             d.H.reset(neu);
             d.Zwischen = std::move(zwischen);
             std::memcpy(d.Eintrag.Name, d.Zwischen.c_str(), d.Zwischen.size() + 1);
-            Melde(&d.Eintrag);
+            MeldeZwischendatei(&d.Eintrag);
         } else {
             DWORD fehler = ::GetLastError();
             if (fehler != ERROR_FILE_EXISTS && fehler != ERROR_ALREADY_EXISTS)
@@ -412,7 +384,7 @@ void Schreibdatei::Abschliessen()
         std::this_thread::sleep_for(pause);
         pause = std::min(2 * pause, std::chrono::milliseconds(50));
     }
-    Abmelden(&d.Eintrag);
+    MeldeZwischendateiAb(&d.Eintrag);
     d.Fertig = true;
 }
 

@@ -110,6 +110,8 @@ class Fehler(Exception):
     zeile: int
     schluessel: Optional[str]
     wert: Optional[str]
+    # the file's name as the library's message shows it, where that differs
+    _datei_in_meldung: Optional[str] = None
 
     def __init__(
         self,
@@ -135,7 +137,7 @@ class Fehler(Exception):
         if self.datei and self.zeile:
             return f"{self.datei}:{self.zeile}: {text}"
         # (a name that is no UTF-8 stands in the message as the library shows it)
-        gezeigt = getattr(self, "_datei_in_meldung", None)
+        gezeigt = self._datei_in_meldung
         if self.datei and self.datei not in text and not (gezeigt and gezeigt in text):
             return f"{self.datei}: {text}"
         return text
