@@ -34,6 +34,17 @@ struct TNulstelle {
     std::uint64_t Stelle = 0;  // its offset from the first byte
     bool RestBekannt = false;  // the file's size is known (a regular file)
     std::uint64_t Rest = 0;    // the bytes from the NUL on, which were not read
+
+    // A NUL at the offset of a file of the size given where it is known.
+    static TNulstelle Bei(std::uint64_t stelle, bool groesseBekannt, std::uint64_t groesse) noexcept
+    {
+        TNulstelle n;
+        n.Gefunden = true;
+        n.Stelle = stelle;
+        n.RestBekannt = groesseBekannt && groesse > stelle;
+        n.Rest = n.RestBekannt ? groesse - stelle : 0;
+        return n;
+    }
 };
 
 // Reads the file up to its first NUL byte (the end of the content; what

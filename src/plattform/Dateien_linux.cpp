@@ -205,12 +205,7 @@ void PruefeStand(const std::string& name, int fd, const TStand& stand, bool bisZ
 
 TNulstelle Nulstelle(const TStand& stand, std::uint64_t stelle) noexcept
 {
-    TNulstelle n;
-    n.Gefunden = true;
-    n.Stelle = stelle;
-    n.RestBekannt = stand.Regulaer && stand.Groesse > stelle;
-    n.Rest = n.RestBekannt ? stand.Groesse - stelle : 0;
-    return n;
+    return TNulstelle::Bei(stelle, stand.Regulaer, stand.Groesse);
 }
 
 } // namespace

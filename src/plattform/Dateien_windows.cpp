@@ -161,12 +161,7 @@ void PruefeStand(const std::string& name, HANDLE h, const TStand& stand, bool bi
 
 TNulstelle Nulstelle(const TStand& stand, std::uint64_t stelle) noexcept
 {
-    TNulstelle n;
-    n.Gefunden = true;
-    n.Stelle = stelle;
-    n.RestBekannt = stand.Platte && stand.Groesse > stelle;
-    n.Rest = n.RestBekannt ? stand.Groesse - stelle : 0;
-    return n;
+    return TNulstelle::Bei(stelle, stand.Platte, stand.Groesse);
 }
 
 // Opens an input file, shared only with readers, and tells what it is.
