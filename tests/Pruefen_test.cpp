@@ -228,6 +228,24 @@ TEST(Pruefen, NulBeendetDenInhalt)
         << lauf.Aus;
     EXPECT_EQ(lauf.Aus.find("01X1"), std::string::npos) << lauf.Aus; // nothing after the NUL is read
 
+    // a file read in parts at the same time: the NUL in a part of its own
+    {
+        std::string gross;
+        while (gross.size() < 24u * 1024 * 1024)
+            gross += Strecke();
+        const std::size_t stelle = gross.size() / 3 / Strecke().size() * Strecke().size();
+        const std::size_t zeile = stelle / Strecke().size() * 7 + 1;
+        gross.insert(stelle, 1, '\0');
+        SchreibeDatei(ordner / "gross.txt", gross);
+        SchreibeDatei(ordner / "ganz.txt", schluessel);
+        Lauf teile = Kommando(ordner.Pfad(), {"--pruefen", "gross.txt", "ganz.txt"});
+        EXPECT_NE(teile.Aus.find("gross.txt:" + std::to_string(zeile) +
+                                 ": warnung: NUL-Byte: hier endet der Inhalt der Datei; die restlichen " +
+                                 MitPunkten(gross.size() - stelle) + " Bytes werden nicht gelesen\n"),
+                  std::string::npos)
+            << teile.Aus.substr(0, 2000);
+    }
+
     for (const char* geraet : {"/dev/zero", "/dev/urandom"}) {
         SCOPED_TRACE(geraet);
         for (std::vector<std::string> dateien : {std::vector<std::string>{geraet, "schluessel.txt"},

@@ -5,6 +5,7 @@
 #include "basis/Fehler.h"
 #include "plattform/Auftraege.h"
 
+#include <atomic>
 #include <exception>
 #include <memory>
 #include <vector>
@@ -43,8 +44,9 @@ std::uint64_t Zeilenanfang(plattform::Lesedatei& datei, std::uint64_t position)
     }
 }
 
+// nulAb: the first NUL found so far by any part; the parts after it stop.
 void LiesTeil(plattform::Lesedatei& datei, TTeil& teil, std::uint64_t von, std::uint64_t bis, bool erster,
-              Scanfunktion scan, bool buchen)
+              Scanfunktion scan, bool buchen, std::atomic<std::uint64_t>& nulAb)
 {
     TLeser leser(teil.Strecken, erster ? nullptr : &teil.Vorspann, scan);
     if (buchen) {
@@ -61,8 +63,8 @@ void LiesTeil(plattform::Lesedatei& datei, TTeil& teil, std::uint64_t von, std::
     teil.Nul = !LiesStuecke(
         leser,
         [&](char* ziel, std::size_t n) -> std::size_t {
-            if (position >= bis)
-                return 0;
+            if (position >= bis || von > nulAb.load(std::memory_order_relaxed))
+                return 0; // the end of the part, or a part after the content's end
             if (bis - position < n)
                 n = static_cast<std::size_t>(bis - position);
             std::size_t gelesen = datei.LiesAb(position, ziel, n);
@@ -72,6 +74,11 @@ void LiesTeil(plattform::Lesedatei& datei, TTeil& teil, std::uint64_t von, std::
         },
         &teil.NulBei);
     teil.NulBei += von;
+    if (teil.Nul) {
+        std::uint64_t bisher = nulAb.load();
+        while (teil.NulBei < bisher && !nulAb.compare_exchange_weak(bisher, teil.NulBei)) {
+        }
+    }
 }
 
 // Appends the book of a part to that of the parts before it, which hold
@@ -121,8 +128,9 @@ void LadeInTeilen(TStrecken& strecken, plattform::Lesedatei& datei, std::size_t 
     anfang[teile] = groesse;
 
     std::unique_ptr<TTeil[]> teil(new TTeil[teile]);
+    std::atomic<std::uint64_t> nulAb{~std::uint64_t{0}};
     const std::vector<std::exception_ptr> fehler = FehlerJeAuftrag(teile, [&](std::size_t k) {
-        LiesTeil(datei, teil[k], anfang[k], anfang[k + 1], k == 0, scan, buch != nullptr);
+        LiesTeil(datei, teil[k], anfang[k], anfang[k + 1], k == 0, scan, buch != nullptr, nulAb);
     });
 
     // Joined in file order, as reading front to back would have found them.
