@@ -538,6 +538,28 @@ struct Schreibdatei::Impl {
         WirfErstellen(Name);
     }
 
+    // The file under the name locked, once another save of it (or another
+    // holder of its lock) has let it go: nobody of ours reads or writes it
+    // while it is replaced.  A file that took its place meanwhile is the one
+    // waited for then.  Throws EFehler(Erstellen, Belegt) once the time has
+    // passed.
+    void SperreAlte()
+    {
+        const auto bis = std::chrono::steady_clock::now() + std::chrono::seconds(MIRELUND_WARTESEKUNDEN);
+        for (;;) {
+            Alt.reset(::openat(Dir.get(), Basis.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+            if (Alt.get() < 0)
+                return; // none (any more), or one that cannot be read: replaced without the lock
+            if (!WarteAufSperre(Alt.get(), bis, Name))
+                WirfBelegt(Name);
+            struct stat gesperrt, jetzt;
+            if (::fstat(Alt.get(), &gesperrt) != 0)
+                WirfErstellen(Name);
+            if (::fstatat(Dir.get(), Basis.c_str(), &jetzt, 0) != 0 || Gleich(gesperrt, jetzt))
+                return;
+        }
+    }
+
     // The new file under a temporary name, where it has none yet.
     bool GibNamen()
     {
@@ -605,42 +627,21 @@ Schreibdatei::Schreibdatei(const std::string& name) : impl_(std::make_unique<Imp
     if (d.Dir.get() < 0 || ::fstat(d.Dir.get(), &d.OrdnerStand) != 0)
         WirfErstellen(name);
 
-    const auto bis = std::chrono::steady_clock::now() + std::chrono::seconds(MIRELUND_WARTESEKUNDEN);
-    bool vorhanden = false;
-    for (;;) {
-        vorhanden = ::fstatat(d.Dir.get(), d.Basis.c_str(), &st, 0) == 0;
-        if (!vorhanden && errno != ENOENT)
+    const bool vorhanden = ::fstatat(d.Dir.get(), d.Basis.c_str(), &st, 0) == 0;
+    if (!vorhanden && errno != ENOENT)
+        WirfErstellen(name);
+    if (vorhanden && S_ISDIR(st.st_mode))
+        WirfErstellen(name);
+    // a file that may not be written is not replaced either
+    if (vorhanden && ::faccessat(d.Dir.get(), d.Basis.c_str(), W_OK, 0) != 0)
+        WirfErstellen(name);
+    if (vorhanden && !S_ISREG(st.st_mode)) {
+        // it became one meanwhile
+        d.Fd.reset(::openat(d.Dir.get(), d.Basis.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
+        if (d.Fd.get() < 0)
             WirfErstellen(name);
-        if (vorhanden && S_ISDIR(st.st_mode))
-            WirfErstellen(name);
-        // a file that may not be written is not replaced either
-        if (vorhanden && ::faccessat(d.Dir.get(), d.Basis.c_str(), W_OK, 0) != 0)
-            WirfErstellen(name);
-        if (vorhanden && !S_ISREG(st.st_mode)) {
-            // it became one meanwhile
-            d.Fd.reset(::openat(d.Dir.get(), d.Basis.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
-            if (d.Fd.get() < 0)
-                WirfErstellen(name);
-            d.Direkt = true;
-            return;
-        }
-        if (!vorhanden)
-            break;
-        // Nobody of ours may read or write the old file while it is replaced:
-        // another save of it is waited for, and then its new file is the old one.
-        d.Alt.reset(::openat(d.Dir.get(), d.Basis.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-        if (d.Alt.get() < 0)
-            break; // cannot be read: replaced without the lock
-        if (!WarteAufSperre(d.Alt.get(), bis, name))
-            WirfBelegt(name);
-        struct stat gesperrt, jetzt;
-        if (::fstat(d.Alt.get(), &gesperrt) != 0)
-            WirfErstellen(name);
-        if (::fstatat(d.Dir.get(), d.Basis.c_str(), &jetzt, 0) == 0 && Gleich(gesperrt, jetzt)) {
-            st = jetzt;
-            break;
-        }
-        d.Alt.reset(-1); // replaced while we waited: the file that took its place
+        d.Direkt = true;
+        return;
     }
 
     d.ErzeugeNeu();
@@ -681,6 +682,12 @@ void Schreibdatei::Abschliessen()
     if (::fsync(d.Fd.get()) != 0) {
         d.Verwerfen();
         WirfSchreiben();
+    }
+    try {
+        d.SperreAlte();
+    } catch (...) {
+        d.Verwerfen();
+        throw;
     }
     // a folder that moved or went away meanwhile is no longer where the
     // result is wanted
