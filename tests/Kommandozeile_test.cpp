@@ -290,7 +290,8 @@ TEST(Kommandozeile, AusgabeAufVollemGeraet)
         Lauf lauf = Starte(a);
         EXPECT_EQ(lauf.Status, f.Status) << lauf.Fehler;
         if (f.Meldung) {
-            EXPECT_EQ(lauf.Fehler, "mirelund: Die Standardausgabe konnte nicht vollst\xC3\xA4ndig geschrieben werden\n");
+            EXPECT_EQ(lauf.Fehler,
+                      "mirelund: Die Standardausgabe konnte nicht vollst\xC3\xA4ndig geschrieben werden\n");
         }
     }
 }

@@ -248,8 +248,8 @@ TEST(Pruefen, NulBeendetDenInhalt)
 
     for (const char* geraet : {"/dev/zero", "/dev/urandom"}) {
         SCOPED_TRACE(geraet);
-        for (std::vector<std::string> dateien : {std::vector<std::string>{geraet, "schluessel.txt"},
-                                                 std::vector<std::string>{"arbeit.txt", geraet}}) {
+        for (std::vector<std::string> dateien :
+             {std::vector<std::string>{geraet, "schluessel.txt"}, std::vector<std::string>{"arbeit.txt", geraet}}) {
             Lauf pruefung = Kommando(ordner.Pfad(), {"--pruefen", dateien[0], dateien[1]}, {}, -1, 10);
             EXPECT_FALSE(pruefung.Abgebrochen);
             EXPECT_TRUE(pruefung.Status == 1 || pruefung.Status == 2) << pruefung.Status;

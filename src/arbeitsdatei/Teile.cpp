@@ -18,11 +18,11 @@ namespace {
 // begin in it.
 struct TTeil {
     TStrecken Strecken;
-    TStrecke Vorspann; // what the lines before its first section set (fields not set stay null)
-    bool Nul = false;  // a NUL ended the content in this part
+    TStrecke Vorspann;        // what the lines before its first section set (fields not set stay null)
+    bool Nul = false;         // a NUL ended the content in this part
     std::uint64_t NulBei = 0; // its offset in the file
     bool Kurz = false;        // the file ended before the part's end
-    TZeilenbuch Buch; // kept where the caller keeps one
+    TZeilenbuch Buch;         // kept where the caller keeps one
 };
 
 // Where the first line begins that begins at or after the position: after

@@ -199,7 +199,8 @@ int Befehl(int argc, char** argv, bool utf8)
     // a line break would put a line of the title's making into the report
     if (const std::size_t stelle = mirelund::ErstesSteuerzeichen(titel); stelle != std::string::npos) {
         char zeichen[8];
-        std::snprintf(zeichen, sizeof zeichen, "0x%02X", static_cast<unsigned>(static_cast<unsigned char>(titel[stelle])));
+        std::snprintf(zeichen, sizeof zeichen, "0x%02X",
+                      static_cast<unsigned>(static_cast<unsigned char>(titel[stelle])));
         Fehlerzeile("Der Titel enth\xE4lt an Byte " + std::to_string(stelle + 1) + " ein Steuerzeichen (" + zeichen +
                         "), das in der Titelzeile nicht stehen kann; der Bericht wurde nicht geschrieben",
                     utf8);

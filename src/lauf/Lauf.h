@@ -46,7 +46,7 @@ enum class Dateinamen : std::uint8_t {
 struct TErgebnis {
     int Code = 0;
     Fehlergrund Grund = Fehlergrund::Allgemein; // which of the code's messages
-    std::string Argument; // what the failure's message names: a file name or a converted text
+    std::string Argument;                       // what the failure's message names: a file name or a converted text
 
     // Where the failure lies, as far as known: the file (a name as passed),
     // the line in it (from 1; 0: unknown), and for a code that is no integer

@@ -79,8 +79,8 @@ bool Starte(pthread_t& faden, TArbeit& arbeit)
     pthread_attr_t art;
     if (::pthread_attr_init(&art) != 0)
         return false;
-    const bool ok = ::pthread_attr_setstacksize(&art, kStapel) == 0 &&
-                    ::pthread_create(&faden, &art, Arbeite, &arbeit) == 0;
+    const bool ok =
+        ::pthread_attr_setstacksize(&art, kStapel) == 0 && ::pthread_create(&faden, &art, Arbeite, &arbeit) == 0;
     ::pthread_attr_destroy(&art);
     return ok;
 }
@@ -96,7 +96,7 @@ void Gleichzeitig(std::size_t n, const std::function<void(std::size_t)>& auftrag
     // already at work.
     TStartschranke schranke;
     std::vector<pthread_t> threads;
-    std::vector<TArbeit> arbeiten; // what each thread is given, by its place
+    std::vector<TArbeit> arbeiten;   // what each thread is given, by its place
     std::vector<std::size_t> uebrig; // jobs whose thread could not be started
     try {
         threads.reserve(n - 1);

@@ -31,9 +31,9 @@ std::string NameInUtf8(const std::string& name);
 // Where the first NUL byte of a file ended its reading.
 struct TNulstelle {
     bool Gefunden = false;
-    std::uint64_t Stelle = 0;  // its offset from the first byte
-    bool RestBekannt = false;  // the file's size is known (a regular file)
-    std::uint64_t Rest = 0;    // the bytes from the NUL on, which were not read
+    std::uint64_t Stelle = 0; // its offset from the first byte
+    bool RestBekannt = false; // the file's size is known (a regular file)
+    std::uint64_t Rest = 0;   // the bytes from the NUL on, which were not read
 
     // A NUL at the offset of a file of the size given where it is known.
     static TNulstelle Bei(std::uint64_t stelle, bool groesseBekannt, std::uint64_t groesse) noexcept

@@ -8,8 +8,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -197,8 +197,8 @@ void PruefeStand(const std::string& name, int fd, const TStand& stand, bool bisZ
                         jetzt.st_mtim.tv_nsec == stand.Zeit.tv_nsec && (!bisZumEnde || gelesen == stand.Groesse);
     // replaced under its name meanwhile (removed is no change of what was read)
     struct stat benannt;
-    const bool ersetzt = ::stat(name.c_str(), &benannt) == 0 &&
-                         (benannt.st_dev != stand.Geraet || benannt.st_ino != stand.Knoten);
+    const bool ersetzt =
+        ::stat(name.c_str(), &benannt) == 0 && (benannt.st_dev != stand.Geraet || benannt.st_ino != stand.Knoten);
     if (!gleich || ersetzt)
         WirfGeaendert(name);
 }
@@ -438,7 +438,7 @@ void BeimAbbruch(int signal)
 {
     RaeumeZwischendateienAuf();
     // ended as by the signal itself (the shell shows 128 + signal)
-    struct sigaction standard{};
+    struct sigaction standard {};
     standard.sa_handler = SIG_DFL;
     sigemptyset(&standard.sa_mask);
     ::sigaction(signal, &standard, nullptr);
@@ -454,14 +454,14 @@ void BeimAbbruch(int signal)
 
 void RaeumeBeiAbbruchAuf() noexcept
 {
-    struct sigaction aufraeumen{};
+    struct sigaction aufraeumen {};
     aufraeumen.sa_handler = BeimAbbruch;
     sigemptyset(&aufraeumen.sa_mask);
     for (int signal : {SIGINT, SIGTERM, SIGHUP})
         sigaddset(&aufraeumen.sa_mask, signal);
     for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
         // a signal the caller ignores (nohup, a background job) stays ignored
-        struct sigaction vorher{};
+        struct sigaction vorher {};
         if (::sigaction(signal, nullptr, &vorher) == 0 && vorher.sa_handler == SIG_IGN)
             continue;
         ::sigaction(signal, &aufraeumen, nullptr);
@@ -472,7 +472,7 @@ struct Schreibdatei::Impl {
     std::string Name;          // as passed
     std::string Ordner, Basis; // of the file replaced: the final target of a link
     Deskriptor Dir;            // its folder
-    struct stat OrdnerStand{};
+    struct stat OrdnerStand {};
     Deskriptor Alt, Fd;
     TZwischeneintrag Zwischen; // the new file's name in the folder, once it has one
     bool Benannt = false;      // the new file has that name

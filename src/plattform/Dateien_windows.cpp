@@ -153,7 +153,8 @@ void PruefeStand(const std::string& name, HANDLE h, const TStand& stand, bool bi
     Griff benannt(::CreateFileA(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     TStand dort;
-    if (benannt.gueltig() && StandVon(benannt.get(), dort) && (dort.Volume != stand.Volume || dort.Index != stand.Index))
+    if (benannt.gueltig() && StandVon(benannt.get(), dort) &&
+        (dort.Volume != stand.Volume || dort.Index != stand.Index))
         gleich = false;
     if (!gleich)
         WirfGeaendert(name);
@@ -393,7 +394,7 @@ Vorhanden Vorhandenes(const std::string& name, std::size_t anzahl, std::string& 
     if (!h.gueltig()) {
         const DWORD fehler = ::GetLastError();
         return fehler == ERROR_ACCESS_DENIED || fehler == ERROR_SHARING_VIOLATION ? Vorhanden::Unlesbar
-                                                                                    : Vorhanden::Nichts;
+                                                                                  : Vorhanden::Nichts;
     }
     switch (::GetFileType(h.get())) {
     case FILE_TYPE_DISK: break;

@@ -456,8 +456,8 @@ std::uint64_t ZeileDerStelle(const std::string& name, std::uint64_t stelle) noex
         std::uint64_t enden = 0, gelesen = 0;
         bool cr = false;
         while (gelesen < stelle) {
-            const std::size_t n = datei.Lies(puffer.data(), static_cast<std::size_t>(std::min<std::uint64_t>(
-                                                                puffer.size(), stelle - gelesen)));
+            const std::size_t n = datei.Lies(
+                puffer.data(), static_cast<std::size_t>(std::min<std::uint64_t>(puffer.size(), stelle - gelesen)));
             if (n == 0)
                 return 0;
             for (std::size_t i = 0; i < n; ++i) {
@@ -526,8 +526,12 @@ TBefunde PruefeDateien(const std::string& arbeitsdatei, const std::string& schlu
     befunde.Uebernimm(std::move(unlesbar));
     befunde.Uebernimm(std::move(zeilen));
     if (const plattform::TNulstelle nul = strecken->Nul; nul.Gefunden)
-        befunde.push_back({arbeitsdatei, ZeileDerStelle(arbeitsdatei, nul.Stelle), Schwere::Warnung,
-                           Nultext(nul.RestBekannt, nul.Rest), {}, {}});
+        befunde.push_back({arbeitsdatei,
+                           ZeileDerStelle(arbeitsdatei, nul.Stelle),
+                           Schwere::Warnung,
+                           Nultext(nul.RestBekannt, nul.Rest),
+                           {},
+                           {}});
     if (gelesen) {
         TInhalt inhalt = PruefeInhalt(*strecken, *schltab, TAuftrag{});
         TBefunde tabelle(befunde.Grenze());

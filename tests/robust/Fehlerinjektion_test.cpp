@@ -73,12 +73,9 @@ const Fehlerfall faelle[] = {
      "Datei ergebnis.txt kann nicht erstellt werden"},
     {"ZwischendateiErzeugenPlatteVoll", "erzeugen", "", 1, ENOSPC, 0, MIRELUND_FEHLER_ERSTELLEN,
      "Datei ergebnis.txt kann nicht erstellt werden"},
-    {"SchreibenPlatteVoll", "schreiben", ".tmp", 1, ENOSPC, 0, MIRELUND_FEHLER_SCHREIBEN,
-     "Stream-Write-Fehler"},
-    {"SchreibenDateiZuGross", "schreiben", ".tmp", 1, EFBIG, 0, MIRELUND_FEHLER_SCHREIBEN,
-     "Stream-Write-Fehler"},
-    {"SchreibenNachEinemTeil", "schreiben", ".tmp", 1, ENOSPC, 100, MIRELUND_FEHLER_SCHREIBEN,
-     "Stream-Write-Fehler"},
+    {"SchreibenPlatteVoll", "schreiben", ".tmp", 1, ENOSPC, 0, MIRELUND_FEHLER_SCHREIBEN, "Stream-Write-Fehler"},
+    {"SchreibenDateiZuGross", "schreiben", ".tmp", 1, EFBIG, 0, MIRELUND_FEHLER_SCHREIBEN, "Stream-Write-Fehler"},
+    {"SchreibenNachEinemTeil", "schreiben", ".tmp", 1, ENOSPC, 100, MIRELUND_FEHLER_SCHREIBEN, "Stream-Write-Fehler"},
     {"Fsync", "fsync", ".tmp", 1, EIO, 0, MIRELUND_FEHLER_SCHREIBEN, "Stream-Write-Fehler"},
     {"FsyncPlatteVoll", "fsync", ".tmp", 1, ENOSPC, 0, MIRELUND_FEHLER_SCHREIBEN, "Stream-Write-Fehler"},
     {"Umbenennen", "umbenennen", "ergebnis.txt", 1, EXDEV, 0, MIRELUND_FEHLER_ERSTELLEN,
@@ -244,7 +241,8 @@ TEST(Fehlerinjektion, EingabeAendertSichBeimLesen)
     for (const auto& f : aenderungen)
         for (const char* art : {"kuerzen", "anhaengen"}) {
             SCOPED_TRACE(std::string(f.Datei) + (f.Gross ? " gross " : " klein ") + art + " " + std::to_string(f.Nr));
-            const std::string meldung = std::string("Datei ") + f.Datei + " wurde w\xC3\xA4hrend des Lesens ge\xC3\xA4ndert";
+            const std::string meldung =
+                std::string("Datei ") + f.Datei + " wurde w\xC3\xA4hrend des Lesens ge\xC3\xA4ndert";
             const Fehlerfall fall{"Aenderung", "lesen", f.Datei, f.Nr, 0, 0, MIRELUND_FEHLER_OEFFNEN, meldung.c_str()};
             TempOrdner ordner;
             Ausgang aus = Starte(&fall, true, ordner, f.Gross ? &gross : nullptr, art);
@@ -272,9 +270,10 @@ struct Hintergrund {
         std::vector<std::string> umgebung;
         for (char** e = environ; *e; ++e)
             umgebung.emplace_back(*e);
-        for (std::string z : {"LD_PRELOAD=" + std::string(MIRELUND_FEHLERSHIM), std::string("MIRELUND_FEHLER_AUFRUF=fsync"),
-                              std::string("MIRELUND_FEHLER_PFAD=.tmp"), "MIRELUND_FEHLER_PAUSE=" + std::to_string(pause),
-                              "MIRELUND_FEHLER_MARKE=" + Marke(), std::string("LC_ALL=C")})
+        for (std::string z :
+             {"LD_PRELOAD=" + std::string(MIRELUND_FEHLERSHIM), std::string("MIRELUND_FEHLER_AUFRUF=fsync"),
+              std::string("MIRELUND_FEHLER_PFAD=.tmp"), "MIRELUND_FEHLER_PAUSE=" + std::to_string(pause),
+              "MIRELUND_FEHLER_MARKE=" + Marke(), std::string("LC_ALL=C")})
             umgebung.push_back(z);
         if (!namenlos)
             umgebung.emplace_back("MIRELUND_OHNE_NAMENLOS=1");

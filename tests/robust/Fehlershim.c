@@ -129,7 +129,6 @@ static void merke(int fd, const char* pfad)
     }
 }
 
-
 /* The path of a name relative to a folder's descriptor, in puffer. */
 static const char* relativ(int ordner, const char* pfad, char* puffer, size_t groesse)
 {
@@ -196,8 +195,7 @@ int linkat(int altOrdner, const char* alt, int neuOrdner, const char* neu, int f
     char puffer[4096];
     if (scheitert("verlinken", relativ(neuOrdner, neu, puffer, sizeof puffer)))
         return -1;
-    return NAECHSTE(int (*)(int, const char*, int, const char*, int), "linkat")(altOrdner, alt, neuOrdner, neu,
-                                                                                 flags);
+    return NAECHSTE(int (*)(int, const char*, int, const char*, int), "linkat")(altOrdner, alt, neuOrdner, neu, flags);
 }
 
 int renameat(int altOrdner, const char* alt, int neuOrdner, const char* neu)

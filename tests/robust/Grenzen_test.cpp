@@ -512,12 +512,14 @@ TEST(Adressraum, GrenzeDerDoppeltenEingabe)
         SchreibeDatei(ordner / "arbeit.txt", arbeit);
     }
     SchreibeDatei(ordner / "schluessel.txt", schluessel);
-    const std::size_t grenzeKiB = (2 * (std::filesystem::file_size(ordner / "arbeit.txt") + schluessel.size()) + 64 * MiB) / 1024;
+    const std::size_t grenzeKiB =
+        (2 * (std::filesystem::file_size(ordner / "arbeit.txt") + schluessel.size()) + 64 * MiB) / 1024;
     for (const std::vector<std::string>& optionen :
          {std::vector<std::string>{}, {"--still"}, {"--json"}, {"--pruefen"}}) {
         SCOPED_TRACE(optionen.empty() ? "" : optionen[0]);
         Aufruf a;
-        a.Argumente = {"/bin/sh", "-c", "ulimit -v " + std::to_string(grenzeKiB) + " && exec \"$0\" \"$@\"", MIRELUND_CLI};
+        a.Argumente = {"/bin/sh", "-c", "ulimit -v " + std::to_string(grenzeKiB) + " && exec \"$0\" \"$@\"",
+                       MIRELUND_CLI};
         a.Argumente.insert(a.Argumente.end(), optionen.begin(), optionen.end());
         for (const char* name : {"arbeit.txt", "schluessel.txt"})
             a.Argumente.push_back(name);
