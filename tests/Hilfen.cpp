@@ -27,7 +27,7 @@ bool DateienOhneNamen(const std::filesystem::path& ordner)
     if (fd < 0)
         return false;
     ::close(fd);
-    return true;
+    return ::access("/proc/self/fd", X_OK) == 0; // such a file gets its name through /proc
 }
 
 TempOrdner::TempOrdner()

@@ -28,7 +28,8 @@ private:
     std::filesystem::path pfad_;
 };
 
-// Whether the file system of the folder makes files without a name (O_TMPFILE).
+// Whether the file system of the folder makes files without a name
+// (O_TMPFILE) that a process can name (through /proc).
 bool DateienOhneNamen(const std::filesystem::path& ordner);
 
 void SchreibeDatei(const std::string& name, std::string_view bytes);

@@ -308,6 +308,12 @@ TEST(Kommandozeile, UnlesbareErgebnisdateiBleibt)
             GTEST_SKIP() << "running as root without setpriv: no user who cannot read the file";
         vorn = {"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", MIRELUND_CLI};
         std::filesystem::permissions(ordner.Pfad(), std::filesystem::perms::all);
+        // (the build may lie in a folder nobody may enter)
+        Aufruf probe;
+        probe.Argumente = {"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", MIRELUND_CLI,
+                           "--version"};
+        if (Starte(probe).Status != 0)
+            GTEST_SKIP() << "running as root, and the user nobody may not run " << MIRELUND_CLI;
     } else {
         vorn = {MIRELUND_CLI};
     }
