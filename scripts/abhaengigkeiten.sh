@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing need, if missing.
-# Usage: scripts/abhaengigkeiten.sh [basis|alle]
+# Usage: scripts/abhaengigkeiten.sh [basis|web|alle]
 #   basis  compiler, CMake, Ninja, ICU, GoogleTest, locales (default)
+#   web    also Emscripten, for the page in the browser (scripts/web.sh)
 #   alle   also what the further test suites use
 set -euo pipefail
 
@@ -19,6 +20,12 @@ if [ "$umfang" = alle ]; then
   pakete+=(g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine32:i386 wine64)
   # the benchmark: peak memory from /usr/bin/time
   pakete+=(time)
+  # the page in a real browser: headless Chromium through Selenium
+  pakete+=(chromium chromium-driver python3-selenium)
+fi
+if [ "$umfang" = web ] || [ "$umfang" = alle ]; then
+  # the page: the library for WebAssembly
+  pakete+=(emscripten)
 fi
 
 fehlend=()
