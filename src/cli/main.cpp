@@ -1,13 +1,10 @@
-// mirelund: the header data summary from the command line.
-#include "mirelund.h"
-
+// mirelund: the header data summary from the command line, on top of the
+// run (lauf/Lauf.h, with the return codes and the version).
 #include "basis/Befund.h"
 #include "basis/Fehler.h"
 #include "basis/Zeichensatz.h"
 #include "lauf/Lauf.h"
-#include "plattform/Dateien.h"
-#include "plattform/Region.h"
-#include "pruefung/Pruefung.h"
+#include "plattform/Region.h" // the terminal's character set alone
 
 #include <cstdio>
 #include <string>
@@ -71,11 +68,7 @@ std::string Hilfe()
 // from the work file is Windows-1252 like the file.
 std::string Meldung(const mirelund::TErgebnis& e, bool utf8)
 {
-    if (!utf8)
-        return e.Meldung();
-    if (e.Code == MIRELUND_FEHLER_INTEGER)
-        return e.MeldungUtf8();
-    return mirelund::FormatiereMeldung(mirelund::Cp1252NachUtf8(mirelund::Meldungsvorlage(e.Code)), e.Argument);
+    return utf8 ? e.MeldungUtf8(mirelund::Dateinamen::WieGegeben) : e.Meldung();
 }
 
 // Texts for the terminal: Windows-1252 as UTF-8 where it shows UTF-8.
@@ -87,31 +80,19 @@ void Fehlerzeile(const std::string& text, bool utf8)
 }
 
 // --pruefen: the findings on stdout (the first 1000, then a line with the
-// number of the others); the exit status says what was found.
+// number of the others); the exit status says what was found.  A file that
+// cannot be read is a finding.
 int Pruefen(const char* arbeitsdatei, const char* schluesseltabelle, bool utf8)
 {
-    try {
-        const mirelund::TBefunde befunde = mirelund::PruefeDateien(arbeitsdatei, schluesseltabelle);
-        for (const auto& b : befunde)
-            std::printf("%s\n", FuerTerminal(mirelund::Befundzeile(b), utf8).c_str());
-        std::fflush(stdout);
-        return mirelund::Pruefstatus(befunde);
-    } catch (const std::bad_alloc&) {
-        Fehlerzeile(std::string(mirelund::Meldungsvorlage(mirelund::Fehlerart::Speicher)), utf8);
-        return MIRELUND_FEHLER_SPEICHER;
-    } catch (...) {
-        Fehlerzeile(std::string(mirelund::Meldungsvorlage(mirelund::Fehlerart::Intern)), utf8);
-        return MIRELUND_FEHLER_INTERN;
+    const mirelund::TErgebnis e = mirelund::Pruefe(arbeitsdatei, schluesseltabelle, mirelund::Unlesbar::Befund);
+    if (e.Code > 2) {
+        Fehlerzeile(e.Meldung(), utf8);
+        return e.Code;
     }
-}
-
-// A result file that is there and is neither a report (its first line is
-// 70 '=') nor a JSON document of ours is not replaced without
-// --ueberschreiben.
-bool IstFremdeDatei(const std::string& name)
-{
-    std::string anfang;
-    return mirelund::plattform::LiesAnfang(name, 72, anfang) && !anfang.empty() && !mirelund::IstErgebnisanfang(anfang);
+    for (const auto& b : e.Befunde)
+        std::printf("%s\n", FuerTerminal(mirelund::Befundzeile(b), utf8).c_str());
+    std::fflush(stdout);
+    return e.Code;
 }
 
 } // namespace
@@ -179,7 +160,7 @@ int main(int argc, char** argv)
         titel.swap(umgewandelt);
     }
 
-    if (!ueberschreiben && IstFremdeDatei(a[2])) {
+    if (!ueberschreiben && mirelund::IstFremdeDatei(a[2])) {
         std::fprintf(stderr,
                      "mirelund: Ergebnisdatei %s ist kein Bericht (ihre erste Zeile ist nicht 70-mal '=') und "
                      "kein JSON-Dokument von mirelund; sie bleibt, wie sie ist. Mit --ueberschreiben wird sie "
@@ -189,19 +170,12 @@ int main(int argc, char** argv)
     }
 
     mirelund::TBefundzahl befunde;
-    mirelund::TErgebnis e = mirelund::Headerdaten(a[0], a[1], a[2], titel.c_str(), still ? nullptr : &befunde,
-                                                  json ? mirelund::Form::Json : mirelund::Form::Bericht);
+    mirelund::TErgebnis e =
+        mirelund::Headerdaten(a[0], a[1], a[2], titel.c_str(), still ? nullptr : &befunde,
+                              json ? mirelund::Form::Json : mirelund::Form::Bericht, mirelund::Ortung::Gekuerzt);
     if (e.Code != MIRELUND_OK) {
         // a code as long as a line of the file is shown by its beginning and its length
-        std::string laenge;
-        if (e.Code == MIRELUND_FEHLER_INTEGER && e.Argument.size() > mirelund::kZitatHoechstens) {
-            const mirelund::TWertmuster wert(e.Argument);
-            laenge = std::to_string(e.Argument.size()) + " Zeichen";
-            e.Argument = e.Argument.substr(0, mirelund::kZitatHoechstens) + "\x85"; // gives the long one up
-            mirelund::Verorte(e, a[0], a[1], wert);
-        } else {
-            mirelund::Verorte(e, a[0], a[1]);
-        }
+        const std::string laenge = e.Wertlaenge > 0 ? std::to_string(e.Wertlaenge) + " Zeichen" : "";
         const std::string zusatz = e.Zeile > 0 ? e.Schluessel + (laenge.empty() ? "" : ", " + laenge) : laenge;
         const std::string ort = e.Zeile > 0 ? e.Datei + ":" + std::to_string(e.Zeile) + ": " : "";
         std::fprintf(stderr, "mirelund: %s%s%s\n", ort.c_str(), Meldung(e, utf8).c_str(),
