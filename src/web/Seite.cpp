@@ -5,7 +5,6 @@
 #include "basis/Befund.h"
 #include "basis/Zeichensatz.h"
 #include "lauf/Lauf.h"
-#include "pruefung/Pruefung.h"
 
 #include <emscripten.h>
 
@@ -28,21 +27,12 @@ struct TSeite {
 
 TSeite seite;
 
-// The message of a failed run, as the command line writes it: the place
-// ("FILE:LINE: ") where there is one, the German message, and the key (and
-// a long value's length) in brackets.  A value of more than 60 bytes is
-// quoted by its beginning, so that the message stays short.
-std::string Meldung(mirelund::TErgebnis& e, const char* arbeitsdatei, const char* schluesseltabelle)
+// The message of a failed run placed by Ortung::Gekuerzt, as the command
+// line writes it: the place ("FILE:LINE: ") where there is one, the German
+// message, and the key (and a long value's length) in brackets.
+std::string Meldung(const mirelund::TErgebnis& e)
 {
-    std::string laenge;
-    if (e.Code == MIRELUND_FEHLER_INTEGER && e.Argument.size() > mirelund::kZitatHoechstens) {
-        const mirelund::TWertmuster wert(e.Argument);
-        laenge = std::to_string(e.Argument.size()) + " Zeichen";
-        e.Argument = e.Argument.substr(0, mirelund::kZitatHoechstens) + "\x85";
-        mirelund::Verorte(e, arbeitsdatei, schluesseltabelle, wert);
-    } else {
-        mirelund::Verorte(e, arbeitsdatei, schluesseltabelle);
-    }
+    const std::string laenge = e.Wertlaenge > 0 ? std::to_string(e.Wertlaenge) + " Zeichen" : "";
     const std::string zusatz = e.Zeile > 0 ? e.Schluessel + (laenge.empty() ? "" : ", " + laenge) : laenge;
     const std::string ort = e.Zeile > 0 ? e.Datei + ":" + std::to_string(e.Zeile) + ": " : "";
     return ort + e.MeldungUtf8() + (zusatz.empty() ? "" : " (" + mirelund::Cp1252NachUtf8(zusatz) + ")");
@@ -68,20 +58,21 @@ EMSCRIPTEN_KEEPALIVE int seite_erzeugen(const char* arbeitsdatei, const char* sc
         return seite.Ergebnis.Code;
     }
     seite.Ergebnis = mirelund::Erzeuge(arbeitsdatei, schluesseltabelle, ergebnisname, cp1252.c_str(),
-                                       form == MIRELUND_FORM_JSON ? mirelund::Form::Json : mirelund::Form::Bericht);
+                                       form == MIRELUND_FORM_JSON ? mirelund::Form::Json : mirelund::Form::Bericht,
+                                       mirelund::Ortung::Gekuerzt);
     if (seite.Ergebnis.Code != MIRELUND_OK)
-        seite.Meldung = Meldung(seite.Ergebnis, arbeitsdatei, schluesseltabelle);
+        seite.Meldung = Meldung(seite.Ergebnis);
     return seite.Ergebnis.Code;
 }
 
-// The check of the two files: 0, 1 or 2 as the findings are, or the
-// failure's code.
+// The check of the two files as --pruefen does it (a file that cannot be
+// read is a finding): 0, 1 or 2 as the findings are, or the failure's code.
 EMSCRIPTEN_KEEPALIVE int seite_pruefen(const char* arbeitsdatei, const char* schluesseltabelle)
 {
     seite = TSeite{};
-    seite.Ergebnis = mirelund::Pruefe(arbeitsdatei, schluesseltabelle);
+    seite.Ergebnis = mirelund::Pruefe(arbeitsdatei, schluesseltabelle, mirelund::Unlesbar::Befund);
     if (seite.Ergebnis.Code > 2) {
-        seite.Meldung = Meldung(seite.Ergebnis, arbeitsdatei, schluesseltabelle);
+        seite.Meldung = Meldung(seite.Ergebnis);
         return seite.Ergebnis.Code;
     }
     for (const auto& b : seite.Ergebnis.Befunde)

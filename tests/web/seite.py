@@ -201,6 +201,37 @@ def vergleiche(seite, cli_pfad, ordner, titel, json_auch):
     return fehler
 
 
+def pruefe_fehlschlaege(seite, cli_pfad, ordner):
+    fehler = []
+    os.makedirs(ordner)
+    for name in ("arbeit.txt", "schluessel.txt"):
+        shutil.copy(os.path.join(QUELLE, "examples", name), ordner)
+    setze_zeiten(ordner)
+    seite.dateien(os.path.join(ordner, "arbeit.txt"), os.path.join(ordner, "schluessel.txt"))
+    seite.js("document.getElementById('titel').value = 'Nord \u03a9'")
+    seite.klick("erzeugen")
+    meldung = seite.js("return document.getElementById('fehler').textContent")
+    soll = "Fehler 65: Der Titel enth\xe4lt ab Byte 6 ein Zeichen, das es in Windows-1252 nicht gibt"
+    if not meldung.startswith(soll):
+        fehler.append("title: %r, expected %r" % (meldung, soll))
+
+    seite.js("document.getElementById('titel').value = 'Nord'")
+    os.rename(os.path.join(ordner, "arbeit.txt"), os.path.join(ordner, "weg.txt"))
+    seite.klick("pruefen")
+    ist = seite.js("return Array.from(document.querySelectorAll('#befunde li'), li => li.textContent)")
+    soll = cli(cli_pfad, ordner, "--pruefen", "arbeit.txt", "schluessel.txt").stdout.decode("utf-8").splitlines()
+    if ist != soll or not soll:
+        fehler.append("check of a file gone: %r, --pruefen %r" % (ist, soll))
+    seite.klick("erzeugen")
+    meldung = seite.js("return document.getElementById('fehler').textContent")
+    soll = "Fehler 21: Datei arbeit.txt kann nicht ge\xf6ffnet werden"
+    if meldung != soll:
+        fehler.append("report of a file gone: %r, expected %r" % (meldung, soll))
+    if not seite.js("return document.getElementById('teil-bericht').hidden"):
+        fehler.append("a report is still shown after the failure")
+    return fehler
+
+
 def setze_zeiten(ordner):
     for name, zeit in (("arbeit.txt", ZEIT_ARBEIT), ("schluessel.txt", ZEIT_SCHLUESSEL)):
         os.utime(os.path.join(ordner, name), (zeit, zeit))
@@ -293,6 +324,13 @@ def main():
                     shutil.rmtree(ziel, ignore_errors=True)
                     shutil.copytree(ordner, ziel)
             print("%d random cases compared" % a.anzahl)
+
+            # failures of the page's own: a title that Windows-1252 cannot
+            # hold, a work file gone after it was chosen (as the check of
+            # the command line says of a file that cannot be read)
+            for fehler in pruefe_fehlschlaege(seite, cli_pfad, os.path.join(tmp, "fehlschlag")):
+                fehlerhaft += 1
+                print("failure: %s" % fehler)
 
             fremd = seite.fremde_anfragen(os.path.dirname(seite_pfad))
             if fremd:
