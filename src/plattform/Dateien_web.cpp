@@ -32,22 +32,34 @@ EM_JS(double, web_zeit, (const char* name), {
 
 // Up to anzahl bytes from the position on into ziel: the number read (0 at
 // the end), or -1 where the file is gone or cannot be read (changed since
-// it was chosen, for instance).
+// it was chosen, for instance).  Each read of the browser's costs a call
+// into its file service: the file is read ahead in blocks of 8 MiB, and
+// small pieces are served from the last block read (the worker forgets it
+// after each run).
 EM_JS(double, web_lies, (const char* name, double position, char* ziel, double anzahl), {
     const datei = globalThis.mirelundDateien && globalThis.mirelundDateien.get(UTF8ToString(name));
     if (!datei)
         return -1;
     if (position >= datei.size)
         return 0;
-    try {
-        const stueck = new FileReaderSync().readAsArrayBuffer(datei.slice(position, Math.min(datei.size, position + anzahl)));
-        HEAPU8.set(new Uint8Array(stueck), ziel);
+    const bis = Math.min(datei.size, position + anzahl);
+    let vorrat = globalThis.mirelundVorrat;
+    if (!vorrat || vorrat.datei !== datei || position < vorrat.von || bis > vorrat.von + vorrat.bytes.length) {
+        const ende = Math.min(datei.size, Math.max(bis, position + 8 * 1024 * 1024));
+        try {
+            vorrat = {datei: datei, von: position,
+                      bytes: new Uint8Array(new FileReaderSync().readAsArrayBuffer(datei.slice(position, ende)))};
+        } catch (e) {
+            return -1;
+        }
+        if (vorrat.bytes.length !== ende - position)
+            return -1; // shorter than when it was chosen
+        globalThis.mirelundVorrat = vorrat;
         if (globalThis.mirelundGelesen)
-            globalThis.mirelundGelesen(UTF8ToString(name), position + stueck.byteLength, datei.size);
-        return stueck.byteLength;
-    } catch (e) {
-        return -1;
+            globalThis.mirelundGelesen(datei.name, ende, datei.size);
     }
+    HEAPU8.set(vorrat.bytes.subarray(position - vorrat.von, bis - vorrat.von), ziel);
+    return bis - position;
 });
 // clang-format on
 

@@ -72,6 +72,7 @@ self.onmessage = ereignis => {
 };
 
 function bearbeite(auftrag) {
+  globalThis.mirelundVorrat = null; // the bytes read ahead are those of this run only
   try {
     if (auftrag.art === "zeile") {
       const z = zeileDerDatei(auftrag.datei, auftrag.zeile);
@@ -108,4 +109,5 @@ function bearbeite(auftrag) {
   } catch (e) {
     self.postMessage({art: "fehler", code: 29, meldung: "Interner Fehler: " + e, datei: "", zeile: 0});
   }
+  globalThis.mirelundVorrat = null;
 }
