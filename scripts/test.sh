@@ -14,5 +14,7 @@ tests/wine/run.sh --arch x86_64 build
 # both DLLs under load: a large work file, calls from several host threads at once
 tests/wine/last.sh --arch i686 build
 tests/wine/last.sh --arch x86_64 build
+# the page in the browser (WebAssembly) in headless Chromium against the Linux build
+tests/web/run.sh build
 # the sanitizers, the fuzz targets for a short time, memcheck on the command line
 MIRELUND_CLI=build/mirelund scripts/sanitizer.sh

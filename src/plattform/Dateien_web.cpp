@@ -68,8 +68,8 @@ constexpr std::size_t kStueck = 16u << 20;
 
 std::size_t LiesStueck(const std::string& name, std::uint64_t position, char* ziel, std::size_t anzahl)
 {
-    const double n = web_lies(name.c_str(), static_cast<double>(position), ziel,
-                              static_cast<double>(std::min(anzahl, kStueck)));
+    const double n =
+        web_lies(name.c_str(), static_cast<double>(position), ziel, static_cast<double>(std::min(anzahl, kStueck)));
     if (n < 0)
         WirfOeffnen(name);
     return static_cast<std::size_t>(n);
