@@ -353,9 +353,17 @@ def main():
                 cli_s = time.time() - t
                 seite.dateien(os.path.join(ordner, "arbeit.txt"), os.path.join(ordner, "schluessel.txt"))
                 seite.js("document.getElementById('titel').value = 'Gross'")
+                # the progress bar: shown while the large file is read
+                seite.js("window.fortschritte = 0; const f = document.getElementById('fortschritt');"
+                         "new MutationObserver(() => { if (!f.parentElement.hidden) ++window.fortschritte; })"
+                         ".observe(f, {attributes: true});")
                 t = time.time()
                 seite.klick("erzeugen")
                 seite_s = time.time() - t
+                if not seite.js("return window.fortschritte") or not seite.js(
+                        "return document.getElementById('fortschritt-text').hidden"):
+                    fehlerhaft += 1
+                    print("large work file: no progress shown while it was read, or still shown after")
                 geladen = seite.lade("bericht-laden")
                 with open(os.path.join(ordner, "ergebnis.txt"), "rb") as f:
                     soll = f.read()
