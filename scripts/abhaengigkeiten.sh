@@ -18,6 +18,9 @@ if [ "$umfang" = alle ]; then
   # the 32-bit and the 64-bit Windows DLL: cross compilers, and Wine for their
   # tests (wine32 runs the 32-bit programs, wine64 the 64-bit ones)
   pakete+=(g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine32:i386 wine64)
+  # the declarations for host languages: Free Pascal for the Pascal unit, Mono
+  # for the C# class
+  pakete+=(fp-compiler mono-mcs mono-runtime)
   # the benchmark: peak memory from /usr/bin/time
   pakete+=(time)
   # the page in a real browser: headless Chromium through Selenium

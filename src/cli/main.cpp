@@ -4,7 +4,7 @@
 #include "basis/Fehler.h"
 #include "basis/Zeichensatz.h"
 #include "lauf/Lauf.h"
-#include "plattform/Region.h" // the terminal's character set alone
+#include "plattform/Terminal.h" // the terminal alone
 
 #include <cstdio>
 #include <string>
@@ -74,9 +74,12 @@ std::string Meldung(const mirelund::TErgebnis& e, bool utf8)
 // Texts for the terminal: Windows-1252 as UTF-8 where it shows UTF-8.
 std::string FuerTerminal(std::string text, bool utf8) { return utf8 ? mirelund::Cp1252NachUtf8(text) : text; }
 
+using mirelund::plattform::Kanal;
+using mirelund::plattform::Schreibe;
+
 void Fehlerzeile(const std::string& text, bool utf8)
 {
-    std::fprintf(stderr, "mirelund: %s\n", FuerTerminal(text, utf8).c_str());
+    Schreibe(Kanal::Fehler, "mirelund: " + FuerTerminal(text, utf8) + "\n");
 }
 
 // --pruefen: the findings on stdout (the first 1000, then a line with the
@@ -90,7 +93,7 @@ int Pruefen(const char* arbeitsdatei, const char* schluesseltabelle, bool utf8)
         return e.Code;
     }
     for (const auto& b : e.Befunde)
-        std::printf("%s\n", FuerTerminal(mirelund::Befundzeile(b), utf8).c_str());
+        Schreibe(Kanal::Ausgabe, FuerTerminal(mirelund::Befundzeile(b), utf8) + "\n");
     std::fflush(stdout);
     return e.Code;
 }
@@ -105,12 +108,13 @@ int main(int argc, char** argv)
     for (; erstes < argc; ++erstes) {
         std::string_view a = argv[erstes];
         if (a == "--help" || a == "-h") {
-            std::fputs(aufruf, stdout);
-            std::fputs(FuerTerminal(Hilfe(), utf8).c_str(), stdout);
+            Schreibe(Kanal::Ausgabe, aufruf);
+            Schreibe(Kanal::Ausgabe, FuerTerminal(Hilfe(), utf8));
             return 0;
         }
         if (a == "--version") {
-            std::printf("mirelund %s (%s, %s)\n", MIRELUND_VERSION, MIRELUND_RELEASE_DATE, MIRELUND_ISSUER);
+            Schreibe(Kanal::Ausgabe, std::string("mirelund ") + MIRELUND_VERSION + " (" + MIRELUND_RELEASE_DATE + ", " +
+                                         MIRELUND_ISSUER + ")\n");
             return 0;
         }
         if (a == "--still")
@@ -125,7 +129,7 @@ int main(int argc, char** argv)
             ++erstes;
             break;
         } else if (a.size() > 1 && a[0] == '-') {
-            std::fprintf(stderr, "mirelund: unbekannte Option %s\n%s", argv[erstes], aufruf);
+            Schreibe(Kanal::Fehler, "mirelund: unbekannte Option " + std::string(argv[erstes]) + "\n" + aufruf);
             return exitAufruf;
         } else
             break;
@@ -134,13 +138,13 @@ int main(int argc, char** argv)
     char** a = argv + erstes;
     if (pruefen) {
         if (anzahl != 2 || still || ueberschreiben || json) {
-            std::fputs(aufruf, stderr);
+            Schreibe(Kanal::Fehler, aufruf);
             return exitAufruf;
         }
         return Pruefen(a[0], a[1], utf8);
     }
     if (anzahl < 3 || anzahl > 4) {
-        std::fputs(aufruf, stderr);
+        Schreibe(Kanal::Fehler, aufruf);
         return exitAufruf;
     }
 
@@ -151,21 +155,18 @@ int main(int argc, char** argv)
         std::string umgewandelt;
         std::size_t stelle = 0;
         if (!mirelund::Utf8NachCp1252Genau(titel, umgewandelt, stelle)) {
-            std::fprintf(stderr,
-                         "mirelund: Der Titel enth\xC3\xA4lt ab Byte %zu ein Zeichen, das es in Windows-1252 nicht "
-                         "gibt; der Bericht wurde nicht geschrieben\n",
-                         stelle + 1);
+            Schreibe(Kanal::Fehler, "mirelund: Der Titel enth\xC3\xA4lt ab Byte " + std::to_string(stelle + 1) +
+                                        " ein Zeichen, das es in Windows-1252 nicht gibt; der Bericht wurde nicht "
+                                        "geschrieben\n");
             return exitTitel;
         }
         titel.swap(umgewandelt);
     }
 
     if (!ueberschreiben && mirelund::IstFremdeDatei(a[2])) {
-        std::fprintf(stderr,
-                     "mirelund: Ergebnisdatei %s ist kein Bericht (ihre erste Zeile ist nicht 70-mal '=') und "
-                     "kein JSON-Dokument von mirelund; sie bleibt, wie sie ist. Mit --ueberschreiben wird sie "
-                     "ersetzt\n",
-                     a[2]);
+        Schreibe(Kanal::Fehler, "mirelund: Ergebnisdatei " + std::string(a[2]) +
+                                    " ist kein Bericht (ihre erste Zeile ist nicht 70-mal '=') und kein JSON-Dokument "
+                                    "von mirelund; sie bleibt, wie sie ist. Mit --ueberschreiben wird sie ersetzt\n");
         return exitKeinBericht;
     }
 
@@ -178,8 +179,7 @@ int main(int argc, char** argv)
         const std::string laenge = e.Wertlaenge > 0 ? std::to_string(e.Wertlaenge) + " Zeichen" : "";
         const std::string zusatz = e.Zeile > 0 ? e.Schluessel + (laenge.empty() ? "" : ", " + laenge) : laenge;
         const std::string ort = e.Zeile > 0 ? e.Datei + ":" + std::to_string(e.Zeile) + ": " : "";
-        std::fprintf(stderr, "mirelund: %s%s%s\n", ort.c_str(), Meldung(e, utf8).c_str(),
-                     zusatz.empty() ? "" : (" (" + zusatz + ")").c_str());
+        Schreibe(Kanal::Fehler, "mirelund: " + ort + Meldung(e, utf8) + (zusatz.empty() ? "" : " (" + zusatz + ")") + "\n");
         return e.Code;
     }
     if (befunde.Fehler + befunde.Warnungen > 0) {
@@ -194,7 +194,7 @@ int main(int argc, char** argv)
         if (befunde.Warnungen > 0)
             text += std::to_string(befunde.Warnungen) + (befunde.Warnungen == 1 ? " Warnung" : " Warnungen");
         text += " gefunden; Einzelheiten: mirelund --pruefen ";
-        std::fprintf(stderr, "mirelund: %s%s %s\n", FuerTerminal(text, utf8).c_str(), a[0], a[1]);
+        Schreibe(Kanal::Fehler, "mirelund: " + FuerTerminal(text, utf8) + a[0] + " " + a[1] + "\n");
     }
     return e.Code;
 }
