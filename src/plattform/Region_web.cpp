@@ -143,6 +143,4 @@ std::string DatumZeitText(const Zeitpunkt& zeit)
     return MitUhrzeit(std::move(text), zeit, region.Uhr);
 }
 
-bool TerminalIstUtf8() { return false; }
-
 } // namespace mirelund::plattform
