@@ -17,10 +17,21 @@ namespace mirelund::plattform {
 namespace {
 
 // clang-format off
-// The file's size, or -1 where no file has the name.
+// The file's size, or -1 where no file has the name or it is gone.  The
+// browser gives a file gone since it was chosen the size 0 (where it had
+// not looked at the file before): a file of size 0 is read once to tell.
 EM_JS(double, web_groesse, (const char* name), {
     const datei = globalThis.mirelundDateien && globalThis.mirelundDateien.get(UTF8ToString(name));
-    return datei ? datei.size : -1;
+    if (!datei)
+        return -1;
+    if (datei.size === 0) {
+        try {
+            new FileReaderSync().readAsArrayBuffer(datei);
+        } catch (e) {
+            return -1;
+        }
+    }
+    return datei.size;
 });
 
 // The file's last-write time in milliseconds since 1970, or NaN where no

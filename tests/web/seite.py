@@ -215,7 +215,33 @@ def pruefe_fehlschlaege(seite, cli_pfad, ordner):
     if not meldung.startswith(soll):
         fehler.append("title: %r, expected %r" % (meldung, soll))
 
+    # both files dropped onto their choosers, as from a file manager
+    for feld, name, zeit in (("arbeitsdatei", "arbeit.txt", ZEIT_ARBEIT),
+                             ("schluesseltabelle", "schluessel.txt", ZEIT_SCHLUESSEL)):
+        with open(os.path.join(ordner, name), "rb") as f:
+            inhalt = base64.b64encode(f.read()).decode()
+        seite.js("const bytes = Uint8Array.from(atob(arguments[1]), c => c.charCodeAt(0));"
+                 "const liste = new DataTransfer();"
+                 "liste.items.add(new File([bytes], arguments[2], {lastModified: arguments[3]}));"
+                 "document.getElementById('wahl-' + arguments[0]).dispatchEvent("
+                 "new DragEvent('drop', {dataTransfer: liste, bubbles: true, cancelable: true}));",
+                 feld, inhalt, name, zeit * 1000)
     seite.js("document.getElementById('titel').value = 'Nord'")
+    seite.klick("erzeugen")
+    lauf = cli(cli_pfad, ordner, "--still", "arbeit.txt", "schluessel.txt", "ergebnis.txt", "Nord")
+    with open(os.path.join(ordner, "ergebnis.txt"), "rb") as f:
+        soll = windows1252(f.read()).split("\r\n")
+    ist = seite.js("return document.getElementById('bericht').textContent").split("\r\n")
+    if lauf.returncode != 0 or ist[:11] + ist[12:] != soll[:11] + soll[12:]:
+        fehler.append("the files dropped: report %r, command line %r" % (ist[:6], soll[:6]))
+
+    # every control has a label (or its own text)
+    ohne = seite.js("return Array.from(document.querySelectorAll('input, button, select, textarea, progress'))"
+                    ".filter(e => !(e.labels && e.labels.length) && !e.textContent.trim()).map(e => e.id)")
+    if ohne:
+        fehler.append("controls without a label: %s" % ohne)
+
+    seite.dateien(os.path.join(ordner, "arbeit.txt"), os.path.join(ordner, "schluessel.txt"))
     os.rename(os.path.join(ordner, "arbeit.txt"), os.path.join(ordner, "weg.txt"))
     seite.klick("pruefen")
     ist = seite.js("return Array.from(document.querySelectorAll('#befunde li'), li => li.textContent)")
