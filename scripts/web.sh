@@ -5,7 +5,7 @@
 # nothing else.  Open build-web/index.html in a browser, or serve the folder.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-command -v emcc >/dev/null || scripts/abhaengigkeiten.sh web
+scripts/abhaengigkeiten.sh web # Emscripten, CMake, Ninja, nlohmann-json
 # Emscripten's tools find their Node modules (acorn) here when the node in
 # PATH is not Debian's
 export NODE_PATH=${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs
