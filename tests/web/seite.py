@@ -258,6 +258,42 @@ def pruefe_fehlschlaege(seite, cli_pfad, ordner):
     return fehler
 
 
+def pruefe_vom_server(seite, cli_pfad, seitenordner, ordner):
+    import functools
+    import http.server
+    import threading
+    fehler = []
+    os.makedirs(ordner)
+    for name in ("arbeit.txt", "schluessel.txt"):
+        shutil.copy(os.path.join(QUELLE, "examples", name), ordner)
+    setze_zeiten(ordner)
+    class Still(http.server.SimpleHTTPRequestHandler):
+        def log_message(self, *args):
+            pass
+
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(Still, directory=seitenordner))
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    try:
+        seite.d.get_log("performance")  # the requests so far are those of the page from its folder
+        adresse = "http://127.0.0.1:%d/" % server.server_address[1]
+        seite.d.get(adresse + "index.html")
+        seite.dateien(os.path.join(ordner, "arbeit.txt"), os.path.join(ordner, "schluessel.txt"))
+        seite.js("document.getElementById('titel').value = 'Server'")
+        seite.klick("erzeugen")
+        cli(cli_pfad, ordner, "--still", "arbeit.txt", "schluessel.txt", "ergebnis.txt", "Server")
+        with open(os.path.join(ordner, "ergebnis.txt"), "rb") as f:
+            soll = ohne_zeile12(f.read())
+        if ohne_zeile12(seite.lade("bericht-laden")) != soll:
+            fehler.append("the report differs from the command line's")
+        fremd = [u for u in seite.fremde_anfragen(seitenordner) if u not in (adresse, adresse + "index.html",
+                                                                           adresse + "mirelund.js")]
+        if fremd:
+            fehler.append("requests beyond the page's own files: %s" % fremd[:5])
+    finally:
+        server.shutdown()
+    return fehler
+
+
 def setze_zeiten(ordner):
     for name, zeit in (("arbeit.txt", ZEIT_ARBEIT), ("schluessel.txt", ZEIT_SCHLUESSEL)):
         os.utime(os.path.join(ordner, name), (zeit, zeit))
@@ -400,7 +436,13 @@ def main():
                       " peak memory of a browser process %d MiB" % (a.gross_mb, seite_s, cli_s, seite_s / cli_s,
                                                                      spitze_des_browsers()))
 
+            # the same page from a web server (here one on 127.0.0.1), as from an intranet
+            for fehler in pruefe_vom_server(seite, cli_pfad, os.path.dirname(seite_pfad), os.path.join(tmp, "server")):
+                fehlerhaft += 1
+                print("from a server: %s" % fehler)
+
             # the screenshot: a case with findings and its report
+            seite.d.get("file://" + seite_pfad)
             ordner = os.path.join(tmp, "bild")
             os.makedirs(ordner)
             for name in ("arbeit.txt", "schluessel.txt"):
