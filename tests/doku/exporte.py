@@ -7,7 +7,8 @@ parameters) must name exactly those functions, and the guide for Windows
 (docs/windows.md) their ordinals.  The .def keeps
 ordinals 1 to 4 as they have always been, gives every function an ordinal of
 its own, and decorates each __stdcall name with the size of its arguments
-(4 bytes each on 32-bit Windows: pointers, int and size_t).
+(4 bytes each on 32-bit Windows: pointers, int and size_t).  Where the
+README names ordinals ("`NAME` N", "ordinals N to M"), they are the .def's.
 
     exporte.py --quelle SOURCE_FOLDER
 """
@@ -107,6 +108,20 @@ def main():
     for m in muster:
         if not any(fnmatch.fnmatchcase(name, m) for name in header):
             fehler.append(f"mirelund.map makes {m} global, which the header does not declare")
+
+    readme = (quelle / "README.md").read_text(encoding="utf-8")
+    nummer = {name: ordinal for ordinal, name in ordinale.items()}
+    genannt = re.findall(r"`(\w+)` (\d+) to\s+`(\w+)` (\d+)", readme)
+    for erster, von, letzter, bis in genannt:
+        for name, ordinal in ((erster, von), (letzter, bis)):
+            if nummer.get(name) != int(ordinal):
+                fehler.append(f"README.md gives {name} ordinal {ordinal}, the .def {nummer.get(name)}")
+    for von, bis in re.findall(r"ordinals (\d+) to (\d+)", readme):
+        # a range is the fixed ordinals or runs to the last one
+        if (int(von), int(bis)) != (1, len(FESTE_ORDINALE)) and int(bis) != max(ordinale):
+            fehler.append(f"README.md names ordinals {von} to {bis}, the .def has 1 to {max(ordinale)}")
+    if not genannt:
+        fehler.append("README.md names no ordinals of the interface for hosts")
 
     for datei, lesen in (("pascal/mirelund.pas", aus_pascal), ("csharp/Mirelund.cs", aus_csharp)):
         deklariert = lesen((quelle / datei).read_text(encoding="utf-8"))
