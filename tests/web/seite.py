@@ -432,9 +432,12 @@ def main():
                 if lauf.returncode != 0 or ohne_zeile12(geladen) != ohne_zeile12(soll):
                     fehlerhaft += 1
                     print("large work file: the page's report differs from the command line's")
-                print("%d MB work file: page %.2f s, command line on one processor %.2f s (ratio %.1f);"
-                      " peak memory of a browser process %d MiB" % (a.gross_mb, seite_s, cli_s, seite_s / cli_s,
-                                                                     spitze_des_browsers()))
+                zeile = ("%d MB work file: page %.2f s, command line on one processor %.2f s (ratio %.1f);"
+                         " peak memory of a browser process %d MiB" % (a.gross_mb, seite_s, cli_s, seite_s / cli_s,
+                                                                        spitze_des_browsers()))
+                print(zeile)
+                with open(os.path.join(artefakte, "zeiten.txt"), "a") as f:
+                    f.write(time.strftime("%Y-%m-%d %H:%M:%S ") + zeile + "\n")
 
             # the same page from a web server (here one on 127.0.0.1), as from an intranet
             for fehler in pruefe_vom_server(seite, cli_pfad, os.path.dirname(seite_pfad), os.path.join(tmp, "server")):
