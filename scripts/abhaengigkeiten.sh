@@ -30,6 +30,10 @@ if [ "$umfang" = alle ]; then
   pakete+=(fp-compiler mono-mcs mono-runtime)
   # the benchmark: peak memory from /usr/bin/time
   pakete+=(time)
+  # the release packages and their tests (scripts/pakete.sh, tests/pakete/run.sh):
+  # the Visual C++ import library and a host linked against it (llvm-dlltool,
+  # lld-link), the dependencies of the .deb (dpkg-shlibdeps) and its check
+  pakete+=(llvm lld dpkg-dev lintian)
   # the page in a real browser: headless Chromium through Selenium
   pakete+=(chromium chromium-driver python3-selenium)
 fi
