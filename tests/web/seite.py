@@ -294,6 +294,43 @@ def pruefe_vom_server(seite, cli_pfad, seitenordner, ordner):
     return fehler
 
 
+def pruefe_tastatur(seite, ordner):
+    """The check and a finding's line by keyboard alone: Tab from the title
+    field to the button, Enter, Tab on into the findings, Enter."""
+    from selenium.webdriver.common.action_chains import ActionChains
+    from selenium.webdriver.common.keys import Keys
+    fehler = []
+    os.makedirs(ordner)
+    quelle = os.path.join(QUELLE, "tests", "faelle", "temperatur_keine_zahl")
+    shutil.copy(os.path.join(quelle, "arbeit.txt"), ordner)
+    shutil.copy(os.path.join(QUELLE, "examples", "schluessel.txt"), ordner)
+    seite.dateien(os.path.join(ordner, "arbeit.txt"), os.path.join(ordner, "schluessel.txt"))
+    seite.js("document.getElementById('befunde').textContent = ''; document.getElementById('titel').focus()")
+
+    def tab_bis(bedingung):
+        for _ in range(20):
+            ActionChains(seite.d).send_keys(Keys.TAB).perform()
+            if seite.js("const e = document.activeElement; return " + bedingung):
+                return True
+        return False
+
+    if not tab_bis("e.id === 'pruefen'"):
+        return ["the button pruefen is not reached by Tab"]
+    vorher = int(seite.js("return document.body.dataset.antworten || 0"))
+    ActionChains(seite.d).send_keys(Keys.ENTER).perform()
+    seite.warte(vorher)
+    if not seite.js("return document.querySelectorAll('#befunde li').length"):
+        return ["Enter on pruefen shows no findings"]
+    if not tab_bis("e.tagName === 'LI' && e.parentElement.id === 'befunde'"):
+        return ["no finding is reached by Tab"]
+    vorher = int(seite.js("return document.body.dataset.antworten || 0"))
+    ActionChains(seite.d).send_keys(Keys.ENTER).perform()
+    seite.warte(vorher)
+    if seite.js("return document.getElementById('zeile').hidden || !document.getElementById('zeile').textContent"):
+        fehler.append("Enter on a finding shows no line")
+    return fehler
+
+
 def setze_zeiten(ordner):
     for name, zeit in (("arbeit.txt", ZEIT_ARBEIT), ("schluessel.txt", ZEIT_SCHLUESSEL)):
         os.utime(os.path.join(ordner, name), (zeit, zeit))
@@ -443,6 +480,10 @@ def main():
             for fehler in pruefe_vom_server(seite, cli_pfad, os.path.dirname(seite_pfad), os.path.join(tmp, "server")):
                 fehlerhaft += 1
                 print("from a server: %s" % fehler)
+
+            for fehler in pruefe_tastatur(seite, os.path.join(tmp, "tastatur")):
+                fehlerhaft += 1
+                print("keyboard: %s" % fehler)
 
             # the screenshot: a case with findings and its report
             seite.d.get("file://" + seite_pfad)
