@@ -4,9 +4,12 @@ from a file:// URL, is given both files as a user gives them, and must show
 and download the same report as the Linux command line (every byte but the
 current-time line 12), the same JSON document, and the same findings as
 --pruefen; on the fixed cases of tests/faelle and on random cases of the
-generator of tests/referenz.  Then a large work file, timed against the
-command line on one processor (printed, not asserted), and a screenshot of
-the page with findings and report.  The page may request its own files
+generator of tests/referenz; in American English too.  Failures (a title
+that Windows-1252 cannot hold, a file gone after it was chosen), files
+dropped onto the choosers, labels, the keyboard, the page from a server on
+127.0.0.1.  Then a large work file, timed against the command line on one
+processor (printed and kept in zeiten.txt, not asserted), and a screenshot
+of the page with findings and report.  The page may request its own files
 only.
 
 Usage: tests/web/seite.py --seite build-web/index.html --cli build/mirelund
@@ -54,13 +57,13 @@ def ohne_zeit(json_bytes):
 
 
 class Seite:
-    def __init__(self, url, downloads):
+    def __init__(self, url, downloads, sprache="de-DE"):
         self.downloads = downloads
         o = webdriver.ChromeOptions()
-        for a in ("--headless=new", "--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage", "--lang=de-DE",
+        for a in ("--headless=new", "--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage", "--lang=" + sprache,
                   "--no-first-run", "--disable-background-networking", "--disable-component-update"):
             o.add_argument(a)
-        o.add_experimental_option("prefs", {"intl.accept_languages": "de-DE",
+        o.add_experimental_option("prefs", {"intl.accept_languages": sprache,
                                             "download.default_directory": downloads,
                                             "download.prompt_for_download": False})
         o.set_capability("goog:loggingPrefs", {"performance": "ALL"})
@@ -127,12 +130,12 @@ class Seite:
         return fremd
 
 
-def cli(cli_pfad, ordner, *args):
-    return subprocess.run([cli_pfad, *args], cwd=ordner, env=UMGEBUNG, stdout=subprocess.PIPE,
+def cli(cli_pfad, ordner, *args, umgebung=UMGEBUNG):
+    return subprocess.run([cli_pfad, *args], cwd=ordner, env=umgebung, stdout=subprocess.PIPE,
                           stderr=subprocess.PIPE)
 
 
-def vergleiche(seite, cli_pfad, ordner, titel, json_auch):
+def vergleiche(seite, cli_pfad, ordner, titel, json_auch, umgebung=UMGEBUNG):
     """The page against the command line on arbeit.txt and schluessel.txt in
     ordner; the differences found."""
     fehler = []
@@ -142,7 +145,7 @@ def vergleiche(seite, cli_pfad, ordner, titel, json_auch):
              "document.getElementById('ergebnisname').value = 'ergebnis.txt';", titel.decode("cp1252"))
 
     # the check
-    pruefung = cli(cli_pfad, ordner, "--pruefen", "arbeit.txt", "schluessel.txt")
+    pruefung = cli(cli_pfad, ordner, "--pruefen", "arbeit.txt", "schluessel.txt", umgebung=umgebung)
     seite.klick("pruefen")
     soll = pruefung.stdout.decode("utf-8").splitlines()
     if pruefung.returncode > 2:
@@ -162,7 +165,8 @@ def vergleiche(seite, cli_pfad, ordner, titel, json_auch):
 
     # the report
     ergebnis = os.path.join(ordner, "ergebnis.txt")
-    lauf = cli(cli_pfad, ordner, "--still", "arbeit.txt", "schluessel.txt", "ergebnis.txt", titel)
+    lauf = cli(cli_pfad, ordner, "--still", "arbeit.txt", "schluessel.txt", "ergebnis.txt", titel,
+               umgebung=umgebung)
     seite.klick("erzeugen")
     if lauf.returncode != 0:
         meldung = seite.js("return document.getElementById('fehler').textContent")
@@ -188,7 +192,8 @@ def vergleiche(seite, cli_pfad, ordner, titel, json_auch):
     if windows1252(geladen) != gezeigt:
         fehler.append("downloaded report is not the one shown")
     if json_auch:
-        cli(cli_pfad, ordner, "--still", "--json", "arbeit.txt", "schluessel.txt", "ergebnis.json", titel)
+        cli(cli_pfad, ordner, "--still", "--json", "arbeit.txt", "schluessel.txt", "ergebnis.json", titel,
+            umgebung=umgebung)
         with open(os.path.join(ordner, "ergebnis.json"), "rb") as f:
             soll_json = f.read()
         vorher = int(seite.js("return document.body.dataset.antworten || 0"))
@@ -475,6 +480,29 @@ def main():
                 print(zeile)
                 with open(os.path.join(artefakte, "zeiten.txt"), "a") as f:
                     f.write(time.strftime("%Y-%m-%d %H:%M:%S ") + zeile + "\n")
+
+            # American English in the browser and in the command line's locale:
+            # the same rules for dates, times and the order
+            englisch = Seite("file://" + seite_pfad, downloads, "en-US")
+            try:
+                for fall in ("beispiel", "sortierung", "messzeitraum"):
+                    ordner = os.path.join(tmp, "englisch")
+                    shutil.rmtree(ordner, ignore_errors=True)
+                    os.makedirs(ordner)
+                    for name in ("arbeit.txt", "schluessel.txt"):
+                        q = os.path.join(QUELLE, "tests", "faelle", fall, name)
+                        shutil.copy(q if os.path.exists(q) else os.path.join(QUELLE, "examples", name), ordner)
+                    setze_zeiten(ordner)
+                    fehler = vergleiche(englisch, cli_pfad, ordner, fall.encode(), False,
+                                        dict(UMGEBUNG, LC_ALL="en_US.UTF-8"))
+                    datum = englisch.js("return document.getElementById('bericht').textContent").split("\r\n")[5]
+                    if datum != "  06/21/2007 09:05:04 AM":
+                        fehler.append("line 6 %r" % datum)
+                    if fehler:
+                        fehlerhaft += 1
+                        print("en-US, case %s: %s" % (fall, "; ".join(fehler)))
+            finally:
+                englisch.d.quit()
 
             # the same page from a web server (here one on 127.0.0.1), as from an intranet
             for fehler in pruefe_vom_server(seite, cli_pfad, os.path.dirname(seite_pfad), os.path.join(tmp, "server")):
