@@ -336,6 +336,72 @@ def pruefe_tastatur(seite, ordner):
     return fehler
 
 
+# The one difference between the browser's collation (Chromium's ICU) and
+# the Linux build's (Debian's ICU) that these tests know: the quotation
+# marks ‚ ‘ ’ and „ “ ”, which the browser orders as variants of
+# ' and " (right after them), the Linux build after every text that begins
+# with ' or ".  docs/web.md says so.
+ANDERS_GEORDNET = set("\u201a\u2018\u2019\u201e\u201c\u201d")
+
+
+def pruefe_kollation(seite, cli_pfad, ordner):
+    """The work numbers of kollationsfall() from the page's JSON document and
+    from --json: the same texts, in the same order but for the texts with a
+    character of ANDERS_GEORDNET; the reports the same but for the lines of
+    the work numbers."""
+    fehler = []
+    seite.dateien(os.path.join(ordner, "arbeit.txt"), os.path.join(ordner, "schluessel.txt"))
+    seite.js("document.getElementById('titel').value = 'Kollation';"
+             "document.getElementById('ergebnisname').value = 'ergebnis.txt';")
+    seite.klick("erzeugen")
+    bericht = seite.lade("bericht-laden")
+    vorher = int(seite.js("return document.body.dataset.antworten || 0"))
+    dokument = seite.lade("json-laden")
+    seite.warte(vorher)
+    cli(cli_pfad, ordner, "--still", "arbeit.txt", "schluessel.txt", "ergebnis.txt", "Kollation")
+    cli(cli_pfad, ordner, "--still", "--json", "arbeit.txt", "schluessel.txt", "ergebnis.json", "Kollation")
+    import json
+    with open(os.path.join(ordner, "ergebnis.json"), "rb") as f:
+        linux = json.loads(f.read())["arbeitsnummern"]
+    browser = json.loads(dokument)["arbeitsnummern"]
+    if sorted(linux) != sorted(browser):
+        return ["other work numbers than --json's"]
+    ohne = [[t for t in liste if not set(t) & ANDERS_GEORDNET] for liste in (linux, browser)]
+    if ohne[0] != ohne[1]:
+        i = next(i for i, (x, y) in enumerate(zip(*ohne)) if x != y)
+        fehler.append("work number %d in order: %r, --json %r" % (i + 1, ohne[1][i], ohne[0][i]))
+    print("collation: %d texts, the order of the Linux build's but for the %d with one of %s (%s)" %
+          (len(linux), len(linux) - len(ohne[0]), "".join(sorted(ANDERS_GEORDNET)),
+           "ordered alike here" if linux == browser else "ordered otherwise here"))
+
+    def ohne_arbeitsnummern(daten):
+        zeilen = ohne_zeile12(daten)
+        a = zeilen.index(b"Arbeitsnummer(n):")
+        e = next(i for i in range(a + 1, len(zeilen)) if not zeilen[i].startswith(b"  "))
+        return zeilen[:a + 1] + zeilen[e:]
+    with open(os.path.join(ordner, "ergebnis.txt"), "rb") as f:
+        if ohne_arbeitsnummern(f.read()) != ohne_arbeitsnummern(bericht):
+            fehler.append("the reports differ outside the work numbers")
+    return fehler
+
+
+def kollationsfall():
+    """A work file whose sections have the texts as work numbers: every
+    printable byte of Windows-1252 alone and between two letters, and the
+    pairs of letters, digits, punctuation, accented letters and ligatures."""
+    with open(os.path.join(QUELLE, "tests", "faelle", "sortierung", "arbeit.txt"), "rb") as f:
+        vorlage = f.read().split(b"\r\n")[:13]  # the first section
+    zeichen = [bytes([b]) for b in range(0x20, 0x100) if b != 0x7F]
+    auswahl = [bytes([b]) for b in b"aAbeE0-_ .,'\"/()&"] + [bytes([b]) for b in range(0xC0, 0x100, 3)] + \
+        [bytes([b]) for b in b"\x8a\x8c\x9c\x9e\xdf\xe6\xa0\xad\x96\x97"]
+    texte = zeichen + [x + y for x in auswahl for y in auswahl] + [b"a" + x + b"b" for x in zeichen]
+    zeilen = []
+    for t in texte:
+        for z in vorlage:
+            zeilen.append(b'ARB_NR,"' + t.replace(b'"', b'""') + b'"' if z.startswith(b"ARB_NR") else z)
+    return b"\r\n".join(zeilen) + b"\r\n"
+
+
 def setze_zeiten(ordner):
     for name, zeit in (("arbeit.txt", ZEIT_ARBEIT), ("schluessel.txt", ZEIT_SCHLUESSEL)):
         os.utime(os.path.join(ordner, name), (zeit, zeit))
@@ -409,6 +475,21 @@ def main():
                     shutil.rmtree(ziel, ignore_errors=True)
                     shutil.copytree(ordner, ziel)
             print("%d fixed cases compared" % len(list(feste_faelle(os.path.join(QUELLE, "tests", "faelle")))))
+
+            # the order of the texts of one and two characters of Windows-1252
+            # and of each between two letters, as work numbers: the browser's
+            # collation against the Linux build's on the whole character set
+            ordner = os.path.join(tmp, "kollation")
+            os.makedirs(ordner)
+            with open(os.path.join(ordner, "arbeit.txt"), "wb") as f:
+                f.write(kollationsfall())
+            shutil.copy(os.path.join(QUELLE, "examples", "schluessel.txt"), ordner)
+            setze_zeiten(ordner)
+            fehler = pruefe_kollation(seite, cli_pfad, ordner)
+            if fehler:
+                fehlerhaft += 1
+                print("collation: %s" % "; ".join(fehler))
+                shutil.copytree(ordner, os.path.join(artefakte, "kollation"), dirs_exist_ok=True)
 
             # random cases of the generator
             for fall in range(a.anzahl):
