@@ -27,17 +27,6 @@ struct TSeite {
 
 TSeite seite;
 
-// The message of a failed run placed by Ortung::Gekuerzt, as the command
-// line writes it: the place ("FILE:LINE: ") where there is one, the German
-// message, and the key (and a long value's length) in brackets.
-std::string Meldung(const mirelund::TErgebnis& e)
-{
-    const std::string laenge = e.Wertlaenge > 0 ? std::to_string(e.Wertlaenge) + " Zeichen" : "";
-    const std::string zusatz = e.Zeile > 0 ? e.Schluessel + (laenge.empty() ? "" : ", " + laenge) : laenge;
-    const std::string ort = e.Zeile > 0 ? e.Datei + ":" + std::to_string(e.Zeile) + ": " : "";
-    return ort + e.MeldungUtf8() + (zusatz.empty() ? "" : " (" + mirelund::Cp1252NachUtf8(zusatz) + ")");
-}
-
 } // namespace
 
 extern "C" {
@@ -61,7 +50,7 @@ EMSCRIPTEN_KEEPALIVE int seite_erzeugen(const char* arbeitsdatei, const char* sc
                                        form == MIRELUND_FORM_JSON ? mirelund::Form::Json : mirelund::Form::Bericht,
                                        mirelund::Ortung::Gekuerzt);
     if (seite.Ergebnis.Code != MIRELUND_OK)
-        seite.Meldung = Meldung(seite.Ergebnis);
+        seite.Meldung = mirelund::MitOrt(seite.Ergebnis, seite.Ergebnis.MeldungUtf8());
     return seite.Ergebnis.Code;
 }
 
@@ -72,7 +61,7 @@ EMSCRIPTEN_KEEPALIVE int seite_pruefen(const char* arbeitsdatei, const char* sch
     seite = TSeite{};
     seite.Ergebnis = mirelund::Pruefe(arbeitsdatei, schluesseltabelle, mirelund::Unlesbar::Befund);
     if (seite.Ergebnis.Code > 2) {
-        seite.Meldung = Meldung(seite.Ergebnis);
+        seite.Meldung = mirelund::MitOrt(seite.Ergebnis, seite.Ergebnis.MeldungUtf8());
         return seite.Ergebnis.Code;
     }
     for (const auto& b : seite.Ergebnis.Befunde)
