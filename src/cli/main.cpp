@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -98,15 +99,30 @@ int Pruefen(const char* arbeitsdatei, const char* schluesseltabelle, bool utf8)
     return e.Code;
 }
 
+// A file name the file functions cannot take (Windows: a character the ANSI
+// code page lacks, which Windows would replace by a similar one): named, and
+// nothing is read or written.
+bool NameUnbrauchbar(const mirelund::plattform::TArgument& a)
+{
+    if (a.NameGenau)
+        return false;
+    Schreibe(Kanal::Fehler, "mirelund: Der Dateiname " + a.Name +
+                                " enth\xE4lt ein Zeichen, das es in der ANSI-Codepage von Windows nicht gibt (hier als "
+                                "'?'); eine Datei dieses Namens kann mirelund.exe nicht \xF6""ffnen\n");
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     const bool utf8 = mirelund::plattform::TerminalIstUtf8();
+    const std::vector<mirelund::plattform::TArgument> argumente = mirelund::plattform::Argumente(argc, argv);
+    const std::size_t zahl = argumente.size();
     bool still = false, ueberschreiben = false, pruefen = false, json = false;
-    int erstes = 1;
-    for (; erstes < argc; ++erstes) {
-        std::string_view a = argv[erstes];
+    std::size_t erstes = 0;
+    for (; erstes < zahl; ++erstes) {
+        std::string_view a = argumente[erstes].Name;
         if (a == "--help" || a == "-h") {
             Schreibe(Kanal::Ausgabe, aufruf);
             Schreibe(Kanal::Ausgabe, FuerTerminal(Hilfe(), utf8));
@@ -129,35 +145,43 @@ int main(int argc, char** argv)
             ++erstes;
             break;
         } else if (a.size() > 1 && a[0] == '-') {
-            Schreibe(Kanal::Fehler, "mirelund: unbekannte Option " + std::string(argv[erstes]) + "\n" + aufruf);
+            Schreibe(Kanal::Fehler, "mirelund: unbekannte Option " + argumente[erstes].Name + "\n" + aufruf);
             return exitAufruf;
         } else
             break;
     }
-    const int anzahl = argc - erstes;
-    char** a = argv + erstes;
+    const std::size_t anzahl = zahl - erstes;
+    const mirelund::plattform::TArgument* argument = argumente.data() + erstes;
+    std::vector<const char*> a;
+    for (std::size_t i = 0; i < anzahl; ++i)
+        a.push_back(argument[i].Name.c_str());
     if (pruefen) {
         if (anzahl != 2 || still || ueberschreiben || json) {
             Schreibe(Kanal::Fehler, aufruf);
             return exitAufruf;
         }
+        if (NameUnbrauchbar(argument[0]) || NameUnbrauchbar(argument[1]))
+            return exitAufruf;
         return Pruefen(a[0], a[1], utf8);
     }
     if (anzahl < 3 || anzahl > 4) {
         Schreibe(Kanal::Fehler, aufruf);
         return exitAufruf;
     }
+    for (std::size_t i = 0; i < 3; ++i)
+        if (NameUnbrauchbar(argument[i]))
+            return exitAufruf;
 
     // the title as the terminal gives it (bytes that are no UTF-8 are taken
     // as Windows-1252, as a script may pass them)
-    std::string titel = anzahl == 4 ? a[3] : "";
-    if (utf8 && mirelund::IstUtf8(titel)) {
+    std::string titel = anzahl == 4 ? argument[3].Titel : "";
+    if ((utf8 || (anzahl == 4 && argument[3].TitelUtf8)) && mirelund::IstUtf8(titel)) {
         std::string umgewandelt;
         std::size_t stelle = 0;
         if (!mirelund::Utf8NachCp1252Genau(titel, umgewandelt, stelle)) {
-            Schreibe(Kanal::Fehler, "mirelund: Der Titel enth\xC3\xA4lt ab Byte " + std::to_string(stelle + 1) +
-                                        " ein Zeichen, das es in Windows-1252 nicht gibt; der Bericht wurde nicht "
-                                        "geschrieben\n");
+            Fehlerzeile("Der Titel enth\xE4lt ab Byte " + std::to_string(stelle + 1) +
+                            " ein Zeichen, das es in Windows-1252 nicht gibt; der Bericht wurde nicht geschrieben",
+                        utf8);
             return exitTitel;
         }
         titel.swap(umgewandelt);

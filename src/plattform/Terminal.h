@@ -4,9 +4,28 @@
 // in the ANSI code page).  Terminal.cpp holds the rule both builds share.
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace mirelund::plattform {
+
+// An argument of the command line as the user typed it.
+struct TArgument {
+    // For the file functions and the options: Linux argv's bytes; Windows
+    // the argument in the ANSI code page, each character it lacks as '?'.
+    std::string Name;
+    // false: Windows, and the ANSI code page lacks a character of it (which
+    // the ANSI command line of Windows would replace by a similar one).
+    bool NameGenau = true;
+    // For the title: Linux argv's bytes; Windows the argument in UTF-8.
+    std::string Titel;
+    bool TitelUtf8 = false; // Titel is UTF-8 for certain (Windows)
+};
+
+// The arguments argv[1] on.  Windows: read from the program's wide command
+// line (the same count and order as argv), not from the ANSI one.
+std::vector<TArgument> Argumente(int argc, char** argv);
 
 // Whether the texts for the terminal are to be UTF-8: the character set of
 // the environment's locale (LC_CTYPE) is UTF-8.  False on Windows, where

@@ -23,6 +23,14 @@ bool TerminalIstUtf8()
     return utf8;
 }
 
+std::vector<TArgument> Argumente(int argc, char** argv)
+{
+    std::vector<TArgument> argumente;
+    for (int i = 1; i < argc; ++i)
+        argumente.push_back({argv[i], true, argv[i], false});
+    return argumente;
+}
+
 void Schreibe(Kanal kanal, std::string_view text)
 {
     std::fwrite(text.data(), 1, text.size(), kanal == Kanal::Ausgabe ? stdout : stderr);

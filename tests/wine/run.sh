@@ -9,7 +9,8 @@
 #      imported DLLs), the host's checks of the exports and every case of
 #      tests/faelle,
 #   2. the command line's texts, redirected (the ANSI code page) and in a
-#      console (UTF-16), against those of the Linux build,
+#      console (UTF-16), against those of the Linux build, and its arguments
+#      from the wide command line (titles, file names the ANSI code page lacks),
 #   3. the date and time texts under other regional settings,
 #   4. the same reports from the Linux build and the DLL on random inputs
 #      (the Linux command line of the build folder given as LINUX_BUILD,
@@ -158,7 +159,31 @@ else
     konsole wine "$exe" --help >windows.hilfe.konsole
     konsole wine "$exe" --pruefen arbeit.txt schluessel.txt >windows.pruefen.konsole
     konsole wine "$exe" arbeit.txt fehlt.txt x.txt >windows.fehler.konsole
+    # the arguments as typed (Wine passes them on as Windows does): a title
+    # Windows-1252 lacks is refused as on Linux, one with umlauts and the
+    # euro sign arrives in Windows-1252; a file name the ANSI code page lacks
+    # is refused, not replaced by a similar one ("Omega.txt")
+    for titel in "Linie 1234 → 1235" "Prüfung Äß €"; do
+      { LC_ALL=de_DE.UTF-8 "$cli" arbeit.txt schluessel.txt titel.txt "$titel" 2>&1 || echo "exit $?"; } |
+        iconv -f UTF-8 -t CP1252 | mit_crlf >>linux.titel
+      LC_ALL=C sed -n 2p titel.txt >>linux.titel 2>/dev/null || true
+      rm -f titel.txt
+      { wine "$exe" arbeit.txt schluessel.txt titel.txt "$titel" 2>&1 </dev/null || echo "exit $?" | mit_crlf; } >>windows.titel
+      LC_ALL=C sed -n 2p titel.txt >>windows.titel 2>/dev/null || true
+      rm -f titel.txt
+    done
+    vorher=$(ls)
+    wine "$exe" arbeit.txt schluessel.txt "Ωmega.txt" >/dev/null 2>windows.name </dev/null && echo "exit 0" >>windows.name ||
+      echo "exit $?" >>windows.name
+    wine "$exe" --pruefen "Ωarbeit.txt" schluessel.txt >/dev/null 2>>windows.name </dev/null && echo "exit 0" >>windows.name ||
+      echo "exit $?" >>windows.name
+    [ "$(ls | grep -v '^windows\.name$')" = "$(grep -v '^windows\.name$' <<<"$vorher")" ] || echo "new files: $(ls)" >>windows.name
   )
+  vergleiche "the exit statuses, messages and reports of two titles" "$terminal/linux.titel" "$terminal/windows.titel"
+  [ "$(LC_ALL=C grep -c "^exit 64$" "$terminal/windows.name")" = 2 ] &&
+    [ "$(LC_ALL=C grep -c "^mirelund: Der Dateiname ?" "$terminal/windows.name")" = 2 ] &&
+    ! grep -q "^new files" "$terminal/windows.name" ||
+    { echo "ERROR: file names the ANSI code page lacks:"; iconv -f CP1252 -t UTF-8 "$terminal/windows.name"; fehler=1; }
   vergleiche "--help into a file" "$terminal/linux.hilfe" "$terminal/windows.hilfe"
   vergleiche "--pruefen into a pipe" "$terminal/linux.pruefen" "$terminal/windows.pruefen"
   vergleiche "the exit status of --pruefen" "$terminal/linux.pruefen.code" "$terminal/windows.pruefen.code"
@@ -168,7 +193,7 @@ else
   vergleiche "a message in a console" "$terminal/linux.fehler.utf8" "$terminal/windows.fehler.konsole" UTF-8
   LC_ALL=C grep -q $'Schl\xfcsseltabelle' "$terminal/windows.fehler" ||
     { echo "ERROR: the message into a file has no Windows-1252 umlaut"; fehler=1; }
-  echo "7 comparisons of the command line's texts: $(( ($(date +%s%N) - terminal_start) / 1000000 )) ms"
+  echo "9 checks of the command line's texts and arguments: $(( ($(date +%s%N) - terminal_start) / 1000000 )) ms"
 fi
 
 echo "== Date and time under other regional settings"
