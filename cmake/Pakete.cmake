@@ -35,7 +35,8 @@ endif()
 
 # --- The texts at the top of the zip, with CR LF line ends: the C header, the
 # module definition, the declarations for Pascal and C# hosts, the JSON
-# schema, the guide for Windows and the reference of the file formats.
+# schema, the guide for Windows and the reference of the file formats; and
+# the sample.
 set(MIRELUND_ZIP_TEXTE
   include/mirelund.h
   src/export/mirelund.def
@@ -60,6 +61,9 @@ foreach(datei IN LISTS MIRELUND_ZIP_TEXTE)
   list(APPEND texte ${ziel})
 endforeach()
 install(FILES ${texte} DESTINATION . COMPONENT Texte EXCLUDE_FROM_ALL)
+# the bundled sample in beispiel/, to try mirelund.exe on: Windows-1252 with
+# CR LF already, packed as it is
+install(FILES examples/arbeit.txt examples/schluessel.txt DESTINATION beispiel COMPONENT Texte EXCLUDE_FROM_ALL)
 
 # --- Both packages
 set(MIRELUND_PAKET_X86 "" CACHE PATH "The build folder of the 32-bit DLL for the zip (preset windows-i686)")

@@ -4,7 +4,7 @@
 #       mirelund.exe and the import libraries for MinGW (libmirelund.dll.a)
 #       and Visual C++ (mirelund.lib); at the top the header, the module
 #       definition, the declarations for Pascal and C#, the JSON schema and
-#       the German documents, with CR LF line ends
+#       the German documents, with CR LF line ends; the sample in beispiel/
 #   mirelund_<version>_amd64.deb    the library, the command line, the
 #       header, the CMake package, mirelund.pc, the manual page, the documents
 # It builds the presets windows-i686 (build-win), windows-x86_64 (build-win64)
