@@ -99,17 +99,31 @@ int Pruefen(const char* arbeitsdatei, const char* schluesseltabelle, bool utf8)
     return e.Code;
 }
 
-// A file name the file functions cannot take (Windows: a character the ANSI
-// code page lacks, which Windows would replace by a similar one): named, and
-// nothing is read or written.
-bool NameUnbrauchbar(const mirelund::plattform::TArgument& a)
+// A title with a character that Windows-1252 lacks, from byte stelle (from
+// 0) of its UTF-8 on.
+int Titelfehler(std::size_t stelle, bool utf8)
 {
-    if (a.NameGenau)
-        return false;
-    Schreibe(Kanal::Fehler, "mirelund: Der Dateiname " + a.Name +
-                                " enth\xE4lt ein Zeichen, das es in der ANSI-Codepage von Windows nicht gibt (hier als "
-                                "'?'); eine Datei dieses Namens kann mirelund.exe nicht \xF6""ffnen\n");
-    return true;
+    Fehlerzeile("Der Titel enth\xE4lt ab Byte " + std::to_string(stelle + 1) +
+                    " ein Zeichen, das es in Windows-1252 nicht gibt; der Bericht wurde nicht geschrieben",
+                utf8);
+    return exitTitel;
+}
+
+// The first of the file names (work file, key table, result file) that has
+// a character Windows-1252 lacks: the library takes Windows-1252 names and
+// cannot open such a file.  exitAufruf after the message, 0 without one.
+int Namensfehler(const mirelund::plattform::Argument* namen, std::size_t anzahl, bool utf8)
+{
+    const char* const rollen[] = {"Arbeitsdatei", "Schl\xFCsseltabelle", "Ergebnisdatei"};
+    for (std::size_t i = 0; i < anzahl; ++i)
+        if (namen[i].Fehlt != std::string::npos) {
+            Fehlerzeile(std::string(rollen[i]) + " " + namen[i].Text +
+                            ": der Name enth\xE4lt ein Zeichen, das es in Windows-1252 nicht gibt (hier ?); mirelund "
+                            "kann eine Datei dieses Namens weder lesen noch schreiben und hat nichts geschrieben",
+                        utf8);
+            return exitAufruf;
+        }
+    return 0;
 }
 
 } // namespace
@@ -117,12 +131,17 @@ bool NameUnbrauchbar(const mirelund::plattform::TArgument& a)
 int main(int argc, char** argv)
 {
     const bool utf8 = mirelund::plattform::TerminalIstUtf8();
-    const std::vector<mirelund::plattform::TArgument> argumente = mirelund::plattform::Argumente(argc, argv);
-    const std::size_t zahl = argumente.size();
+    // the arguments as the library takes them (on Windows from UTF-16)
+    const auto argumente = mirelund::plattform::Argumente(argc, argv);
+    std::vector<char*> texte;
+    for (const auto& argument : argumente)
+        texte.push_back(const_cast<char*>(argument.Text.c_str()));
+    argc = static_cast<int>(texte.size());
+    argv = texte.data();
     bool still = false, ueberschreiben = false, pruefen = false, json = false;
-    std::size_t erstes = 0;
-    for (; erstes < zahl; ++erstes) {
-        std::string_view a = argumente[erstes].Name;
+    int erstes = 1;
+    for (; erstes < argc; ++erstes) {
+        std::string_view a = argv[erstes];
         if (a == "--help" || a == "-h") {
             Schreibe(Kanal::Ausgabe, aufruf);
             Schreibe(Kanal::Ausgabe, FuerTerminal(Hilfe(), utf8));
@@ -145,45 +164,40 @@ int main(int argc, char** argv)
             ++erstes;
             break;
         } else if (a.size() > 1 && a[0] == '-') {
-            Schreibe(Kanal::Fehler, "mirelund: unbekannte Option " + argumente[erstes].Name + "\n" + aufruf);
+            Schreibe(Kanal::Fehler, "mirelund: unbekannte Option " + std::string(argv[erstes]) + "\n" + aufruf);
             return exitAufruf;
         } else
             break;
     }
-    const std::size_t anzahl = zahl - erstes;
-    const mirelund::plattform::TArgument* argument = argumente.data() + erstes;
-    std::vector<const char*> a;
-    for (std::size_t i = 0; i < anzahl; ++i)
-        a.push_back(argument[i].Name.c_str());
+    const int anzahl = argc - erstes;
+    char** a = argv + erstes;
+    const mirelund::plattform::Argument* gegeben = argumente.data() + erstes;
     if (pruefen) {
         if (anzahl != 2 || still || ueberschreiben || json) {
             Schreibe(Kanal::Fehler, aufruf);
             return exitAufruf;
         }
-        if (NameUnbrauchbar(argument[0]) || NameUnbrauchbar(argument[1]))
-            return exitAufruf;
+        if (const int code = Namensfehler(gegeben, 2, utf8))
+            return code;
         return Pruefen(a[0], a[1], utf8);
     }
     if (anzahl < 3 || anzahl > 4) {
         Schreibe(Kanal::Fehler, aufruf);
         return exitAufruf;
     }
-    for (std::size_t i = 0; i < 3; ++i)
-        if (NameUnbrauchbar(argument[i]))
-            return exitAufruf;
 
+    if (const int code = Namensfehler(gegeben, 3, utf8))
+        return code;
+    if (anzahl == 4 && gegeben[3].Fehlt != std::string::npos)
+        return Titelfehler(gegeben[3].Fehlt, utf8);
     // the title as the terminal gives it (bytes that are no UTF-8 are taken
     // as Windows-1252, as a script may pass them)
-    std::string titel = anzahl == 4 ? argument[3].Titel : "";
-    if ((utf8 || (anzahl == 4 && argument[3].TitelUtf8)) && mirelund::IstUtf8(titel)) {
+    std::string titel = anzahl == 4 ? a[3] : "";
+    if (utf8 && mirelund::IstUtf8(titel)) {
         std::string umgewandelt;
         std::size_t stelle = 0;
-        if (!mirelund::Utf8NachCp1252Genau(titel, umgewandelt, stelle)) {
-            Fehlerzeile("Der Titel enth\xE4lt ab Byte " + std::to_string(stelle + 1) +
-                            " ein Zeichen, das es in Windows-1252 nicht gibt; der Bericht wurde nicht geschrieben",
-                        utf8);
-            return exitTitel;
-        }
+        if (!mirelund::Utf8NachCp1252Genau(titel, umgewandelt, stelle))
+            return Titelfehler(stelle, utf8);
         titel.swap(umgewandelt);
     }
 

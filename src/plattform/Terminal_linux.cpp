@@ -23,11 +23,11 @@ bool TerminalIstUtf8()
     return utf8;
 }
 
-std::vector<TArgument> Argumente(int argc, char** argv)
+std::vector<Argument> Argumente(int argc, char** argv)
 {
-    std::vector<TArgument> argumente;
-    for (int i = 1; i < argc; ++i)
-        argumente.push_back({argv[i], true, argv[i], false});
+    std::vector<Argument> argumente(static_cast<std::size_t>(argc));
+    for (std::size_t i = 0; i < argumente.size(); ++i)
+        argumente[i].Text = argv[i];
     return argumente;
 }
 

@@ -8,27 +8,24 @@
 
 #include <windows.h>
 
+#include <shellapi.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <string>
-
-// msvcrt's parse of the wide command line, by the rules of the ANSI one
-// (what a program started by wmain gets)
-extern "C" int __cdecl __wgetmainargs(int* argc, wchar_t*** argv, wchar_t*** umgebung, int platzhalter,
-                                      int* startinfo);
 
 namespace mirelund::plattform {
 
 namespace {
 
-// Writes UTF-16 text to a console, in pieces that every console takes; the
+// Writes UTF-16 text to a console, in batches that every console takes; the
 // number of units it took (all of them, unless it refuses).
 std::size_t InKonsole(HANDLE konsole, const std::u16string& text)
 {
-    constexpr std::size_t stueck = 8192;
+    constexpr std::size_t schub = 8192;
     std::size_t i = 0;
     while (i < text.size()) {
-        const auto n = static_cast<DWORD>(std::min(stueck, text.size() - i));
+        const auto n = static_cast<DWORD>(std::min(schub, text.size() - i));
         DWORD geschrieben = 0;
         if (!WriteConsoleW(konsole, reinterpret_cast<const wchar_t*>(text.data() + i), n, &geschrieben, nullptr) ||
             geschrieben == 0)
@@ -39,70 +36,40 @@ std::size_t InKonsole(HANDLE konsole, const std::u16string& text)
 }
 
 // UTF-16 in the code page; what it lacks becomes '?' (no "best fit" that
-// would show another letter), and genau, where given, says whether it
-// lacked nothing.
-std::string InCodepage(std::wstring_view text, UINT codepage, bool* genau = nullptr)
+// would show another letter).
+std::string InCodepage(const std::u16string& text, UINT codepage)
 {
-    if (genau)
-        *genau = true;
     if (text.empty())
         return {};
-    // UTF-8 takes neither the flag nor a default character; it lacks only
-    // what is no UTF-16 (a lone surrogate)
-    const bool utf8 = codepage == CP_UTF8;
-    const DWORD flags = utf8 ? WC_ERR_INVALID_CHARS : WC_NO_BEST_FIT_CHARS;
+    const bool utf8 = codepage == CP_UTF8; // takes neither the flag nor a default character
+    const DWORD flags = utf8 ? 0 : WC_NO_BEST_FIT_CHARS;
+    const auto* w = reinterpret_cast<const wchar_t*>(text.data());
     const int laenge = static_cast<int>(text.size());
-    BOOL ersetzt = FALSE;
-    BOOL* ersetzt_zeiger = utf8 ? nullptr : &ersetzt;
-    int n = WideCharToMultiByte(codepage, flags, text.data(), laenge, nullptr, 0, utf8 ? nullptr : "?", ersetzt_zeiger);
-    if (n <= 0 && utf8) { // a lone surrogate: as U+FFFD, not exact
-        if (genau)
-            *genau = false;
-        n = WideCharToMultiByte(codepage, 0, text.data(), laenge, nullptr, 0, nullptr, nullptr);
-    }
+    const int n = WideCharToMultiByte(codepage, flags, w, laenge, nullptr, 0, utf8 ? nullptr : "?", nullptr);
     if (n <= 0)
         return {};
     std::string aus(static_cast<std::size_t>(n), '\0');
-    WideCharToMultiByte(codepage, utf8 ? 0 : flags, text.data(), laenge, aus.data(), n, utf8 ? nullptr : "?",
-                        ersetzt_zeiger);
-    if (genau && ersetzt)
-        *genau = false;
+    WideCharToMultiByte(codepage, flags, w, laenge, aus.data(), n, utf8 ? nullptr : "?", nullptr);
     return aus;
-}
-
-std::string InCodepage(const std::u16string& text, UINT codepage)
-{
-    return InCodepage(std::wstring_view(reinterpret_cast<const wchar_t*>(text.data()), text.size()), codepage);
 }
 
 } // namespace
 
 bool TerminalIstUtf8() { return false; }
 
-std::vector<TArgument> Argumente(int argc, char** argv)
+std::vector<Argument> Argumente(int argc, char** argv)
 {
-    int wargc = 0;
-    wchar_t** wargv = nullptr;
-    wchar_t** umgebung = nullptr;
-    int startinfo = 0;
-    const bool breit = __wgetmainargs(&wargc, &wargv, &umgebung, 0, &startinfo) >= 0 && wargv && wargc == argc;
-    const UINT ansi = GetACP();
-    std::vector<TArgument> argumente;
-    for (int i = 1; i < argc; ++i) {
-        TArgument a;
-        // (should the wide parse ever differ, the ANSI arguments as they are)
-        const std::wstring w = breit ? std::wstring(wargv[i]) : std::wstring();
-        if (breit) {
-            a.Name = InCodepage(w, ansi, &a.NameGenau);
-            bool utf8 = true;
-            a.Titel = InCodepage(w, CP_UTF8, &utf8);
-            a.TitelUtf8 = true;
-        } else {
-            a.Name = argv[i];
-            a.Titel = argv[i];
-        }
-        argumente.push_back(std::move(a));
+    int anzahl = 0;
+    wchar_t** w = CommandLineToArgvW(GetCommandLineW(), &anzahl);
+    std::vector<Argument> argumente;
+    if (w == nullptr) { // (only without memory) the arguments in the ANSI code page
+        for (int i = 0; i < argc; ++i)
+            argumente.emplace_back().Text = argv[i];
+        return argumente;
     }
+    for (int i = 0; i < anzahl; ++i)
+        argumente.push_back(Cp1252Argument(reinterpret_cast<const char16_t*>(w[i])));
+    LocalFree(w);
     return argumente;
 }
 
