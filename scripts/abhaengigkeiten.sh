@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing need, if missing.
-# Usage: scripts/abhaengigkeiten.sh [basis|pakete|alle]
+# Usage: scripts/abhaengigkeiten.sh [basis|web|pakete|alle]
 #   basis   compiler, CMake, Ninja, ICU, GoogleTest, locales (default)
+#   web     also Emscripten, for the page in the browser (scripts/web.sh)
 #   pakete  also what scripts/pakete.sh needs to make the release packages
+#           (the page among them)
 #   alle    also what the further test suites use
 # Missing packages are installed with apt-get, as root or through sudo. The
 # machine is changed besides: the i386 architecture is added to dpkg where
@@ -13,10 +15,10 @@ set -euo pipefail
 umfang=${1:-basis}
 pakete=(cmake ninja-build g++ pkg-config libgtest-dev libicu-dev nlohmann-json3-dev locales)
 case $umfang in
-  basis | pakete | alle) ;;
-  *) echo "usage: scripts/abhaengigkeiten.sh [basis|pakete|alle]" >&2; exit 2 ;;
+  basis | web | pakete | alle) ;;
+  *) echo "usage: scripts/abhaengigkeiten.sh [basis|web|pakete|alle]" >&2; exit 2 ;;
 esac
-if [ "$umfang" != basis ]; then
+if [ "$umfang" = pakete ] || [ "$umfang" = alle ]; then
   # the release packages (scripts/pakete.sh): the two Windows builds, the
   # Visual C++ import library (llvm-dlltool), the dependencies of the .deb
   # (dpkg-shlibdeps)
@@ -43,6 +45,12 @@ if [ "$umfang" = alle ]; then
   # the tests of the release packages (tests/pakete/run.sh): a host linked
   # against the Visual C++ import library (lld-link), the check of the .deb
   pakete+=(lld lintian)
+  # the page in a real browser: headless Chromium through Selenium
+  pakete+=(chromium chromium-driver python3-selenium)
+fi
+if [ "$umfang" != basis ]; then
+  # the page: the library for WebAssembly
+  pakete+=(emscripten)
 fi
 
 installiert() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "ok installed"; }

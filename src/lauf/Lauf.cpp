@@ -325,6 +325,14 @@ bool IstErgebnisanfang(std::string_view anfang) noexcept
     return anfang.size() == trennlinie.size() || anfang[trennlinie.size()] == '\r' || anfang[trennlinie.size()] == '\n';
 }
 
+std::string MitOrt(const TErgebnis& e, const std::string& meldung)
+{
+    const std::string laenge = e.Wertlaenge > 0 ? std::to_string(e.Wertlaenge) + " Zeichen" : "";
+    const std::string zusatz = e.Zeile > 0 ? e.Schluessel + (laenge.empty() ? "" : ", " + laenge) : laenge;
+    const std::string ort = e.Zeile > 0 ? e.Datei + ":" + std::to_string(e.Zeile) + ": " : "";
+    return ort + meldung + (zusatz.empty() ? "" : " (" + zusatz + ")");
+}
+
 bool IstFremdeDatei(const std::string& name) noexcept
 {
     try {
