@@ -2,6 +2,9 @@
 // stderr, usage errors, --help and --version.
 #include "Aussen.h"
 
+#include <algorithm>
+#include <sstream>
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -240,6 +243,16 @@ TEST(Kommandozeile, HilfeAufStdout)
         // the exit statuses are explained, the return codes of the library among them
         for (const char* code : {" 0 ", "11", "12", "19", "21", "22", "23", "24", "25", "64", "65", "66", "74"})
             EXPECT_NE(lauf.Aus.find(code), std::string::npos) << code;
+        // an 80-column console shows the explanation without breaking its lines
+        // (the usage lines are longer); UTF-8 continuation bytes take no column
+        std::istringstream zeilen(lauf.Aus);
+        for (std::string zeile; std::getline(zeilen, zeile);) {
+            if (zeile.rfind("Aufruf: ", 0) == 0 || zeile.rfind("       mirelund ", 0) == 0)
+                continue;
+            const auto spalten = std::count_if(zeile.begin(), zeile.end(),
+                                               [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
+            EXPECT_LE(spalten, 80) << zeile;
+        }
     }
 }
 
