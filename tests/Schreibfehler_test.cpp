@@ -157,9 +157,10 @@ TEST_P(Schreibfehlerfall, ImBefundMitZeile)
 INSTANTIATE_TEST_SUITE_P(, Schreibfehlerfall, ::testing::ValuesIn(faelle),
                          [](const auto& fall) { return std::string(fall.param.name); });
 
-// Tokens that are keys, values and readings are no near misses: the sample
-// with every key in lower case, with values that spell near misses, and with
-// set-up lines of readings gives no finding.
+// Tokens that are keys, values, readings and the words of a note are no near
+// misses: the sample with every key in lower case, with values that spell
+// near misses, with set-up lines of readings and a note in a section gives
+// no finding.
 TEST(Schreibfehler, KeineOhneSchreibfehler)
 {
     TempOrdner ordner;
@@ -170,6 +171,8 @@ TEST(Schreibfehler, KeineOhneSchreibfehler)
     arbeit += "VERSION,14\r\nARB_NR,BEOBB\r\nDATUM,15032007,BEDECK,LATEN\r\nINSTR,0011,LATTEN,0501,LA_STAND,1\r\n"
               "BEOB,0101,GENAU,1,ABLFOLGE,1\r\nP_ANF,38250014,P_END,38250031\r\nSTPKT,1,ZW,30,R1,0.51750,V1,2.06328,R2,"
               "0.70239,V2,0.47931\r\n";
+    // and the sample once more: its note in the first line ("* ... Linie 1234") falls into a section
+    arbeit += beispielArbeit;
     SchreibeDatei(ordner / "arbeit.txt", arbeit);
     SchreibeDatei(ordner / "schluessel.txt", beispielSchluessel);
     const Lauf lauf = Kommando(ordner.Pfad(), {"--pruefen", "arbeit.txt", "schluessel.txt"});

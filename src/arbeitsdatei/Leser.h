@@ -48,6 +48,7 @@ public:
         anfang_ = p;
         gezaehlt_ = p;
         wert_ = nullptr; // (a piece ends with a line end: no value of a key before it goes on in it)
+        kommentarBis_ = nullptr;
         const bool weiter = scan_(*this, p, grenze);
         if (buch_ && weiter)
             Zeile(grenze); // every line end of the piece
@@ -73,6 +74,9 @@ private:
     void Doppelt(int schluessel, std::string_view alt, std::string_view neu, const char* stelle);
     // A key that ends its line (a value is never taken from the next one).
     void OhneWert(int schluessel, const char* stelle);
+    // Whether the line of stelle begins with '*': its words are a note, and
+    // none of them is taken for a misspelt key (its keys still count).
+    bool Kommentarzeile(const char* stelle) noexcept;
     TAuffaellig& Auffaellig();
 
     TStrecken& strecken_;
@@ -82,11 +86,13 @@ private:
     const char* anfang_ = nullptr; // the first line of the piece
     std::string puffer_;           // a quoted token without its quotes
     TZeilenbuch* buch_ = nullptr;
-    const char* gezaehlt_ = nullptr; // the line ends before it are counted
-    bool crVorher_ = false;          // the byte before gezaehlt_ is a CR
-    std::size_t naechste_ = 0;       // of a Beschraenkt book: the first of its Auswahl not passed
-    bool gewaehlt_ = true;           // the lines of the current section are kept
-    const char* wert_ = nullptr;     // the last value read after a key
+    const char* gezaehlt_ = nullptr;     // the line ends before it are counted
+    bool crVorher_ = false;              // the byte before gezaehlt_ is a CR
+    std::size_t naechste_ = 0;           // of a Beschraenkt book: the first of its Auswahl not passed
+    bool gewaehlt_ = true;               // the lines of the current section are kept
+    const char* wert_ = nullptr;         // the last value read after a key
+    const char* kommentarBis_ = nullptr; // the place last asked for by Kommentarzeile, in this piece
+    bool kommentar_ = false;             // and whether its line is a note
     // of a section whose lines are kept: the line of each key's last value,
     // and the slips noted in it
     std::uint64_t gesetzt_[std::size(kopfschluessel)] = {};
@@ -95,8 +101,9 @@ private:
 
 // Hands the lines that lies(ziel, n) delivers to the reader, in pieces that
 // end with a line end; lies gives up to n bytes, 0 at the end.  False when a
-// NUL ended the content; the rest is then still read, as a whole file is,
-// but not looked at.
-bool LiesStuecke(TLeser& leser, const std::function<std::size_t(char* ziel, std::size_t n)>& lies);
+// NUL ended the content: nothing more is read then, and nulBei, if given,
+// gets its offset among the bytes lies gave.
+bool LiesStuecke(TLeser& leser, const std::function<std::size_t(char* ziel, std::size_t n)>& lies,
+                 std::uint64_t* nulBei = nullptr);
 
 } // namespace mirelund

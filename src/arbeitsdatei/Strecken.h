@@ -5,6 +5,7 @@
 #include "arbeitsdatei/Kopfschluessel.h"
 #include "arbeitsdatei/Strecke.h"
 #include "basis/Text.h"
+#include "plattform/Dateien.h"
 #include "plattform/Speicher.h"
 
 #include <cstddef>
@@ -106,8 +107,10 @@ public:
     std::size_t Vorspannwerte = 0;
     // The sections with near misses of keys or a key set twice, in file order.
     std::vector<TAuffaellig> Auffaellig;
-    // The bytes read from the work file.
+    // The bytes read from the work file, and where its first NUL byte
+    // ended the content (what follows it is not read).
     std::uint64_t Bytes = 0;
+    plattform::TNulstelle Nul;
 
     std::size_t Anzahl() const noexcept { return geschlossen_ + (offen_ ? 1 : 0); }
 

@@ -280,4 +280,11 @@ void Sortierung::Schluessel(std::string_view text, std::string& schluessel)
     }
 }
 
+bool Sortierung::OrdnetListen() const noexcept { return false; }
+
+void Sortierung::OrdneListe(std::span<const std::string_view> texte, std::vector<std::uint32_t>& erste)
+{
+    OrdneNachSchluesseln(*this, texte, erste);
+}
+
 } // namespace mirelund::plattform

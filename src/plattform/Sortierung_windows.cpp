@@ -50,4 +50,11 @@ void Sortierung::Schluessel(std::string_view text, std::string& schluessel)
             c = static_cast<char>(c - 32);
 }
 
+bool Sortierung::OrdnetListen() const noexcept { return false; }
+
+void Sortierung::OrdneListe(std::span<const std::string_view> texte, std::vector<std::uint32_t>& erste)
+{
+    OrdneNachSchluesseln(*this, texte, erste);
+}
+
 } // namespace mirelund::plattform
