@@ -2,6 +2,7 @@
 #pragma once
 
 #include "arbeitsdatei/Kopfschluessel.h"
+#include "arbeitsdatei/Scan.h"
 #include "arbeitsdatei/Strecke.h"
 #include "basis/Text.h"
 #include "plattform/Speicher.h"
@@ -69,6 +70,9 @@ public:
     static constexpr std::size_t kLang = 64 * 1024;
 
 private:
+    template <class Klassen>
+    friend struct scan::TScan; // copies a short text itself
+
     char* Block(std::size_t mindestens);
 
     std::size_t erster_, block_;
@@ -186,6 +190,9 @@ public:
     std::string_view BewahreOffen(std::string_view text) { return offeneTexte_.BewahreGross(text.data(), text.size()); }
 
 private:
+    template <class Klassen>
+    friend struct scan::TScan; // keeps a value of the open section itself
+
     static constexpr std::size_t kFelder = std::size(kopfschluessel);
     static_assert(kFelder <= 31, "the set of a record's fields is 32 bits, one of them the mark of long values");
     static constexpr std::uint32_t kMitLangen = std::uint32_t{1} << 31;

@@ -7,4 +7,7 @@ namespace mirelund::plattform {
 // Whether code built for AVX2 may run here.
 bool HatAvx2() noexcept;
 
+// Whether code built for AVX-512BW (with AVX-512F) may run here.
+bool HatAvx512bw() noexcept;
+
 } // namespace mirelund::plattform

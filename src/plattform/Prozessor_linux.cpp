@@ -16,4 +16,18 @@ bool HatAvx2() noexcept
 #endif
 }
 
+bool HatAvx512bw() noexcept
+{
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    // (the compiler's detection also asks whether the system saves the registers)
+    static const bool hat = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx512f") != 0 && __builtin_cpu_supports("avx512bw") != 0;
+    }();
+    return hat;
+#else
+    return false;
+#endif
+}
+
 } // namespace mirelund::plattform
