@@ -179,7 +179,7 @@ TEST(Arbeitsdatei, ZeilenVorDemErstenAbschnittUndNeueAbschnitte)
 TEST(Arbeitsdatei, SchluesselAnJederStelleEinesBlocks)
 {
     std::vector<Scanart> scans;
-    for (Scanart art : {Scanart::Einfach, Scanart::Sse2, Scanart::Avx2})
+    for (Scanart art : {Scanart::Einfach, Scanart::Sse2, Scanart::Avx2, Scanart::Avx512})
         if (Scan(art))
             scans.push_back(art);
     ASSERT_FALSE(scans.empty());
@@ -196,6 +196,9 @@ TEST(Arbeitsdatei, SchluesselAnJederStelleEinesBlocks)
                 {"Z" + vor + "\"BEOB\",7", ""},                               // text right after a token's quote
                 {vor + " BEOB , \"7 8\"", "7 8"}, {vor + " BEOB\t\t,\t8", "8"}, {vor + ",BEOB,", ""},
                 {vor + " \"X\" BEOB 9", "9"},     {vor + "BEOB BEOB 9", "9"},
+                // values of 9 to 16 bytes and longer, upper-cased; tokens too short or too long for a key
+                {vor + " BEOB 0123456789ab", "0123456789AB"}, {vor + " BEOB,0123456789abcdefg", "0123456789ABCDEFG"},
+                {vor + " BEO,7 BEOBX,8 xBEOB 9", ""},
             };
             for (const auto& f : faelle) {
                 Arbeitsdatei a("VERSION,14\n" + f.zeile + "\n", scan);
