@@ -139,6 +139,34 @@ void TTextspeicher::GibLangenAb(const char* daten, TTextspeicher& ziel)
 
 // --- TStrecken
 
+namespace {
+
+// Where a record's entry says its value is.
+struct TStelle {
+    std::uint32_t Von, Laenge;
+};
+
+inline TStelle Eintrag(const char* eintraege, std::uint32_t j, bool breit) noexcept
+{
+    if (breit)
+        return {Lies32(eintraege + 8 * j), Lies32(eintraege + 8 * j + 4)};
+    std::uint16_t w[2];
+    std::memcpy(w, eintraege + 4 * j, 4);
+    return {w[0], w[1]};
+}
+
+inline std::string_view Wertbei(const char* daten, TStelle stelle, bool langer) noexcept
+{
+    if (langer) {
+        TLangerWert w;
+        std::memcpy(&w, daten + stelle.Von, sizeof w);
+        return std::string_view(w.Daten, w.Laenge);
+    }
+    return std::string_view(daten + stelle.Von, stelle.Laenge);
+}
+
+} // namespace
+
 std::string_view TStrecken::Feldwert(const char* satz, std::uint8_t schluessel) noexcept
 {
     if (!satz)
@@ -153,17 +181,10 @@ std::string_view TStrecken::Feldwert(const char* satz, std::uint8_t schluessel) 
         lang = Lies32(p);
         p += 4;
     }
-    const std::uint32_t felder = menge & ~kMitLangen;
-    const std::uint32_t davor = Bits(felder & (bit - 1));
-    const char* daten = p + 4 * Bits(felder);
-    const std::uint32_t von = davor ? Lies32(p + 4 * (davor - 1)) : 0;
-    const std::uint32_t bis = Lies32(p + 4 * davor);
-    if (lang & bit) {
-        TLangerWert w;
-        std::memcpy(&w, daten + von, sizeof w);
-        return std::string_view(w.Daten, w.Laenge);
-    }
-    return std::string_view(daten + von, bis - von);
+    const std::uint32_t felder = menge & kFeldbits;
+    const bool breit = (menge & kBreit) != 0;
+    const char* daten = p + (breit ? 8 : 4) * Bits(felder);
+    return Wertbei(daten, Eintrag(p, Bits(felder & (bit - 1)), breit), (lang & bit) != 0);
 }
 
 TStrecke TStrecken::operator[](std::size_t i) const noexcept
@@ -174,36 +195,64 @@ TStrecke TStrecken::operator[](std::size_t i) const noexcept
     const char* satz = Satz(i);
     if (!satz)
         return s;
+    // the record read once from front to back
     const std::uint32_t menge = Lies32(satz);
-    for (std::uint32_t felder = menge & ~kMitLangen; felder; felder &= felder - 1) {
-        const auto k = static_cast<std::uint8_t>(std::countr_zero(felder));
-        s.*kopfschluessel[k].Ziel = Feldwert(satz, k);
+    const char* p = satz + 4;
+    std::uint32_t lang = 0;
+    if (menge & kMitLangen) {
+        lang = Lies32(p);
+        p += 4;
+    }
+    const std::uint32_t felder = menge & kFeldbits;
+    const bool breit = (menge & kBreit) != 0;
+    const char* daten = p + (breit ? 8 : 4) * Bits(felder);
+    std::uint32_t j = 0;
+    for (std::uint32_t f = felder; f; f &= f - 1, ++j) {
+        const auto k = static_cast<std::uint8_t>(std::countr_zero(f));
+        s.*kopfschluessel[k].Ziel = Wertbei(daten, Eintrag(p, j, breit), (lang >> k) & 1);
     }
     return s;
 }
 
 void TStrecken::Schliesse()
 {
-    std::uint32_t menge = 0, lang = 0;
+    struct TGesetzt {
+        std::uint8_t Schluessel;
+        std::string_view Wert;
+    };
+    TGesetzt gesetzt[kFelder];
+    std::uint32_t menge = 0, lang = 0, n = 0, lange = 0;
     std::size_t bytes = 0;
+    // the texts as the reader stored them, if they lie in one block and
+    // hold little but the values kept
+    const char *anfang = nullptr, *ende = nullptr;
+    bool amStueck = offeneTexte_.EinBlock(anfang, ende);
     for (std::uint8_t k = 0; k < kFelder; ++k) {
         const std::string_view v = offene_.*kopfschluessel[k].Ziel;
         if (v.data() == nullptr)
             continue;
         menge |= std::uint32_t{1} << k;
+        gesetzt[n++] = {k, v};
         if (v.size() > TTextspeicher::kLang) {
             lang |= std::uint32_t{1} << k;
-            bytes += sizeof(TLangerWert);
+            ++lange;
         } else {
             bytes += v.size();
+            if (!v.empty() && (v.data() < anfang || v.data() + v.size() > ende))
+                amStueck = false;
         }
     }
     const char* satz = nullptr;
     if (menge) {
-        const std::uint32_t felder = Bits(menge);
+        amStueck = amStueck && static_cast<std::size_t>(ende - anfang) <= 2 * bytes + 64;
+        const std::size_t werte = amStueck ? static_cast<std::size_t>(ende - anfang) : bytes;
+        const std::size_t datenbytes = werte + lange * sizeof(TLangerWert);
+        const bool breit = datenbytes > 0xFFFF;
         if (lang)
             menge |= kMitLangen;
-        char* p = texte_.Platz(4 + (lang ? 4 : 0) + 4 * felder + bytes);
+        if (breit)
+            menge |= kBreit;
+        char* p = texte_.Platz(4 + (lang ? 4 : 0) + (breit ? 8 : 4) * n + datenbytes);
         satz = p;
         std::memcpy(p, &menge, 4);
         p += 4;
@@ -211,23 +260,39 @@ void TStrecken::Schliesse()
             std::memcpy(p, &lang, 4);
             p += 4;
         }
-        char* daten = p + 4 * felder;
-        std::uint32_t ende = 0;
-        for (std::uint8_t k = 0; k < kFelder; ++k) {
-            const std::string_view v = offene_.*kopfschluessel[k].Ziel;
-            if (v.data() == nullptr)
-                continue;
-            if (lang & (std::uint32_t{1} << k)) {
+        char* daten = p + (breit ? 8 : 4) * n;
+        if (amStueck && werte > 0)
+            std::memcpy(daten, anfang, werte); // all values at once
+        std::uint32_t frei = 0;                                        // where the next value goes, one by one
+        std::uint32_t langeStelle = static_cast<std::uint32_t>(werte); // and the next long value's place
+        for (std::uint32_t j = 0; j < n; ++j) {
+            const std::string_view v = gesetzt[j].Wert;
+            TStelle stelle;
+            if (lang & (std::uint32_t{1} << gesetzt[j].Schluessel)) {
                 const TLangerWert w{v.data(), v.size()};
-                std::memcpy(daten + ende, &w, sizeof w);
-                ende += static_cast<std::uint32_t>(sizeof w);
+                std::memcpy(daten + langeStelle, &w, sizeof w);
+                stelle = {langeStelle, static_cast<std::uint32_t>(sizeof w)};
+                langeStelle += static_cast<std::uint32_t>(sizeof w);
                 offeneTexte_.GibLangenAb(v.data(), texte_); // it stays where it is
+            } else if (amStueck) {
+                stelle = {v.empty() ? 0 : static_cast<std::uint32_t>(v.data() - anfang),
+                          static_cast<std::uint32_t>(v.size())};
             } else {
-                std::memcpy(daten + ende, v.data(), v.size());
-                ende += static_cast<std::uint32_t>(v.size());
+                if (!v.empty())
+                    std::memcpy(daten + frei, v.data(), v.size());
+                stelle = {frei, static_cast<std::uint32_t>(v.size())};
+                frei += static_cast<std::uint32_t>(v.size());
             }
-            std::memcpy(p, &ende, 4);
-            p += 4;
+            if (breit) {
+                std::memcpy(p, &stelle.Von, 4);
+                std::memcpy(p + 4, &stelle.Laenge, 4);
+                p += 8;
+            } else {
+                const std::uint16_t w[2] = {static_cast<std::uint16_t>(stelle.Von),
+                                            static_cast<std::uint16_t>(stelle.Laenge)};
+                std::memcpy(p, w, 4);
+                p += 4;
+            }
         }
     }
     if (geschlossen_ % kIndexblock == 0)
