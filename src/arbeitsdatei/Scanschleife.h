@@ -87,18 +87,31 @@ struct TScan {
         std::uint64_t uebertrag = 0; // whether the byte before w is part of a token
         Masken m = Klassen::Lies(w);
         for (;;) {
-            const std::ptrdiff_t bleibt = grenze - w;
-            // the next window, if the lines go on into it (past the last line end no token goes on)
-            const Masken n = bleibt > 64 ? Klassen::Lies(w + 64) : Masken{};
-            std::uint64_t gueltig = bleibt >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << bleibt) - 1;
-            const bool nul = (m.Nul & gueltig) != 0;
-            if (nul)
-                gueltig &= (m.Nul & (0 - m.Nul)) - 1;
-            const std::uint64_t g = m.Gewoehnlich, h = n.Gewoehnlich;
-            const std::uint64_t anfaenge = g & ~((g << 1) | uebertrag) & gueltig;
-            // tokens that go on for at least three more bytes
-            const std::uint64_t vier = ((g >> 1) | (h << 63)) & ((g >> 2) | (h << 62)) & ((g >> 3) | (h << 61));
-            std::uint64_t kandidaten = anfaenge & (m.Anfuehrung | (m.Schluessel & vier));
+            std::ptrdiff_t bleibt;
+            Masken n;
+            std::uint64_t gueltig, g, h, kandidaten;
+            bool nul;
+            // the windows without a candidate, in a loop that calls nothing
+            for (;;) {
+                bleibt = grenze - w;
+                // the next window, if the lines go on into it (past the last line end no token goes on)
+                n = bleibt > 64 ? Klassen::Lies(w + 64) : Masken{};
+                gueltig = bleibt >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << bleibt) - 1;
+                nul = (m.Nul & gueltig) != 0;
+                if (nul)
+                    gueltig &= (m.Nul & (0 - m.Nul)) - 1;
+                g = m.Gewoehnlich;
+                h = n.Gewoehnlich;
+                const std::uint64_t anfaenge = g & ~((g << 1) | uebertrag) & gueltig;
+                // tokens that go on for at least three more bytes
+                const std::uint64_t vier = ((g >> 1) | (h << 63)) & ((g >> 2) | (h << 62)) & ((g >> 3) | (h << 61));
+                kandidaten = anfaenge & (m.Anfuehrung | (m.Schluessel & vier));
+                if (kandidaten || nul || bleibt <= 64)
+                    break;
+                uebertrag = g >> 63;
+                w += 64;
+                m = n;
+            }
             const char* neu = nullptr; // where to go on after a line read by the plain rules
             while (kandidaten) {
                 const int i = Niedrigstes(kandidaten);
