@@ -5,7 +5,20 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
+#include <type_traits>
 #include <utility>
+
+#if defined(__x86_64__) && defined(__linux__) && defined(__GNUC__) && defined(__has_attribute)
+#if __has_attribute(target_clones)
+#define MIRELUND_MIT_POPCNT __attribute__((target_clones("popcnt", "default")))
+#endif
+#endif
+#ifndef MIRELUND_MIT_POPCNT
+#define MIRELUND_POPCNT_WAHL
+#else
+#define MIRELUND_POPCNT_WAHL MIRELUND_MIT_POPCNT
+#endif
 
 namespace mirelund {
 
@@ -20,13 +33,19 @@ void KopiereGross(char* ziel, const char* text, std::size_t laenge) noexcept
     }
 }
 
-// The number of bits set (POPCNT is no baseline instruction).
+// The number of bits set.  POPCNT is no baseline instruction: where the
+// system can choose a function's code at load time, a field is read by code
+// of its own for processors that have it.
 inline std::uint32_t Bits(std::uint32_t x) noexcept
 {
+#if defined(MIRELUND_MIT_POPCNT)
+    return static_cast<std::uint32_t>(std::popcount(x));
+#else
     x = x - ((x >> 1) & 0x55555555u);
     x = (x & 0x33333333u) + ((x >> 2) & 0x33333333u);
     x = (x + (x >> 4)) & 0x0F0F0F0Fu;
     return (x * 0x01010101u) >> 24;
+#endif
 }
 
 inline std::uint32_t Lies32(const char* p) noexcept
@@ -34,6 +53,19 @@ inline std::uint32_t Lies32(const char* p) noexcept
     std::uint32_t w;
     std::memcpy(&w, p, 4);
     return w;
+}
+
+// f(k) for the place k of every key in kopfschluessel, each a constant of
+// its own (so that each field is read at its place, with no table between).
+template <class F, std::size_t... K>
+inline void JedesFeld(F&& f, std::index_sequence<K...>)
+{
+    (f(std::integral_constant<std::size_t, K>{}), ...);
+}
+template <class F>
+inline void JedesFeld(F&& f)
+{
+    JedesFeld(f, std::make_index_sequence<std::size(kopfschluessel)>{});
 }
 
 // A long value in a record: the place of its block and its length.
@@ -167,7 +199,7 @@ inline std::string_view Wertbei(const char* daten, TStelle stelle, bool langer) 
 
 } // namespace
 
-std::string_view TStrecken::Feldwert(const char* satz, std::uint8_t schluessel) noexcept
+MIRELUND_POPCNT_WAHL std::string_view TStrecken::Feldwert(const char* satz, std::uint8_t schluessel) noexcept
 {
     if (!satz)
         return {};
@@ -187,7 +219,7 @@ std::string_view TStrecken::Feldwert(const char* satz, std::uint8_t schluessel) 
     return Wertbei(daten, Eintrag(p, Bits(felder & (bit - 1)), breit), (lang & bit) != 0);
 }
 
-TStrecke TStrecken::operator[](std::size_t i) const noexcept
+MIRELUND_POPCNT_WAHL TStrecke TStrecken::operator[](std::size_t i) const noexcept
 {
     if (i == geschlossen_)
         return offene_;
@@ -227,12 +259,12 @@ void TStrecken::Schliesse()
     // hold little but the values kept
     const char *anfang = nullptr, *ende = nullptr;
     bool amStueck = offeneTexte_.EinBlock(anfang, ende);
-    for (std::uint8_t k = 0; k < kFelder; ++k) {
+    JedesFeld([&](auto k) {
         const std::string_view v = offene_.*kopfschluessel[k].Ziel;
         if (v.data() == nullptr)
-            continue;
+            return;
         menge |= std::uint32_t{1} << k;
-        gesetzt[n++] = {k, v};
+        gesetzt[n++] = {static_cast<std::uint8_t>(k), v};
         if (v.size() > TTextspeicher::kLang) {
             lang |= std::uint32_t{1} << k;
             ++lange;
@@ -241,7 +273,7 @@ void TStrecken::Schliesse()
             if (!v.empty() && (v.data() < anfang || v.data() + v.size() > ende))
                 amStueck = false;
         }
-    }
+    });
     const char* satz = nullptr;
     if (menge) {
         amStueck = amStueck && static_cast<std::size_t>(ende - anfang) <= 2 * bytes + 64;
