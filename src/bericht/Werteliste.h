@@ -3,6 +3,7 @@
 
 #include "plattform/Sortierung.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -27,6 +28,9 @@ public:
     // of the bytes; a shorter one always takes collation keys (the ranks
     // cost some milliseconds to find, once).
     static constexpr std::size_t kRaengeAb = 65536;
+    // The bytes of a key kept to order the list by; texts whose keys begin
+    // alike for as long are compared themselves.
+    static constexpr std::size_t kSchluesselHoechstens = 64;
 
     void Leeren();
 
@@ -82,7 +86,8 @@ private:
     struct Eintrag {
         std::size_t Hash;
         std::size_t Text, TextLaenge;                             // in texte_
-        mutable std::size_t Schluessel = 0, SchluesselLaenge = 0; // in schluessel_, once ordered
+        // in schluessel_, once ordered; a length of kSchluesselHoechstens + 1: the key's beginning
+        mutable std::size_t Schluessel = 0, SchluesselLaenge = 0;
         const char* Aussen = nullptr;                             // a text that needs no copy, else null
     };
 
@@ -92,10 +97,11 @@ private:
     }
     std::string_view Schluessel(const Eintrag& e) const noexcept
     {
-        return {schluessel_.data() + e.Schluessel, e.SchluesselLaenge};
+        return {schluessel_.data() + e.Schluessel, std::min(e.SchluesselLaenge, kSchluesselHoechstens)};
     }
     void Wachse();
     void Ordne() const;
+    int VergleicheTexte(std::string_view a, std::string_view b) const; // whose keys are cut short
 
     plattform::Sortierung& sortierung_;
     std::vector<Eintrag> eintraege_; // every distinct text, in the order added
