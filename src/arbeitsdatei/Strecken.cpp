@@ -9,7 +9,7 @@
 #include <type_traits>
 #include <utility>
 
-#if defined(__x86_64__) && defined(__linux__) && defined(__GNUC__) && defined(__has_attribute)
+#if defined(__x86_64__) && defined(__linux__) && defined(__GNUC__) && !defined(__clang__) && defined(__has_attribute)
 #if __has_attribute(target_clones)
 #define MIRELUND_MIT_POPCNT __attribute__((target_clones("popcnt", "default")))
 #endif
@@ -34,8 +34,9 @@ void KopiereGross(char* ziel, const char* text, std::size_t laenge) noexcept
 }
 
 // The number of bits set.  POPCNT is no baseline instruction: where the
-// system can choose a function's code at load time, a field is read by code
-// of its own for processors that have it.
+// system can choose a function's code at load time (and the compiler makes
+// such a choice of a function declared before), a field is read by code of
+// its own for processors that have it.
 inline std::uint32_t Bits(std::uint32_t x) noexcept
 {
 #if defined(MIRELUND_MIT_POPCNT)

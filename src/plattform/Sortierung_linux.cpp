@@ -225,11 +225,20 @@ struct Sortierung::Impl {
 
 namespace {
 
+// The characters of the 256 bytes, at hand for long texts.
+const std::array<UChar, 256> unicodetafel = [] {
+    std::array<UChar, 256> t{};
+    for (unsigned b = 0; b < 256; ++b)
+        t[b] = Cp1252NachUnicode(static_cast<unsigned char>(b));
+    return t;
+}();
+
 void NachUnicode(std::string_view text, std::vector<UChar>& u)
 {
     u.resize(text.size());
+    UChar* ziel = u.data();
     for (std::size_t i = 0; i < text.size(); ++i)
-        u[i] = Cp1252NachUnicode(static_cast<unsigned char>(text[i]));
+        ziel[i] = unicodetafel[static_cast<unsigned char>(text[i])];
 }
 
 } // namespace

@@ -151,6 +151,26 @@ std::string VerschiedeneWerte()
     return a;
 }
 
+// ten thousand sections whose work numbers are 50 KB long, alike but for
+// their last digits, of a byte whose collation key takes several bytes (a
+// with diaeresis; the euro sign, which the collator expands); in the
+// regular runs a tenth and a twentieth
+std::string LangeVerschiedeneWerte(char byte, std::size_t teil)
+{
+    const std::size_t n = Groesse(10'000, teil);
+    const std::string gleich(50'000 - 6, byte);
+    std::string a;
+    a.reserve(n * (gleich.size() + strecke.size() + 16));
+    char nummer[16];
+    for (std::size_t i = 0; i < n; ++i) {
+        std::snprintf(nummer, sizeof nummer, "%06zu\n", i);
+        a.append(strecke).append("ARB_NR,").append(gleich).append(nummer);
+    }
+    return a;
+}
+std::string LangeVerschiedeneWerteAe() { return LangeVerschiedeneWerte('\xE4', 10); }
+std::string LangeVerschiedeneWerteEuro() { return LangeVerschiedeneWerte('\x80', 20); }
+
 // one key repeated in one line of 100 MB of a section
 std::string WiederholterSchluessel()
 {
@@ -255,6 +275,8 @@ const Fall faelle[] = {
     {"LangeZeileAlsCode", LangeZeileAlsCode, BeispielSchluessel, MIRELUND_FEHLER_INTEGER, 2},
     {"LangerTextwert", LangerTextwert, BeispielSchluessel, MIRELUND_OK, 0},
     {"VerschiedeneWerte", VerschiedeneWerte, BeispielSchluessel, MIRELUND_OK, 1},
+    {"LangeVerschiedeneWerteAe", LangeVerschiedeneWerteAe, BeispielSchluessel, MIRELUND_OK, 0},
+    {"LangeVerschiedeneWerteEuro", LangeVerschiedeneWerteEuro, BeispielSchluessel, MIRELUND_OK, 0},
     {"WiederholterSchluessel", WiederholterSchluessel, BeispielSchluessel, MIRELUND_OK, 0},
     {"SchluesselVorDerErstenStrecke", SchluesselVorDerErstenStrecke, BeispielSchluessel, MIRELUND_OK, 1},
     {"SchluesseltabelleEineListe", BeispielArbeit, EineListeMitEinerMillionZeilen, MIRELUND_OK, 1},
