@@ -247,8 +247,57 @@ MIRELUND_POPCNT_WAHL TStrecke TStrecken::operator[](std::size_t i) const noexcep
     return s;
 }
 
+bool TStrecken::SchliesseAmStueck()
+{
+    const char *anfang = nullptr, *ende = nullptr;
+    if (!offeneTexte_.EinBlock(anfang, ende))
+        return false;
+    const auto benutzt = static_cast<std::uintptr_t>(ende - anfang);
+    if (benutzt > 0xFFFF)
+        return false;
+    // one pass over the fields: the record's entries as they will stand
+    std::uint16_t eintraege[2 * kFelder];
+    std::uint32_t menge = 0, n = 0;
+    std::size_t bytes = 0;
+    bool drin = true;
+    JedesFeld([&](auto k) {
+        const std::string_view v = offene_.*kopfschluessel[k].Ziel;
+        if (v.data() == nullptr)
+            return;
+        const std::uintptr_t von = reinterpret_cast<std::uintptr_t>(v.data()) - reinterpret_cast<std::uintptr_t>(anfang);
+        drin &= v.empty() || von + v.size() <= benutzt;
+        menge |= std::uint32_t{1} << k;
+        eintraege[2 * n] = static_cast<std::uint16_t>(v.empty() ? 0 : von);
+        eintraege[2 * n + 1] = static_cast<std::uint16_t>(v.size());
+        ++n;
+        bytes += v.size();
+    });
+    if (!drin || menge == 0 || benutzt > 2 * bytes + 64)
+        return false;
+    char* p = texte_.Platz(4 + 4 * n + benutzt);
+    std::memcpy(p, &menge, 4);
+    std::memcpy(p + 4, eintraege, 4 * n);
+    if (benutzt > 0)
+        std::memcpy(p + 4 + 4 * n, anfang, benutzt); // all values at once
+    Verzeichne(p);
+    return true;
+}
+
+void TStrecken::Verzeichne(const char* satz)
+{
+    if (geschlossen_ % kIndexblock == 0)
+        index_.push_back(std::make_unique<const char*[]>(kIndexblock));
+    index_.back()[geschlossen_ % kIndexblock] = satz;
+    ++geschlossen_;
+    offen_ = false;
+    offene_ = TStrecke{};
+    offeneTexte_.Zuruecksetzen();
+}
+
 void TStrecken::Schliesse()
 {
+    if (SchliesseAmStueck())
+        return;
     struct TGesetzt {
         std::uint8_t Schluessel;
         std::string_view Wert;
@@ -328,13 +377,7 @@ void TStrecken::Schliesse()
             }
         }
     }
-    if (geschlossen_ % kIndexblock == 0)
-        index_.push_back(std::make_unique<const char*[]>(kIndexblock));
-    index_.back()[geschlossen_ % kIndexblock] = satz;
-    ++geschlossen_;
-    offen_ = false;
-    offene_ = TStrecke{};
-    offeneTexte_.Zuruecksetzen();
+    Verzeichne(satz);
 }
 
 void TStrecken::Leeren()

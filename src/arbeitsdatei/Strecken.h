@@ -213,6 +213,10 @@ private:
 
     // Writes the open section's record and forgets its texts.
     void Schliesse();
+    // The common case of it: every value short and in the open texts'
+    // one block, which holds little else; false where it is not the case.
+    bool SchliesseAmStueck();
+    void Verzeichne(const char* satz); // the record (or null) of the section closed
 
     const char* Satz(std::size_t i) const noexcept { return index_[i / kIndexblock][i % kIndexblock]; }
     static std::string_view Feldwert(const char* satz, std::uint8_t schluessel) noexcept;
