@@ -36,3 +36,15 @@ function(mirelund_baustein ordner)
     CXX_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON)
 endfunction()
+
+# Writes a file made at configure time only when its bytes change, so that
+# what is built from it is not built again.
+function(mirelund_datei_schreiben datei inhalt)
+  set(bisher "")
+  if(EXISTS ${datei})
+    file(READ ${datei} bisher)
+  endif()
+  if(NOT bisher STREQUAL inhalt)
+    file(WRITE ${datei} "${inhalt}")
+  endif()
+endfunction()

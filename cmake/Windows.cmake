@@ -35,13 +35,7 @@ if(CMAKE_SIZEOF_VOID_P EQUAL 8)
   if(anzahl EQUAL 0)
     message(FATAL_ERROR "src/export/mirelund.def: no exports")
   endif()
-  set(bisher "")
-  if(EXISTS ${MIRELUND_DEF})
-    file(READ ${MIRELUND_DEF} bisher)
-  endif()
-  if(NOT bisher STREQUAL def)
-    file(WRITE ${MIRELUND_DEF} "${def}")
-  endif()
+  mirelund_datei_schreiben(${MIRELUND_DEF} "${def}")
 else()
   set(MIRELUND_DEF ${MIRELUND_DEF_QUELLE})
 endif()
@@ -62,6 +56,21 @@ if(MIRELUND_DLLTOOL)
   add_custom_command(TARGET mirelund POST_BUILD
     COMMAND ${MIRELUND_DLLTOOL} ${MIRELUND_DLLTOOL_KILL_AT} -d ${MIRELUND_DEF}
             -D mirelund.dll -l $<TARGET_LINKER_FILE:mirelund>
+    VERBATIM)
+endif()
+# The import library for Visual C++ hosts, mirelund.lib, in the short import
+# format of Microsoft's linker, from the same module definition: llvm-dlltool's
+# -k maps a 32-bit host's decorated _Headerdaten@16 to the plain export.
+if(MIRELUND_LLVM_DLLTOOL)
+  if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+    set(maschine i386)
+    set(MIRELUND_LLVM_KILL_AT -k)
+  else()
+    set(maschine i386:x86-64)
+  endif()
+  add_custom_command(TARGET mirelund POST_BUILD
+    COMMAND ${MIRELUND_LLVM_DLLTOOL} -m ${maschine} ${MIRELUND_LLVM_KILL_AT} -d ${MIRELUND_DEF}
+            -D mirelund.dll -l $<TARGET_LINKER_FILE_DIR:mirelund>/mirelund.lib
     VERBATIM)
 endif()
 

@@ -8,6 +8,8 @@ find_program(CMAKE_C_COMPILER NAMES ${MIRELUND_MINGW}-gcc-win32 ${MIRELUND_MINGW
 find_program(CMAKE_CXX_COMPILER NAMES ${MIRELUND_MINGW}-g++-win32 ${MIRELUND_MINGW}-g++ REQUIRED)
 find_program(CMAKE_RC_COMPILER NAMES ${MIRELUND_MINGW}-windres REQUIRED)
 find_program(MIRELUND_DLLTOOL NAMES ${MIRELUND_MINGW}-dlltool REQUIRED)
+# the import library for Visual C++ hosts (package llvm; scripts/pakete.sh needs it)
+find_program(MIRELUND_LLVM_DLLTOOL NAMES llvm-dlltool)
 
 set(CMAKE_FIND_ROOT_PATH /usr/${MIRELUND_MINGW})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)

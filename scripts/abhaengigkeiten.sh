@@ -3,27 +3,43 @@
 # Usage: scripts/abhaengigkeiten.sh [basis|alle]
 #   basis  compiler, CMake, Ninja, ICU, GoogleTest, locales (default)
 #   alle   also what the further test suites use
+# Missing packages are installed with apt-get, as root or through sudo. The
+# machine is changed besides: the i386 architecture is added to dpkg where
+# wine32:i386 is missing, and the German and US English UTF-8 locales are
+# enabled in /etc/locale.gen and generated.
 set -euo pipefail
 
 umfang=${1:-basis}
 pakete=(cmake ninja-build g++ pkg-config libgtest-dev libicu-dev nlohmann-json3-dev locales)
 if [ "$umfang" = alle ]; then
-  # further test suites: sanitizers and fuzzing, memcheck
-  pakete+=(clang libclang-rt-14-dev valgrind)
-  # installed package: host examples (make, Python ctypes), manual page
-  pakete+=(make python3 groff-base man-db)
-  # the Python package and the JSON checks: venv, setuptools, pytest, jsonschema
-  pakete+=(python3-venv python3-setuptools python3-pytest python3-jsonschema)
+  # further test suites: sanitizers and fuzzing (the clang runtime of the
+  # installed clang comes below), memcheck and helgrind
+  pakete+=(clang valgrind)
+  # installed package: host examples (make, Python ctypes), manual page,
+  # the library's soname and exports (readelf, nm)
+  pakete+=(make python3 groff-base man-db binutils)
+  # the Python package and the JSON checks: venv, setuptools, wheel (without
+  # it the check of the wheel with the library is left out), pytest, jsonschema
+  pakete+=(python3-venv python3-setuptools python3-wheel python3-pytest python3-jsonschema)
   # the 32-bit and the 64-bit Windows DLL: cross compilers, and Wine for their
   # tests (wine32 runs the 32-bit programs, wine64 the 64-bit ones)
   pakete+=(g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine32:i386 wine64)
+  # the declarations for host languages: Free Pascal for the Pascal unit, Mono
+  # for the C# class
+  pakete+=(fp-compiler mono-mcs mono-runtime)
   # the benchmark: peak memory from /usr/bin/time
   pakete+=(time)
+  # the release packages and their tests (scripts/pakete.sh, tests/pakete/run.sh):
+  # the Visual C++ import library and a host linked against it (llvm-dlltool,
+  # lld-link), the dependencies of the .deb (dpkg-shlibdeps) and its check
+  pakete+=(llvm lld dpkg-dev lintian)
 fi
+
+installiert() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "ok installed"; }
 
 fehlend=()
 for p in "${pakete[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || fehlend+=("$p")
+  installiert "$p" || fehlend+=("$p")
 done
 
 als_root() {
@@ -41,9 +57,23 @@ if [ ${#fehlend[@]} -gt 0 ]; then
   als_root apt-get install -y -q --no-install-recommends "${fehlend[@]}"
 fi
 
+# The sanitizer and libFuzzer runtime of the installed clang, whichever
+# version the release has: libclang-rt-N-dev (Debian 12 and later); older
+# releases have it in libclang-common-N-dev, which clang-N depends on.
+if [ "$umfang" = alle ]; then
+  laufzeit=libclang-rt-$(clang -dumpversion | cut -d. -f1)-dev
+  if ! installiert "$laufzeit"; then
+    apt-cache show "$laufzeit" >/dev/null 2>&1 || als_root apt-get update -q
+    if apt-cache show "$laufzeit" >/dev/null 2>&1; then
+      echo "Installing: $laufzeit"
+      als_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "$laufzeit"
+    fi
+  fi
+fi
+
 # German and US English locales for the tests of the regional settings
 for loc in de_DE.UTF-8 en_US.UTF-8; do
-  kurz=$(echo "$loc" | sed 's/UTF-8/utf8/')
+  kurz=${loc/UTF-8/utf8}
   if ! locale -a 2>/dev/null | grep -x "$kurz" >/dev/null; then
     als_root sed -i "s/^# *\($loc\)/\1/" /etc/locale.gen
     grep -q "^$loc" /etc/locale.gen || echo "$loc UTF-8" | als_root tee -a /etc/locale.gen >/dev/null

@@ -19,7 +19,6 @@ struct TTeil {
     TStrecken Strecken;
     TStrecke Vorspann; // what the lines before its first section set (fields not set stay null)
     bool Nul = false;  // a NUL ended the content in this part
-    std::exception_ptr Fehler;
     TZeilenbuch Buch; // kept where the caller keeps one
 };
 
@@ -117,12 +116,8 @@ void LadeInTeilen(TStrecken& strecken, plattform::Lesedatei& datei, std::size_t 
     anfang[teile] = kOhneEnde;
 
     std::unique_ptr<TTeil[]> teil(new TTeil[teile]);
-    plattform::Gleichzeitig(teile, [&](std::size_t k) {
-        try {
-            LiesTeil(datei, teil[k], anfang[k], anfang[k + 1], k == 0, scan, buch != nullptr);
-        } catch (...) {
-            teil[k].Fehler = std::current_exception();
-        }
+    const std::vector<std::exception_ptr> fehler = FehlerJeAuftrag(teile, [&](std::size_t k) {
+        LiesTeil(datei, teil[k], anfang[k], anfang[k + 1], k == 0, scan, buch != nullptr);
     });
 
     // Joined in file order, as reading front to back would have found them.
@@ -138,12 +133,12 @@ void LadeInTeilen(TStrecken& strecken, plattform::Lesedatei& datei, std::size_t 
     bool beendet = false; // by a NUL
     for (std::size_t k = 0; k < teile; ++k) {
         TTeil& t = teil[k];
-        if (t.Fehler) {
+        if (fehler[k]) {
             if (!beendet)
-                std::rethrow_exception(t.Fehler);
+                std::rethrow_exception(fehler[k]);
             // past the NUL the bytes are only read: a read error counts, nothing else
             try {
-                std::rethrow_exception(t.Fehler);
+                std::rethrow_exception(fehler[k]);
             } catch (const EFehler&) {
                 throw;
             } catch (...) {

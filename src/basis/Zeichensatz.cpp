@@ -185,4 +185,12 @@ std::string Cp1252NachUtf8(std::string_view text)
     return aus;
 }
 
+std::u16string Cp1252NachUtf16(std::string_view text)
+{
+    std::u16string aus(text.size(), u'\0');
+    for (std::size_t i = 0; i < text.size(); ++i)
+        aus[i] = Cp1252NachUnicode(static_cast<unsigned char>(text[i]));
+    return aus;
+}
+
 } // namespace mirelund

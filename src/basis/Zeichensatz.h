@@ -30,4 +30,7 @@ bool Utf8NachCp1252Genau(std::string_view utf8, std::string& aus, std::size_t& s
 // Windows-1252 to UTF-8.
 std::string Cp1252NachUtf8(std::string_view text);
 
+// Windows-1252 to UTF-16: one unit for each byte.
+std::u16string Cp1252NachUtf16(std::string_view text);
+
 } // namespace mirelund

@@ -2,7 +2,7 @@
 
 #include "basis/Fehler.h"
 #include "bericht/Berichtzeilen.h"
-#include "bericht/JederAuftrag.h"
+#include "plattform/Auftraege.h"
 #include "plattform/Dateien.h"
 #include "plattform/Region.h"
 
@@ -138,58 +138,60 @@ void Lattenzeilen(const TLattenpaareintrag& e, TTextliste& zeilen)
     zeilen.push_back(std::move(zweite));
 }
 
-using Teil = void (*)(const TUebersicht&, bool, TZeilen&);
-
-// The parts of the summary, in the order of the overview's parts.
-constexpr Teil teile[] = {
-    [](const TUebersicht& u, bool, TZeilen& z) {
+// The lines of one part of the summary.
+void Teilzeilen(const TUebersicht& u, Teil teil, bool g, TZeilen& z)
+{
+    switch (teil) {
+    case Teil::Arbeitsnummern:
         z.Liste.emplace_back("Arbeitsnummer(n):");
         Umbrechen(u.Arbeitsnummern, 7, z);
-    },
-    [](const TUebersicht& u, bool, TZeilen& z) {
+        return;
+    case Teil::Arbeitsbereiche:
         z.Liste.emplace_back("Arbeitsbereich (TK25):");
         Umbrechen(u.Arbeitsbereiche, 11, z);
-    },
-    [](const TUebersicht& u, bool, TZeilen& z) {
+        return;
+    case Teil::Temperatur:
         z.Liste.emplace_back("Temperatur (Luft):");
         z.Liste.push_back(Verbunden({einzug, u.TiefsteTemperatur, " bis ", u.HoechsteTemperatur, " Grad Celsius"}));
-    },
-    [](const TUebersicht& u, bool, TZeilen& z) {
+        return;
+    case Teil::Liniennummern:
         z.Liste.emplace_back("Linien- Schleifennummer(n):");
         Umbrechen(u.Liniennummern, 7, z, [](const TLinieneintrag& l) { return l.Text; });
-    },
-    [](const TUebersicht& u, bool g, TZeilen& z) {
+        return;
+    case Teil::Beobachter:
         Abschnitt("Vermessungsstelle(n):", u.Beobachter, g, z,
                   [](const TBeobachtereintrag& e, TTextliste& zeilen) { zeilen.push_back(Eingerueckt(e.Stelle)); });
         Abschnitt("Beobachter:", u.Beobachter, g, z, [](const TBeobachtereintrag& e, TTextliste& zeilen) {
             zeilen.push_back(Verbunden({einzug, e.Code, " = ", e.Name, " / ", e.Stelle}));
         });
-    },
-    [](const TUebersicht& u, bool g, TZeilen& z) {
+        return;
+    case Teil::Instrumente:
         Abschnitt("Instrument(e):", u.Instrumente, g, z, [](const TInstrumenteintrag& e, TTextliste& zeilen) {
             zeilen.push_back(Verbunden({einzug, e.Beobachter.Name, " : ", e.Code, " = ", e.Typ, ", Nr.", e.Nummer}));
         });
-    },
-    [](const TUebersicht& u, bool g, TZeilen& z) { Abschnitt("Lattenpaar(e):", u.Lattenpaare, g, z, Lattenzeilen); },
-    [](const TUebersicht& u, bool g, TZeilen& z) {
+        return;
+    case Teil::Lattenpaare:
+        Abschnitt("Lattenpaar(e):", u.Lattenpaare, g, z, Lattenzeilen);
+        return;
+    case Teil::Ablesefolgen:
         Abschnitt("Ablesefolge(n):", u.Ablesefolgen, g, z, [](const TAblesefolgeeintrag& e, TTextliste& zeilen) {
             zeilen.push_back(Verbunden({einzug, e.Beobachter.Name, " = ", e.Text}));
         });
-    },
-    [](const TUebersicht& u, bool g, TZeilen& z) {
+        return;
+    case Teil::Messgenauigkeiten:
         Abschnitt("Vorg. Messgenauigkeit(en):", u.Messgenauigkeiten, g, z,
                   [](const TGenauigkeitseintrag& e, TTextliste& zeilen) {
                       zeilen.push_back(Verbunden({einzug, e.Beobachter.Name, " = ", e.Bezeichnung}));
                   });
-    },
-    [](const TUebersicht& u, bool g, TZeilen& z) {
+        return;
+    case Teil::Messzeitraeume:
         Abschnitt("Messzeitraum:", u.Messzeitraeume, g, z, [](const TZeitraumeintrag& e, TTextliste& zeilen) {
             zeilen.push_back(
                 Verbunden({einzug, e.Beobachter.Name, " = ", e.Erster.Gedruckt(), " bis ", e.Letzter.Gedruckt()}));
         });
-    },
-};
-static_assert(std::size(teile) == kTeileDerUebersicht);
+        return;
+    }
+}
 
 } // namespace
 
@@ -223,24 +225,25 @@ void SchreibeDateiblock(const TDateiblock& block, TTextliste& bericht)
 
 void SchreibeUebersicht(const TUebersicht& uebersicht, TTextliste& bericht, bool gleichzeitig)
 {
-    constexpr std::size_t n = std::size(teile);
+    constexpr std::size_t n = kTeileDerUebersicht;
     std::vector<TTextliste> zeilen(n);
-    JederAuftrag(n, gleichzeitig, [&](std::size_t i) { SchreibeTeil(uebersicht, i, zeilen[i], gleichzeitig); });
+    JederAuftrag(n, gleichzeitig,
+                 [&](std::size_t i) { SchreibeTeil(uebersicht, alleTeile[i], zeilen[i], gleichzeitig); });
     bericht.push_back(strichlinie);
     HaengeAn(bericht, zeilen, 1); // and the closing line
 }
 
-void SchreibeTeil(const TUebersicht& uebersicht, std::size_t teil, TTextliste& zeilen, bool gleichzeitig)
+void SchreibeTeil(const TUebersicht& uebersicht, Teil teil, TTextliste& zeilen, bool gleichzeitig)
 {
     TZeilen z{zeilen};
-    teile[teil](uebersicht, gleichzeitig, z);
+    Teilzeilen(uebersicht, teil, gleichzeitig, z);
 }
 
 void SchreibeBericht(const TKopfdaten& daten, TTextliste& bericht)
 {
     SchreibeDateiblock(daten.Dateien, bericht);
     SchreibeUebersicht(daten.Uebersicht, bericht,
-                       Gleichzeitig(daten.Uebersicht.Eintraege()));
+                       LohntVerteilung(daten.Uebersicht.Eintraege()));
     bericht.push_back(trennlinie);
 }
 
@@ -266,10 +269,10 @@ void ErzeugeBericht(const TDateiblock& block, const TStrecken& strecken, const T
     zeilen.push_back(strichlinie);
     abgabe(zeilen);
     TTeilweiseUebersicht teilweise(strecken, schltab);
-    for (std::size_t teil = 0; teil < kTeileDerUebersicht; ++teil) {
+    for (Teil teil : alleTeile) {
         zeilen.clear();
         TZeilen z{zeilen, &abgabe};
-        teile[teil](teilweise.Sammle(teil), teilweise.Gleichzeitig(), z);
+        Teilzeilen(teilweise.Sammle(teil), teil, teilweise.Gleichzeitig(), z);
         abgabe(zeilen);
     }
     zeilen.clear();
@@ -280,7 +283,7 @@ void ErzeugeBericht(const TDateiblock& block, const TStrecken& strecken, const T
 void SchreibeUebersicht(const TStrecken& strecken, const TSchltab& schltab, TTextliste& bericht)
 {
     SchreibeUebersicht(strecken, schltab, bericht,
-                       Gleichzeitig(strecken.Anzahl()));
+                       LohntVerteilung(strecken.Anzahl()));
 }
 
 void SchreibeUebersicht(const TStrecken& strecken, const TSchltab& schltab, TTextliste& bericht, bool gleichzeitig)

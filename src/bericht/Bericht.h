@@ -23,9 +23,8 @@ void SchreibeDateiblock(const TDateiblock& block, TTextliste& bericht);
 // pieces at the same time where gleichzeitig is set.
 void SchreibeUebersicht(const TUebersicht& uebersicht, TTextliste& bericht, bool gleichzeitig);
 
-// The lines of one part of the summary (below kTeileDerUebersicht) of the
-// overview's entries.
-void SchreibeTeil(const TUebersicht& uebersicht, std::size_t teil, TTextliste& zeilen, bool gleichzeitig);
+// The lines of one part of the summary of the overview's entries.
+void SchreibeTeil(const TUebersicht& uebersicht, Teil teil, TTextliste& zeilen, bool gleichzeitig);
 
 // Gathers the header data and passes the whole report on in pieces of
 // lines: abgabe(zeilen) takes each piece, in order, and may empty it.  Where

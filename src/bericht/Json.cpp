@@ -2,7 +2,7 @@
 
 #include "basis/Text.h"
 #include "basis/Zeichensatz.h"
-#include "bericht/JederAuftrag.h"
+#include "plattform/Auftraege.h"
 #include "plattform/Dateien.h"
 #include "plattform/Region.h"
 
@@ -280,26 +280,26 @@ void Kopf(TSchreiber& j, const TDateiblock& d)
 }
 
 // The members of one part of the overview.
-void SchreibeTeil(TSchreiber& j, const TUebersicht& u, std::size_t teil)
+void SchreibeTeil(TSchreiber& j, const TUebersicht& u, Teil teil)
 {
     switch (teil) {
-    case 0:
+    case Teil::Arbeitsnummern:
         j.Liste("arbeitsnummern", u.Arbeitsnummern, [](std::string_view e) { return Text(e); });
         return;
-    case 1:
+    case Teil::Arbeitsbereiche:
         j.Liste("arbeitsbereiche", u.Arbeitsbereiche, [](std::string_view e) { return Text(e); });
         return;
-    case 2:
+    case Teil::Temperatur:
         j.Feld("temperatur", Json{{"tiefste", Zahl(u.TiefsteTemperatur)},
                                   {"hoechste", Zahl(u.HoechsteTemperatur)},
                                   {"tiefste_text", Text(u.TiefsteTemperatur)},
                                   {"hoechste_text", Text(u.HoechsteTemperatur)}});
         return;
-    case 3:
+    case Teil::Liniennummern:
         j.Liste("liniennummern", u.Liniennummern,
                 [](const TLinieneintrag& e) { return Json{{"wert", Text(e.Wert)}, {"text", Text(e.Text)}}; });
         return;
-    case 4:
+    case Teil::Beobachter:
         j.Liste("vermessungsstellen", u.Beobachter, [](const TBeobachtereintrag& e) {
             return Json{{"beobachter", Text(e.Code)}, {"stelle", Text(e.Stelle)}};
         });
@@ -307,7 +307,7 @@ void SchreibeTeil(TSchreiber& j, const TUebersicht& u, std::size_t teil)
             return Json{{"code", Text(e.Code)}, {"name", Text(e.Name)}, {"stelle", Text(e.Stelle)}};
         });
         return;
-    case 5:
+    case Teil::Instrumente:
         j.Liste("instrumente", u.Instrumente, [](const TInstrumenteintrag& e) {
             return Json{{"beobachter", Beobachter(e.Beobachter)},
                         {"code", Text(e.Code)},
@@ -315,7 +315,7 @@ void SchreibeTeil(TSchreiber& j, const TUebersicht& u, std::size_t teil)
                         {"nummer", Text(e.Nummer)}};
         });
         return;
-    case 6:
+    case Teil::Lattenpaare:
         j.Liste("lattenpaare", u.Lattenpaare, [](const TLattenpaareintrag& e) {
             Json latten = Json::array();
             for (const TLatte& l : e.Latten)
@@ -326,19 +326,19 @@ void SchreibeTeil(TSchreiber& j, const TUebersicht& u, std::size_t teil)
                         {"latten", std::move(latten)}};
         });
         return;
-    case 7:
+    case Teil::Ablesefolgen:
         j.Liste("ablesefolgen", u.Ablesefolgen, [](const TAblesefolgeeintrag& e) {
             return Json{{"beobachter", Beobachter(e.Beobachter)}, {"code", Text(e.Code)}, {"text", Text(e.Text)}};
         });
         return;
-    case 8:
+    case Teil::Messgenauigkeiten:
         j.Liste("messgenauigkeiten", u.Messgenauigkeiten, [](const TGenauigkeitseintrag& e) {
             return Json{{"beobachter", Beobachter(e.Beobachter)},
                         {"code", Text(e.Code)},
                         {"bezeichnung", Text(e.Bezeichnung)}};
         });
         return;
-    case 9:
+    case Teil::Messzeitraeume:
         j.Liste("messzeitraeume", u.Messzeitraeume, [](const TZeitraumeintrag& e) {
             return Json{{"beobachter", Beobachter(e.Beobachter)},
                         {"von", IsoDatum(e.Erster)},
@@ -356,14 +356,14 @@ void SchreibeJson(const TKopfdaten& daten, bool gleichzeitig, const std::functio
 {
     TSchreiber j(gleichzeitig, abgabe);
     Kopf(j, daten.Dateien);
-    for (std::size_t teil = 0; teil < kTeileDerUebersicht; ++teil)
+    for (Teil teil : alleTeile)
         SchreibeTeil(j, daten.Uebersicht, teil);
     j.Ende();
 }
 
 std::string JsonDokument(const TKopfdaten& daten)
 {
-    return JsonDokument(daten, Gleichzeitig(daten.Uebersicht.Eintraege()));
+    return JsonDokument(daten, LohntVerteilung(daten.Uebersicht.Eintraege()));
 }
 
 std::string JsonDokument(const TKopfdaten& daten, bool gleichzeitig)
@@ -386,13 +386,13 @@ void ErzeugeJson(const TDateiblock& block, const TStrecken& strecken, const TSch
         TKopfdaten daten;
         daten.Dateien = block;
         daten.Uebersicht = SammleUebersicht(strecken, schltab);
-        SchreibeJson(daten, Gleichzeitig(daten.Uebersicht.Eintraege()), abgabe);
+        SchreibeJson(daten, LohntVerteilung(daten.Uebersicht.Eintraege()), abgabe);
         return;
     }
     TTeilweiseUebersicht teilweise(strecken, schltab);
     TSchreiber j(teilweise.Gleichzeitig(), abgabe);
     Kopf(j, block);
-    for (std::size_t teil = 0; teil < kTeileDerUebersicht; ++teil)
+    for (Teil teil : alleTeile)
         SchreibeTeil(j, teilweise.Sammle(teil), teil);
     j.Ende();
 }

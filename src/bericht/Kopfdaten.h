@@ -6,7 +6,9 @@
 #include "plattform/Zeitpunkt.h"
 #include "schluesseltabelle/Schltab.h"
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -125,19 +127,30 @@ TUebersicht SammleUebersicht(const TStrecken& strecken, const TSchltab& schltab)
 // outcome is the same.
 TUebersicht SammleUebersicht(const TStrecken& strecken, const TSchltab& schltab, bool gleichzeitig);
 
-// From this many sections or entries on, the parts of the overview are made
-// at the same time.
-inline constexpr std::size_t kGleichzeitigAb = 8192;
+// The parts of the summary, in the report's order.  Whatever goes over the
+// parts switches on Teil without a default, so that a part left out does
+// not build (-Wswitch).
+enum class Teil : std::uint8_t {
+    Arbeitsnummern,
+    Arbeitsbereiche,
+    Temperatur,
+    Liniennummern,
+    Beobachter, // the offices and the observers, from one list
+    Instrumente,
+    Lattenpaare,
+    Ablesefolgen,
+    Messgenauigkeiten,
+    Messzeitraeume, // the last one
+};
 
-// Whether so many sections or entries are worked through at the same time:
-// from kGleichzeitigAb on, where there is more than one processor.
-bool Gleichzeitig(std::size_t anzahl) noexcept;
-
-// The overview has ten parts, in the report's order: the work numbers, the
-// work area, the temperature, the line numbers, the offices and observers,
-// the instruments, the staff pairs, the reading orders, the accuracies and
-// the periods of measurement.
-inline constexpr std::size_t kTeileDerUebersicht = 10;
+// The number of the parts, and the parts in order.
+inline constexpr std::size_t kTeileDerUebersicht = static_cast<std::size_t>(Teil::Messzeitraeume) + 1;
+inline constexpr std::array<Teil, kTeileDerUebersicht> alleTeile = [] {
+    std::array<Teil, kTeileDerUebersicht> teile{};
+    for (std::size_t i = 0; i < teile.size(); ++i)
+        teile[i] = static_cast<Teil>(i);
+    return teile;
+}();
 
 // Whether the overview of these sections is to be gathered part by part
 // (TTeilweiseUebersicht): where the lists of all parts at once could take
@@ -156,10 +169,9 @@ public:
     TTeilweiseUebersicht(const TTeilweiseUebersicht&) = delete;
     TTeilweiseUebersicht& operator=(const TTeilweiseUebersicht&) = delete;
 
-    // Gathers part teil (below kTeileDerUebersicht): its entries in the
-    // overview, the other lists empty.  Throws EFehler(Integer) when a code of
-    // the part is no integer.
-    const TUebersicht& Sammle(std::size_t teil);
+    // Gathers the part: its entries in the overview, the other lists empty.
+    // Throws EFehler(Integer) when a code of the part is no integer.
+    const TUebersicht& Sammle(Teil teil);
 
     bool Gleichzeitig() const noexcept { return gleichzeitig_; }
 

@@ -1,7 +1,7 @@
 #include "bericht/Kopfdaten.h"
 
+#include "arbeitsdatei/Beobachtereintrag.h"
 #include "basis/Fehler.h"
-#include "bericht/JederAuftrag.h"
 #include "bericht/Werteliste.h"
 #include "plattform/Auftraege.h"
 #include "schluesseltabelle/Nachschlagen.h"
@@ -35,11 +35,6 @@ int VergleicheGanzzahl(std::string_view a, std::string_view b) noexcept
     int betrag = ba.size() != bb.size() ? (ba.size() < bb.size() ? -1 : 1) : ba.compare(bb);
     betrag = betrag < 0 ? -1 : (betrag > 0 ? 1 : 0);
     return na ? -betrag : betrag;
-}
-
-std::string_view AbFuenf(std::string_view eintrag)
-{
-    return Teiltext(eintrag, 5, static_cast<std::int64_t>(eintrag.size()));
 }
 
 } // namespace
@@ -161,7 +156,7 @@ public:
         SammleVerbunden(&TStrecke::Beob, &TStrecke::Instr);
         JeEintrag(u_.Instrumente, [&](std::string_view eintrag, std::size_t) {
             TBeobachterbezug b = Beobachter(eintrag);
-            std::string_view code = AbFuenf(eintrag);
+            std::string_view code = Feldtext(eintrag, Eintragsfeld::Code);
             auto i = nachschlagen_.SucheInstrument(StrToInt(code));
             return TInstrumenteintrag{b, Trimme(code), Trimme(i.Typ), Trimme(i.Nummer)};
         });
@@ -173,11 +168,11 @@ public:
         JeEintrag(u_.Lattenpaare, [&](std::string_view eintrag, std::size_t) {
             TLattenpaareintrag e;
             e.Beobachter = Beobachter(eintrag);
-            e.Code = Teiltext(eintrag, 5, 4);
+            e.Code = Feldtext(eintrag, Eintragsfeld::Lattenpaar);
             auto l = nachschlagen_.SucheLattenpaar(StrToInt(e.Code));
             e.Latten[0] = {Trimme(l.Typ1), Trimme(l.Nummer1)};
             e.Latten[1] = {Trimme(l.Typ2), Trimme(l.Nummer2)};
-            e.Stand = Teiltext(eintrag, 9, 1);
+            e.Stand = Feldtext(eintrag, Eintragsfeld::Stand);
             if (e.Stand == "1" || e.Stand == "2") {
                 // the bolt staff: with 1 the smaller number, with 2 the larger
                 std::int32_t n1 = StrToInt(e.Latten[0].Nummer);
@@ -194,7 +189,7 @@ public:
         SammleVerbunden(&TStrecke::Beob, &TStrecke::AblFolge);
         JeEintrag(u_.Ablesefolgen, [&](std::string_view eintrag, std::size_t) {
             TBeobachterbezug b = Beobachter(eintrag);
-            std::string_view code = AbFuenf(eintrag);
+            std::string_view code = Feldtext(eintrag, Eintragsfeld::Code);
             auto a = nachschlagen_.SucheAblesefolge(StrToInt(code));
             return TAblesefolgeeintrag{b, Trimme(code), Trimme(a.Text1)};
         });
@@ -205,7 +200,7 @@ public:
         SammleVerbunden(&TStrecke::Beob, &TStrecke::Genau);
         JeEintrag(u_.Messgenauigkeiten, [&](std::string_view eintrag, std::size_t) {
             TBeobachterbezug b = Beobachter(eintrag);
-            std::string_view code = AbFuenf(eintrag);
+            std::string_view code = Feldtext(eintrag, Eintragsfeld::Code);
             auto f = nachschlagen_.SucheFehlergrenze(StrToInt(code));
             return TGenauigkeitseintrag{b, Trimme(code), Trimme(f.Bezeichnung)};
         });
@@ -242,10 +237,10 @@ public:
     }
 
 private:
-    // The observer of a combined entry: its first four characters.
+    // The observer of a combined entry.
     TBeobachterbezug Beobachter(std::string_view eintrag) const
     {
-        std::string_view code = Teiltext(eintrag, 1, 4);
+        std::string_view code = Feldtext(eintrag, Eintragsfeld::Beobachter);
         return {code, Trimme(nachschlagen_.SucheBeobachter(StrToInt(code)).Name)};
     }
 
@@ -345,25 +340,23 @@ private:
 
 namespace {
 
-using Teil = void (TAbschnitt::*)();
-// in the report's order, for the failure of the first part that fails
-constexpr Teil teile[] = {
-    &TAbschnitt::Arbeitsnummern,
-    &TAbschnitt::Arbeitsbereich,
-    &TAbschnitt::Temperatur,
-    &TAbschnitt::Liniennummern,
-    &TAbschnitt::VermessungsstellenUndBeobachter,
-    &TAbschnitt::Instrumente,
-    &TAbschnitt::Lattenpaare,
-    &TAbschnitt::Ablesefolgen,
-    &TAbschnitt::Messgenauigkeiten,
-    &TAbschnitt::Messzeitraum,
-};
-static_assert(std::size(teile) == kTeileDerUebersicht);
+void Sammle(TAbschnitt& abschnitt, Teil teil)
+{
+    switch (teil) {
+    case Teil::Arbeitsnummern: return abschnitt.Arbeitsnummern();
+    case Teil::Arbeitsbereiche: return abschnitt.Arbeitsbereich();
+    case Teil::Temperatur: return abschnitt.Temperatur();
+    case Teil::Liniennummern: return abschnitt.Liniennummern();
+    case Teil::Beobachter: return abschnitt.VermessungsstellenUndBeobachter();
+    case Teil::Instrumente: return abschnitt.Instrumente();
+    case Teil::Lattenpaare: return abschnitt.Lattenpaare();
+    case Teil::Ablesefolgen: return abschnitt.Ablesefolgen();
+    case Teil::Messgenauigkeiten: return abschnitt.Messgenauigkeiten();
+    case Teil::Messzeitraeume: return abschnitt.Messzeitraum();
+    }
+}
 
 } // namespace
-
-bool Gleichzeitig(std::size_t anzahl) noexcept { return anzahl >= kGleichzeitigAb && plattform::Rechenkerne() > 1; }
 
 bool UebersichtInTeilen(const TStrecken& strecken) noexcept
 {
@@ -374,12 +367,12 @@ bool UebersichtInTeilen(const TStrecken& strecken) noexcept
 
 TUebersicht SammleUebersicht(const TStrecken& strecken, const TSchltab& schltab)
 {
-    return SammleUebersicht(strecken, schltab, Gleichzeitig(strecken.Anzahl()));
+    return SammleUebersicht(strecken, schltab, LohntVerteilung(strecken.Anzahl()));
 }
 
 TUebersicht SammleUebersicht(const TStrecken& strecken, const TSchltab& schltab, bool gleichzeitig)
 {
-    constexpr std::size_t n = std::size(teile);
+    constexpr std::size_t n = kTeileDerUebersicht;
     const TNachschlagen nachschlagen(schltab);
     TUebersicht u;
     u.Listen.reserve(n);
@@ -387,7 +380,7 @@ TUebersicht SammleUebersicht(const TStrecken& strecken, const TSchltab& schltab,
         u.Listen.push_back(std::make_unique<TUebersicht::TListe>());
     JederAuftrag(n, gleichzeitig, [&](std::size_t i) {
         TAbschnitt abschnitt(strecken, nachschlagen, u, u.Listen[i]->Werte, gleichzeitig);
-        (abschnitt.*teile[i])();
+        Sammle(abschnitt, alleTeile[i]);
     });
     return u;
 }
@@ -398,18 +391,18 @@ TTeilweiseUebersicht::TTeilweiseUebersicht(const TStrecken& strecken, const TSch
 }
 
 TTeilweiseUebersicht::TTeilweiseUebersicht(const TStrecken& strecken, const TSchltab& schltab)
-    : TTeilweiseUebersicht(strecken, schltab, mirelund::Gleichzeitig(strecken.Anzahl()))
+    : TTeilweiseUebersicht(strecken, schltab, LohntVerteilung(strecken.Anzahl()))
 {
 }
 
 TTeilweiseUebersicht::~TTeilweiseUebersicht() = default;
 
-const TUebersicht& TTeilweiseUebersicht::Sammle(std::size_t teil)
+const TUebersicht& TTeilweiseUebersicht::Sammle(Teil teil)
 {
     u_ = TUebersicht(); // the part before is given up
     u_.Listen.push_back(std::make_unique<TUebersicht::TListe>());
     TAbschnitt abschnitt(strecken_, *nachschlagen_, u_, u_.Listen[0]->Werte, gleichzeitig_);
-    (abschnitt.*teile[teil])();
+    mirelund::Sammle(abschnitt, teil);
     return u_;
 }
 

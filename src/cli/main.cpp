@@ -1,13 +1,10 @@
-// mirelund: the header data summary from the command line.
-#include "mirelund.h"
-
+// mirelund: the header data summary from the command line, on top of the
+// run (lauf/Lauf.h, with the return codes and the version).
 #include "basis/Befund.h"
 #include "basis/Fehler.h"
 #include "basis/Zeichensatz.h"
 #include "lauf/Lauf.h"
-#include "plattform/Dateien.h"
-#include "plattform/Region.h"
-#include "pruefung/Pruefung.h"
+#include "plattform/Terminal.h" // the terminal alone
 
 #include <cstdio>
 #include <string>
@@ -71,47 +68,34 @@ std::string Hilfe()
 // from the work file is Windows-1252 like the file.
 std::string Meldung(const mirelund::TErgebnis& e, bool utf8)
 {
-    if (!utf8)
-        return e.Meldung();
-    if (e.Code == MIRELUND_FEHLER_INTEGER)
-        return e.MeldungUtf8();
-    return mirelund::FormatiereMeldung(mirelund::Cp1252NachUtf8(mirelund::Meldungsvorlage(e.Code)), e.Argument);
+    return utf8 ? e.MeldungUtf8(mirelund::Dateinamen::WieGegeben) : e.Meldung();
 }
 
 // Texts for the terminal: Windows-1252 as UTF-8 where it shows UTF-8.
 std::string FuerTerminal(std::string text, bool utf8) { return utf8 ? mirelund::Cp1252NachUtf8(text) : text; }
 
+using mirelund::plattform::Kanal;
+using mirelund::plattform::Schreibe;
+
 void Fehlerzeile(const std::string& text, bool utf8)
 {
-    std::fprintf(stderr, "mirelund: %s\n", FuerTerminal(text, utf8).c_str());
+    Schreibe(Kanal::Fehler, "mirelund: " + FuerTerminal(text, utf8) + "\n");
 }
 
 // --pruefen: the findings on stdout (the first 1000, then a line with the
-// number of the others); the exit status says what was found.
+// number of the others); the exit status says what was found.  A file that
+// cannot be read is a finding.
 int Pruefen(const char* arbeitsdatei, const char* schluesseltabelle, bool utf8)
 {
-    try {
-        const mirelund::TBefunde befunde = mirelund::PruefeDateien(arbeitsdatei, schluesseltabelle);
-        for (const auto& b : befunde)
-            std::printf("%s\n", FuerTerminal(mirelund::Befundzeile(b), utf8).c_str());
-        std::fflush(stdout);
-        return mirelund::Pruefstatus(befunde);
-    } catch (const std::bad_alloc&) {
-        Fehlerzeile(std::string(mirelund::Meldungsvorlage(mirelund::Fehlerart::Speicher)), utf8);
-        return MIRELUND_FEHLER_SPEICHER;
-    } catch (...) {
-        Fehlerzeile(std::string(mirelund::Meldungsvorlage(mirelund::Fehlerart::Intern)), utf8);
-        return MIRELUND_FEHLER_INTERN;
+    const mirelund::TErgebnis e = mirelund::Pruefe(arbeitsdatei, schluesseltabelle, mirelund::Unlesbar::Befund);
+    if (e.Code > 2) {
+        Fehlerzeile(e.Meldung(), utf8);
+        return e.Code;
     }
-}
-
-// A result file that is there and is neither a report (its first line is
-// 70 '=') nor a JSON document of ours is not replaced without
-// --ueberschreiben.
-bool IstFremdeDatei(const std::string& name)
-{
-    std::string anfang;
-    return mirelund::plattform::LiesAnfang(name, 72, anfang) && !anfang.empty() && !mirelund::IstErgebnisanfang(anfang);
+    for (const auto& b : e.Befunde)
+        Schreibe(Kanal::Ausgabe, FuerTerminal(mirelund::Befundzeile(b), utf8) + "\n");
+    std::fflush(stdout);
+    return e.Code;
 }
 
 } // namespace
@@ -124,12 +108,13 @@ int main(int argc, char** argv)
     for (; erstes < argc; ++erstes) {
         std::string_view a = argv[erstes];
         if (a == "--help" || a == "-h") {
-            std::fputs(aufruf, stdout);
-            std::fputs(FuerTerminal(Hilfe(), utf8).c_str(), stdout);
+            Schreibe(Kanal::Ausgabe, aufruf);
+            Schreibe(Kanal::Ausgabe, FuerTerminal(Hilfe(), utf8));
             return 0;
         }
         if (a == "--version") {
-            std::printf("mirelund %s (%s, %s)\n", MIRELUND_VERSION, MIRELUND_RELEASE_DATE, MIRELUND_ISSUER);
+            Schreibe(Kanal::Ausgabe, std::string("mirelund ") + MIRELUND_VERSION + " (" + MIRELUND_RELEASE_DATE + ", " +
+                                         MIRELUND_ISSUER + ")\n");
             return 0;
         }
         if (a == "--still")
@@ -144,7 +129,7 @@ int main(int argc, char** argv)
             ++erstes;
             break;
         } else if (a.size() > 1 && a[0] == '-') {
-            std::fprintf(stderr, "mirelund: unbekannte Option %s\n%s", argv[erstes], aufruf);
+            Schreibe(Kanal::Fehler, "mirelund: unbekannte Option " + std::string(argv[erstes]) + "\n" + aufruf);
             return exitAufruf;
         } else
             break;
@@ -153,13 +138,13 @@ int main(int argc, char** argv)
     char** a = argv + erstes;
     if (pruefen) {
         if (anzahl != 2 || still || ueberschreiben || json) {
-            std::fputs(aufruf, stderr);
+            Schreibe(Kanal::Fehler, aufruf);
             return exitAufruf;
         }
         return Pruefen(a[0], a[1], utf8);
     }
     if (anzahl < 3 || anzahl > 4) {
-        std::fputs(aufruf, stderr);
+        Schreibe(Kanal::Fehler, aufruf);
         return exitAufruf;
     }
 
@@ -170,42 +155,31 @@ int main(int argc, char** argv)
         std::string umgewandelt;
         std::size_t stelle = 0;
         if (!mirelund::Utf8NachCp1252Genau(titel, umgewandelt, stelle)) {
-            std::fprintf(stderr,
-                         "mirelund: Der Titel enth\xC3\xA4lt ab Byte %zu ein Zeichen, das es in Windows-1252 nicht "
-                         "gibt; der Bericht wurde nicht geschrieben\n",
-                         stelle + 1);
+            Schreibe(Kanal::Fehler, "mirelund: Der Titel enth\xC3\xA4lt ab Byte " + std::to_string(stelle + 1) +
+                                        " ein Zeichen, das es in Windows-1252 nicht gibt; der Bericht wurde nicht "
+                                        "geschrieben\n");
             return exitTitel;
         }
         titel.swap(umgewandelt);
     }
 
-    if (!ueberschreiben && IstFremdeDatei(a[2])) {
-        std::fprintf(stderr,
-                     "mirelund: Ergebnisdatei %s ist kein Bericht (ihre erste Zeile ist nicht 70-mal '=') und "
-                     "kein JSON-Dokument von mirelund; sie bleibt, wie sie ist. Mit --ueberschreiben wird sie "
-                     "ersetzt\n",
-                     a[2]);
+    if (!ueberschreiben && mirelund::IstFremdeDatei(a[2])) {
+        Schreibe(Kanal::Fehler, "mirelund: Ergebnisdatei " + std::string(a[2]) +
+                                    " ist kein Bericht (ihre erste Zeile ist nicht 70-mal '=') und kein JSON-Dokument "
+                                    "von mirelund; sie bleibt, wie sie ist. Mit --ueberschreiben wird sie ersetzt\n");
         return exitKeinBericht;
     }
 
     mirelund::TBefundzahl befunde;
-    mirelund::TErgebnis e = mirelund::Headerdaten(a[0], a[1], a[2], titel.c_str(), still ? nullptr : &befunde,
-                                                  json ? mirelund::Form::Json : mirelund::Form::Bericht);
+    mirelund::TErgebnis e =
+        mirelund::Headerdaten(a[0], a[1], a[2], titel.c_str(), still ? nullptr : &befunde,
+                              json ? mirelund::Form::Json : mirelund::Form::Bericht, mirelund::Ortung::Gekuerzt);
     if (e.Code != MIRELUND_OK) {
         // a code as long as a line of the file is shown by its beginning and its length
-        std::string laenge;
-        if (e.Code == MIRELUND_FEHLER_INTEGER && e.Argument.size() > mirelund::kZitatHoechstens) {
-            const mirelund::TWertmuster wert(e.Argument);
-            laenge = std::to_string(e.Argument.size()) + " Zeichen";
-            e.Argument = e.Argument.substr(0, mirelund::kZitatHoechstens) + "\x85"; // gives the long one up
-            mirelund::Verorte(e, a[0], a[1], wert);
-        } else {
-            mirelund::Verorte(e, a[0], a[1]);
-        }
+        const std::string laenge = e.Wertlaenge > 0 ? std::to_string(e.Wertlaenge) + " Zeichen" : "";
         const std::string zusatz = e.Zeile > 0 ? e.Schluessel + (laenge.empty() ? "" : ", " + laenge) : laenge;
         const std::string ort = e.Zeile > 0 ? e.Datei + ":" + std::to_string(e.Zeile) + ": " : "";
-        std::fprintf(stderr, "mirelund: %s%s%s\n", ort.c_str(), Meldung(e, utf8).c_str(),
-                     zusatz.empty() ? "" : (" (" + zusatz + ")").c_str());
+        Schreibe(Kanal::Fehler, "mirelund: " + ort + Meldung(e, utf8) + (zusatz.empty() ? "" : " (" + zusatz + ")") + "\n");
         return e.Code;
     }
     if (befunde.Fehler + befunde.Warnungen > 0) {
@@ -220,7 +194,7 @@ int main(int argc, char** argv)
         if (befunde.Warnungen > 0)
             text += std::to_string(befunde.Warnungen) + (befunde.Warnungen == 1 ? " Warnung" : " Warnungen");
         text += " gefunden; Einzelheiten: mirelund --pruefen ";
-        std::fprintf(stderr, "mirelund: %s%s %s\n", FuerTerminal(text, utf8).c_str(), a[0], a[1]);
+        Schreibe(Kanal::Fehler, "mirelund: " + FuerTerminal(text, utf8) + a[0] + " " + a[1] + "\n");
     }
     return e.Code;
 }

@@ -70,11 +70,16 @@ static_assert(std::string_view(versionstext) ==
                   MIRELUND_ALS_TEXT(MIRELUND_VER_MAJOR) "." MIRELUND_ALS_TEXT(MIRELUND_VER_MINOR),
               "MIRELUND_VERSION is major.minor of the version numbers");
 
+// A failure of code 22 is placed where the host wants a result object (the
+// files are read once more for it).
+mirelund::Ortung OrtungFuer(mirelund_ergebnis** ergebnis) noexcept
+{
+    return ergebnis ? mirelund::Ortung::Verortet : mirelund::Ortung::Keine;
+}
+
 // Hands the outcome out as a result object, where the host wants one; the
-// run's code in any case.  A failure of a run gets its message; one of code
-// 22 its place, for which the files are read once more.
-int Ausgeben(mirelund::TErgebnis&& e, bool istPruefung, const char* arbeitsdatei, const char* schluesseltabelle,
-             mirelund_ergebnis** ergebnis) noexcept
+// run's code in any case.  A failure of a run gets its message.
+int Ausgeben(mirelund::TErgebnis&& e, bool istPruefung, mirelund_ergebnis** ergebnis) noexcept
 {
     const int code = e.Code;
     if (!ergebnis)
@@ -82,8 +87,7 @@ int Ausgeben(mirelund::TErgebnis&& e, bool istPruefung, const char* arbeitsdatei
     *ergebnis = nullptr;
     try {
         auto objekt = std::make_unique<mirelund_ergebnis>(istPruefung);
-        if (code == MIRELUND_FEHLER_INTEGER)
-            objekt->WertIstArgument = mirelund::Verorte(e, arbeitsdatei, schluesseltabelle);
+        objekt->WertIstArgument = e.Verortet;
         objekt->BefundtexteUtf8.reserve(e.Befunde.size());
         for (const auto& b : e.Befunde)
             objekt->BefundtexteUtf8.push_back(mirelund::Cp1252NachUtf8(b.Text));
@@ -128,22 +132,23 @@ MIRELUND_API int MIRELUND_CALL Pruefdaten(const char* workFile, const char* keyT
 MIRELUND_API int MIRELUND_CALL mirelund_erzeugen(const char* workFile, const char* keyTable, const char* resultName,
                                                  const char* title, int form, mirelund_ergebnis** ergebnis)
 {
-    return Ausgeben(mirelund::Erzeuge(workFile, keyTable, resultName, title, static_cast<mirelund::Form>(form)),
-                    false, workFile, keyTable, ergebnis);
+    return Ausgeben(mirelund::Erzeuge(workFile, keyTable, resultName, title, static_cast<mirelund::Form>(form),
+                                      OrtungFuer(ergebnis)),
+                    false, ergebnis);
 }
 
 MIRELUND_API int MIRELUND_CALL mirelund_schreiben(const char* workFile, const char* keyTable, const char* resultFile,
                                                   const char* title, int form, mirelund_ergebnis** ergebnis)
 {
     return Ausgeben(mirelund::Headerdaten(workFile, keyTable, resultFile, title, nullptr,
-                                          static_cast<mirelund::Form>(form)),
-                    false, workFile, keyTable, ergebnis);
+                                          static_cast<mirelund::Form>(form), OrtungFuer(ergebnis)),
+                    false, ergebnis);
 }
 
 MIRELUND_API int MIRELUND_CALL mirelund_pruefen(const char* workFile, const char* keyTable,
                                                 mirelund_ergebnis** ergebnis)
 {
-    return Ausgeben(mirelund::Pruefe(workFile, keyTable), true, workFile, keyTable, ergebnis);
+    return Ausgeben(mirelund::Pruefe(workFile, keyTable), true, ergebnis);
 }
 
 MIRELUND_API void MIRELUND_CALL mirelund_freigeben(mirelund_ergebnis* ergebnis) { delete ergebnis; }
@@ -214,8 +219,8 @@ MIRELUND_API int MIRELUND_CALL mirelund_befund_lesen(const mirelund_ergebnis* er
     voll.schluessel = b.Schluessel.c_str();
     voll.wert = b.Wert.c_str();
     // each member that fits wholly, the size field itself left as the host set it
-#define MIRELUND_FUELLE(feld)                                                                                     \
-    if (offsetof(mirelund_befund, feld) + sizeof voll.feld <= befund->groesse)                                    \
+#define MIRELUND_FUELLE(feld)                                                                                          \
+    if (offsetof(mirelund_befund, feld) + sizeof voll.feld <= befund->groesse)                                         \
         befund->feld = voll.feld;
     MIRELUND_FUELLE(datei)
     MIRELUND_FUELLE(zeile)

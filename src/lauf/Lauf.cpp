@@ -1,6 +1,7 @@
 #include "lauf/Lauf.h"
 
 #include "arbeitsdatei/Arbeitsdatei.h"
+#include "basis/Befund.h"
 #include "basis/Fehler.h"
 #include "basis/Text.h"
 #include "basis/Zeichensatz.h"
@@ -213,84 +214,96 @@ void Stelle(const std::string& arbeitsdatei, const std::string& schluesseltabell
 
 bool FormGueltig(Form form) { return form == Form::Bericht || form == Form::Json; }
 
+void Orte(TErgebnis& e, const char* arbeitsdatei, const char* schluesseltabelle, Ortung ortung) noexcept;
+
 } // namespace
 
 std::string TErgebnis::Meldung() const { return FormatiereMeldung(Meldungsvorlage(Code), Argument); }
 
-std::string TErgebnis::MeldungUtf8() const
+std::string TErgebnis::MeldungUtf8(Dateinamen namen) const
 {
-    // a converted text of the work file is Windows-1252; a name is as the platform passes names
-    return FormatiereMeldung(Cp1252NachUtf8(Meldungsvorlage(Code)), Code == MIRELUND_FEHLER_INTEGER
-                                                                        ? Cp1252NachUtf8(Argument)
-                                                                        : plattform::NameInUtf8(Argument));
+    const std::string vorlage = Cp1252NachUtf8(Meldungsvorlage(Code));
+    if (Code == MIRELUND_FEHLER_INTEGER)
+        return FormatiereMeldung(vorlage, Cp1252NachUtf8(Argument));
+    return FormatiereMeldung(vorlage, namen == Dateinamen::InUtf8 ? plattform::NameInUtf8(Argument) : Argument);
 }
 
 TErgebnis Headerdaten(const char* arbeitsdateiZ, const char* schluesseltabelleZ, const char* ergebnisdateiZ,
-                      const char* titelZ, TBefundzahl* zahl, Form form) noexcept
+                      const char* titelZ, TBefundzahl* zahl, Form form, Ortung ortung) noexcept
 {
-    std::string ergebnisdatei;
-    try {
-        const std::string arbeitsdatei = Text(arbeitsdateiZ);
-        const std::string schluesseltabelle = Text(schluesseltabelleZ);
-        ergebnisdatei = Text(ergebnisdateiZ);
-        if (TErgebnis e = Argumentpruefung(arbeitsdatei, schluesseltabelle, &ergebnisdatei); e.Code != MIRELUND_OK)
-            return e;
-        if (!FormGueltig(form))
-            return Mit(MIRELUND_FEHLER_INTERN);
+    TErgebnis ergebnis = [&]() noexcept -> TErgebnis {
+        std::string ergebnisdatei;
+        try {
+            const std::string arbeitsdatei = Text(arbeitsdateiZ);
+            const std::string schluesseltabelle = Text(schluesseltabelleZ);
+            ergebnisdatei = Text(ergebnisdateiZ);
+            if (TErgebnis e = Argumentpruefung(arbeitsdatei, schluesseltabelle, &ergebnisdatei); e.Code != MIRELUND_OK)
+                return e;
+            if (!FormGueltig(form))
+                return Mit(MIRELUND_FEHLER_INTERN);
 
-        TArbeitsobjekte o;
-        TBefunde befunde(0); // counted, not listed
-        TAblage ablage(ergebnisdatei);
-        Stelle(arbeitsdatei, schluesseltabelle, ergebnisdatei, Text(titelZ), form, *o.Strecken, *o.Schltab,
-               zahl ? &befunde : nullptr, ablage);
-        if (zahl) {
-            // the result is saved: counting the findings can no longer fail the run
-            try {
-                TBefundzahl z = ZaehleInhalt(*o.Strecken, *o.Schltab);
-                const TBefundzahl geladen = befunde.Zahl();
-                z.Fehler += geladen.Fehler;
-                z.Warnungen += geladen.Warnungen;
-                *zahl = z;
-            } catch (...) {
+            TArbeitsobjekte o;
+            TBefunde befunde(0); // counted, not listed
+            TAblage ablage(ergebnisdatei);
+            Stelle(arbeitsdatei, schluesseltabelle, ergebnisdatei, Text(titelZ), form, *o.Strecken, *o.Schltab,
+                   zahl ? &befunde : nullptr, ablage);
+            if (zahl) {
+                // the result is saved: counting the findings can no longer fail the run
+                try {
+                    TBefundzahl z = ZaehleInhalt(*o.Strecken, *o.Schltab);
+                    const TBefundzahl geladen = befunde.Zahl();
+                    z.Fehler += geladen.Fehler;
+                    z.Warnungen += geladen.Warnungen;
+                    *zahl = z;
+                } catch (...) {
+                }
             }
+            return {};
+        } catch (...) {
+            return Fehlschlag(std::current_exception(), ergebnisdatei);
         }
-        return {};
-    } catch (...) {
-        return Fehlschlag(std::current_exception(), ergebnisdatei);
-    }
+    }();
+    Orte(ergebnis, arbeitsdateiZ, schluesseltabelleZ, ortung);
+    return ergebnis;
 }
 
 TErgebnis Erzeuge(const char* arbeitsdateiZ, const char* schluesseltabelleZ, const char* ergebnisnameZ,
-                  const char* titelZ, Form form) noexcept
+                  const char* titelZ, Form form, Ortung ortung) noexcept
 {
-    try {
-        const std::string arbeitsdatei = Text(arbeitsdateiZ);
-        const std::string schluesseltabelle = Text(schluesseltabelleZ);
-        if (TErgebnis e = Argumentpruefung(arbeitsdatei, schluesseltabelle, nullptr); e.Code != MIRELUND_OK)
+    TErgebnis ergebnis = [&]() noexcept -> TErgebnis {
+        try {
+            const std::string arbeitsdatei = Text(arbeitsdateiZ);
+            const std::string schluesseltabelle = Text(schluesseltabelleZ);
+            if (TErgebnis e = Argumentpruefung(arbeitsdatei, schluesseltabelle, nullptr); e.Code != MIRELUND_OK)
+                return e;
+            if (!FormGueltig(form))
+                return Mit(MIRELUND_FEHLER_INTERN);
+            TArbeitsobjekte o;
+            TErgebnis e;
+            TAblage ablage(&e.Text);
+            Stelle(arbeitsdatei, schluesseltabelle, Text(ergebnisnameZ), Text(titelZ), form, *o.Strecken, *o.Schltab,
+                   nullptr, ablage);
             return e;
-        if (!FormGueltig(form))
-            return Mit(MIRELUND_FEHLER_INTERN);
-        TArbeitsobjekte o;
-        TErgebnis e;
-        TAblage ablage(&e.Text);
-        Stelle(arbeitsdatei, schluesseltabelle, Text(ergebnisnameZ), Text(titelZ), form, *o.Strecken, *o.Schltab,
-               nullptr, ablage);
-        return e;
-    } catch (...) {
-        return Fehlschlag(std::current_exception(), {});
-    }
+        } catch (...) {
+            return Fehlschlag(std::current_exception(), {});
+        }
+    }();
+    Orte(ergebnis, arbeitsdateiZ, schluesseltabelleZ, ortung);
+    return ergebnis;
 }
 
-TErgebnis Pruefe(const char* arbeitsdateiZ, const char* schluesseltabelleZ) noexcept
+TErgebnis Pruefe(const char* arbeitsdateiZ, const char* schluesseltabelleZ, Unlesbar unlesbar) noexcept
 {
     try {
         const std::string arbeitsdatei = Text(arbeitsdateiZ);
         const std::string schluesseltabelle = Text(schluesseltabelleZ);
-        if (TErgebnis e = Argumentpruefung(arbeitsdatei, schluesseltabelle, nullptr); e.Code != MIRELUND_OK)
-            return e;
-        // a file that cannot be read fails the call, as in Headerdaten
+        const bool alsBefund = unlesbar == Unlesbar::Befund;
+        if (!alsBefund)
+            if (TErgebnis e = Argumentpruefung(arbeitsdatei, schluesseltabelle, nullptr); e.Code != MIRELUND_OK)
+                return e;
+        // a file that cannot be read fails the call, as in Headerdaten, or is a finding
         TErgebnis e;
-        e.Befunde = PruefeDateien(arbeitsdatei, schluesseltabelle, false);
+        e.Befunde = PruefeDateien(arbeitsdatei, schluesseltabelle, alsBefund);
         e.Code = Pruefstatus(e.Befunde);
         return e;
     } catch (...) {
@@ -333,6 +346,17 @@ bool IstErgebnisanfang(std::string_view anfang) noexcept
     return anfang.size() == trennlinie.size() || anfang[trennlinie.size()] == '\r' || anfang[trennlinie.size()] == '\n';
 }
 
+bool IstFremdeDatei(const std::string& name) noexcept
+{
+    try {
+        std::string anfang;
+        return plattform::LiesAnfang(name, trennlinie.size() + 2, anfang) && !anfang.empty() &&
+               !IstErgebnisanfang(anfang);
+    } catch (...) {
+        return false;
+    }
+}
+
 namespace {
 
 // True where the failure was placed.
@@ -347,10 +371,9 @@ bool Platziere(TErgebnis& e, const char* arbeitsdatei, const char* schluesseltab
     e.Datei = b->Datei;
     e.Zeile = b->Zeile;
     e.Schluessel = b->Schluessel;
+    e.Verortet = true;
     return true;
 }
-
-} // namespace
 
 bool Verorte(TErgebnis& e, const char* arbeitsdatei, const char* schluesseltabelle, const TWertmuster& wert) noexcept
 {
@@ -361,10 +384,30 @@ bool Verorte(TErgebnis& e, const char* arbeitsdatei, const char* schluesseltabel
     }
 }
 
+void Orte(TErgebnis& e, const char* arbeitsdatei, const char* schluesseltabelle, Ortung ortung) noexcept
+{
+    if (ortung == Ortung::Keine || e.Code != MIRELUND_FEHLER_INTEGER)
+        return;
+    if (ortung == Ortung::Gekuerzt && e.Argument.size() > kZitatHoechstens) {
+        try {
+            const TWertmuster wert(e.Argument);
+            std::string kurz = e.Argument.substr(0, kZitatHoechstens) + "\x85";
+            e.Wertlaenge = e.Argument.size();
+            e.Argument = std::move(kurz); // gives the long one up
+            Verorte(e, arbeitsdatei, schluesseltabelle, wert);
+        } catch (...) {
+        }
+        return;
+    }
+    Verorte(e, arbeitsdatei, schluesseltabelle);
+}
+
+} // namespace
+
 bool Verorte(TErgebnis& e, const char* arbeitsdatei, const char* schluesseltabelle) noexcept
 {
     try {
-        return Platziere(e, arbeitsdatei, schluesseltabelle, TWertmuster(e.Argument));
+        return Verorte(e, arbeitsdatei, schluesseltabelle, TWertmuster(e.Argument));
     } catch (...) {
         return false;
     }

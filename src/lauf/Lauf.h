@@ -1,4 +1,5 @@
-// One complete run: the work behind the exports.
+// One complete run: the work behind the exports and the command line.  The
+// return codes, the version and the forms (mirelund.h) come with it.
 #pragma once
 
 #include "mirelund.h"
@@ -12,12 +13,33 @@
 
 namespace mirelund {
 
-class TWertmuster; // pruefung/Pruefung.h
-
 // What a run makes of the header data.
 enum class Form {
     Bericht = MIRELUND_FORM_BERICHT, // the text report, Windows-1252, CR LF
     Json = MIRELUND_FORM_JSON,       // the JSON document, UTF-8
+};
+
+// What a failed run finds out of a failure of code 22 (a code that is no
+// integer) before it returns.
+enum class Ortung : std::uint8_t {
+    Keine,    // nothing: the failure as it came
+    Verortet, // its file, line and key (Verorte)
+    // the same, a value longer than kZitatHoechstens shortened to that many
+    // bytes and "\x85" first (Wertlaenge keeps its length), so that the long
+    // value is not held while the files are read once more
+    Gekuerzt,
+};
+
+// How a check treats a file that does not exist or cannot be read.
+enum class Unlesbar : std::uint8_t {
+    Fehlschlag, // the argument checks of Headerdaten, then the failure's code, as a run
+    Befund,     // a finding (an error) like any other
+};
+
+// How a message in UTF-8 names a file.
+enum class Dateinamen : std::uint8_t {
+    InUtf8,     // taken as the platform passes names
+    WieGegeben, // its bytes as they were given (a terminal shows them as they are)
 };
 
 struct TErgebnis {
@@ -31,29 +53,32 @@ struct TErgebnis {
     std::string Datei;
     std::uint64_t Zeile = 0;
     std::string Schluessel;
+    bool Verortet = false;      // the failure was placed: its value is the Argument (or its beginning)
+    std::size_t Wertlaenge = 0; // the length of the failure's value where the Argument is its beginning only
 
     std::string Text; // the report or the document of Erzeuge
     TBefunde Befunde; // the findings of Pruefe (the first kBefundeHoechstens listed, all counted)
 
     // The German message of a failure, also of the argument checks (11, 12,
     // 19); empty for 0 and for the check's 1 and 2.  Windows-1252, and in
-    // UTF-8 with a file name taken as the platform passes names.
+    // UTF-8 (a converted text of the work file is Windows-1252).
     std::string Meldung() const;
-    std::string MeldungUtf8() const;
+    std::string MeldungUtf8(Dateinamen namen = Dateinamen::InUtf8) const;
 };
 
 // Checks the arguments, loads both files, gathers the header data and saves
 // it, as the text report or as JSON.  Null pointers count as empty texts.
 // befunde, if given, gets the numbers of the findings of a check
 // (PruefeDateien) of the files after a successful run (unchanged
-// otherwise).  Never throws.
+// otherwise).  A failure is placed as ortung says.  Never throws.
 TErgebnis Headerdaten(const char* arbeitsdatei, const char* schluesseltabelle, const char* ergebnisdatei,
-                      const char* titel, TBefundzahl* befunde = nullptr, Form form = Form::Bericht) noexcept;
+                      const char* titel, TBefundzahl* befunde = nullptr, Form form = Form::Bericht,
+                      Ortung ortung = Ortung::Keine) noexcept;
 
 // The same in memory, into Text: the bytes Headerdaten would save under
 // ergebnisname, which may be empty.  Never throws.
 TErgebnis Erzeuge(const char* arbeitsdatei, const char* schluesseltabelle, const char* ergebnisname, const char* titel,
-                  Form form) noexcept;
+                  Form form, Ortung ortung = Ortung::Keine) noexcept;
 
 // The check of both files, its findings saved into the result file (the
 // work behind the export Pruefdaten): the argument checks of Headerdaten,
@@ -61,25 +86,26 @@ TErgebnis Erzeuge(const char* arbeitsdatei, const char* schluesseltabelle, const
 // throws.
 TErgebnis Pruefdaten(const char* arbeitsdatei, const char* schluesseltabelle, const char* ergebnisdatei) noexcept;
 
-// The same in memory, into Befunde.  Never throws.
-TErgebnis Pruefe(const char* arbeitsdatei, const char* schluesseltabelle) noexcept;
+// The same in memory, into Befunde (the check of the command line's
+// --pruefen with Unlesbar::Befund).  Never throws.
+TErgebnis Pruefe(const char* arbeitsdatei, const char* schluesseltabelle,
+                 Unlesbar unlesbar = Unlesbar::Fehlschlag) noexcept;
 
 // Whether the first bytes of a file are those of what a run writes: a report
 // (its first line is 70 '=') or a JSON document.
 bool IstErgebnisanfang(std::string_view anfang) noexcept;
 
+// Whether a file of that name is there, with bytes, and is no result of a
+// run (IstErgebnisanfang): one that a run is not to replace unasked.
+bool IstFremdeDatei(const std::string& name) noexcept;
+
 // The line, key and value of a failure of a run on these files: for a code
 // that is no integer, the first error of the check that names its value
 // (ErsterFehlerMitWert; no list of findings is kept).  Reads both files
 // once more, and the work file up to that error's section a third time for
-// its line.  Never throws; leaves what it cannot find.  True where the
-// failure was placed: its value is then the failure's whole Argument.
+// its line.  Never throws; leaves what it cannot find.  True (and Verortet)
+// where the failure was placed: its value is then the failure's whole
+// Argument.
 bool Verorte(TErgebnis& ergebnis, const char* arbeitsdatei, const char* schluesseltabelle) noexcept;
-
-// The same for the failure's value given by its pattern (the failure's
-// Argument may have been shortened meanwhile); true where the failure was
-// placed.
-bool Verorte(TErgebnis& ergebnis, const char* arbeitsdatei, const char* schluesseltabelle,
-             const TWertmuster& wert) noexcept;
 
 } // namespace mirelund

@@ -17,9 +17,4 @@ Zeitpunkt Jetzt();
 // the time is midnight) a blank and the time of day.  Windows-1252.
 std::string DatumZeitText(const Zeitpunkt& zeit);
 
-// Whether the terminal of the process shows UTF-8: the character set of the
-// environment's locale (LC_CTYPE).  False on Windows, whose console shows
-// the texts as they are.
-bool TerminalIstUtf8();
-
 } // namespace mirelund::plattform

@@ -205,15 +205,4 @@ std::string DatumZeitText(const Zeitpunkt& zeit)
     return MitUhrzeit(std::move(text), zeit, r.Uhr);
 }
 
-bool TerminalIstUtf8()
-{
-    locale_t loc = newlocale(LC_CTYPE_MASK, linux_::Umgebungslocale("LC_CTYPE").c_str(), nullptr);
-    if (!loc)
-        return false;
-    const char* codeset = nl_langinfo_l(CODESET, loc);
-    const bool utf8 = codeset && std::strcmp(codeset, "UTF-8") == 0;
-    freelocale(loc);
-    return utf8;
-}
-
 } // namespace mirelund::plattform

@@ -195,6 +195,5 @@ std::string DatumZeitText(const Zeitpunkt& zeit)
     std::string text = FormatiereDatum(r.Datumsformat, zeit);
     return MitUhrzeit(std::move(text), zeit, r.Uhr);
 }
-bool TerminalIstUtf8() { return false; }
 
 } // namespace mirelund::plattform

@@ -1,6 +1,7 @@
 #include "pruefung/Pruefung.h"
 
 #include "arbeitsdatei/Arbeitsdatei.h"
+#include "arbeitsdatei/Beobachtereintrag.h"
 #include "arbeitsdatei/Kopfschluessel.h"
 #include "arbeitsdatei/Leser.h"
 #include "arbeitsdatei/Zeilenbuch.h"
@@ -53,40 +54,6 @@ bool GueltigerTag(std::string_view datum) noexcept
         return false;
     const bool schalt = (jahr % 4 == 0 && jahr % 100 != 0) || jahr % 400 == 0;
     return monat != 2 || tag <= 28 || schalt;
-}
-
-// The bytes of the pieces joined that Teiltext(start, anzahl) gives of the
-// joined text: a view into a piece where they lie within one, else joined
-// in puffer (a long value is not copied to be read in part).
-std::string_view Verbundtext(std::initializer_list<std::string_view> teile, std::int64_t start, std::int64_t anzahl,
-                             std::string& puffer)
-{
-    std::int64_t laenge = 0;
-    for (auto t : teile)
-        laenge += static_cast<std::int64_t>(t.size());
-    if (start < 1)
-        start = 1;
-    if (anzahl < 0 || start > laenge)
-        return {};
-    anzahl = std::min(anzahl, laenge - (start - 1));
-    const std::int64_t von = start - 1, bis = von + anzahl;
-    std::int64_t stelle = 0;
-    for (auto t : teile) {
-        const auto n = static_cast<std::int64_t>(t.size());
-        if (von >= stelle && bis <= stelle + n)
-            return t.substr(static_cast<std::size_t>(von - stelle), static_cast<std::size_t>(anzahl));
-        stelle += n;
-    }
-    puffer.clear();
-    stelle = 0;
-    for (auto t : teile) {
-        const auto n = static_cast<std::int64_t>(t.size());
-        const std::int64_t a = std::max(von, stelle), e = std::min(bis, stelle + n);
-        if (a < e)
-            puffer.append(t.substr(static_cast<std::size_t>(a - stelle), static_cast<std::size_t>(e - a)));
-        stelle += n;
-    }
-    return puffer;
 }
 
 // Of a finding about the work file, where its line is to be found.
@@ -193,15 +160,14 @@ private:
     }
 
     // The code of the observer's key joined with another, as the report
-    // forms it: the first four bytes are the observer, the rest from the
-    // fifth (or the given number of bytes) the other code.
-    // True with the other code where it converts.
-    bool Verbunden(std::size_t i, const TStrecke& s, Feld feld, std::string_view schluessel, std::int64_t laenge,
+    // forms it (Beobachtereintrag.h): the observer, and the other code in
+    // codefeld.  True with the other code where it converts.
+    bool Verbunden(std::size_t i, const TStrecke& s, Feld feld, std::string_view schluessel, Eintragsfeld codefeld,
                    const TCodes& codes, std::string_view liste, std::string_view folge, std::int32_t* gelesen = nullptr,
                    std::string_view danach = {})
     {
-        const std::string_view beob4 = Verbundtext({s.Beob, s.*feld, danach}, 1, 4, puffer_[0]);
-        const std::string_view code = Verbundtext({s.Beob, s.*feld, danach}, 5, laenge, puffer_[1]);
+        const std::string_view beob4 = Feldtext({s.Beob, s.*feld, danach}, Eintragsfeld::Beobachter, puffer_[0]);
+        const std::string_view code = Feldtext({s.Beob, s.*feld, danach}, codefeld, puffer_[1]);
         const bool sauber = s.Beob.size() == 4; // then the parts are the two values
         std::int32_t zahl = 0;
         if (!sauber && !LiesZahl(beob4, zahl))
@@ -239,14 +205,14 @@ private:
         // without an observer is there nothing to read.
         beobachterGut_ = beobachterGut;
         if (!s.Beob.empty()) {
-            Verbunden(i, s, &TStrecke::Instr, "INSTR", static_cast<std::int64_t>(s.Beob.size() + s.Instr.size()),
-                      tabelle_.Instrumente, "Liste 6, Instrumentnummern", "der Bericht zeigt 0 als Typ und Nummer");
+            Verbunden(i, s, &TStrecke::Instr, "INSTR", Eintragsfeld::Code, tabelle_.Instrumente,
+                      "Liste 6, Instrumentnummern", "der Bericht zeigt 0 als Typ und Nummer");
             // the staff pair: four bytes after the observer's, then the position
             std::int32_t paar = 0;
             const bool paarGelesen =
-                Verbunden(i, s, &TStrecke::Latten, "LATTEN", 4, tabelle_.Lattenpaare, "Liste 7, Lattennummern",
-                          "der Bericht zeigt 0 als Typen und Nummern", &paar, s.LaStand);
-            const std::string_view stand = Verbundtext({s.Beob, s.Latten, s.LaStand}, 9, 1, puffer_[0]);
+                Verbunden(i, s, &TStrecke::Latten, "LATTEN", Eintragsfeld::Lattenpaar, tabelle_.Lattenpaare,
+                          "Liste 7, Lattennummern", "der Bericht zeigt 0 als Typen und Nummern", &paar, s.LaStand);
+            const std::string_view stand = Feldtext({s.Beob, s.Latten, s.LaStand}, Eintragsfeld::Stand, puffer_[0]);
             if (stand == "1" || stand == "2") {
                 if (paarGelesen)
                     Lattennummern(paar);
@@ -264,11 +230,10 @@ private:
                     return text + "; der Bericht markiert keine Bolzenlatte";
                 });
             }
-            Verbunden(i, s, &TStrecke::AblFolge, "ABLFOLGE",
-                      static_cast<std::int64_t>(s.Beob.size() + s.AblFolge.size()), tabelle_.Ablesefolgen,
+            Verbunden(i, s, &TStrecke::AblFolge, "ABLFOLGE", Eintragsfeld::Code, tabelle_.Ablesefolgen,
                       "Liste 5, Ablesefolgen", "der Bericht zeigt 0 als Ablesefolge");
-            Verbunden(i, s, &TStrecke::Genau, "GENAU", static_cast<std::int64_t>(s.Beob.size() + s.Genau.size()),
-                      tabelle_.Fehlergrenzen, "Liste 17, Fehlergrenzen", "der Bericht l\xE4sst die Genauigkeit leer");
+            Verbunden(i, s, &TStrecke::Genau, "GENAU", Eintragsfeld::Code, tabelle_.Fehlergrenzen,
+                      "Liste 17, Fehlergrenzen", "der Bericht l\xE4sst die Genauigkeit leer");
         }
 
         if (!s.LuTemp.empty() && !IstGanzzahl(s.LuTemp))
@@ -332,9 +297,6 @@ private:
     std::string puffer_[2]; // for the joined codes
 };
 
-// From this many sections on, parts of them are checked at the same time.
-constexpr std::size_t kTeileAb = 8192;
-
 // The findings about the work file of PruefeInhalt.
 struct TInhalt {
     std::vector<TOffen> Offen;                           // those kept, in the order found
@@ -376,28 +338,20 @@ TInhalt PruefeInhalt(const TStrecken& strecken, const TSchltab& schltab, const T
     const TTabelle tabelle(schltab);
     const std::size_t n = strecken.Anzahl();
     const std::size_t teile =
-        n >= kTeileAb ? std::max<std::size_t>(1, std::min(plattform::Rechenkerne(), n / (kTeileAb / 4))) : 1;
+        LohntVerteilung(n) ? std::max<std::size_t>(1, std::min(plattform::Rechenkerne(), n / (kVerteilenAb / 4))) : 1;
     std::vector<TTeilbefunde> gefunden(teile);
     std::vector<std::size_t> utf8(teile, 0);
     std::vector<std::uint8_t> utf8Feld(teile, 0);
     std::vector<char> mitUtf8(teile, 0);
-    std::vector<std::exception_ptr> fehler(teile);
     inhalt.Paare.resize(teile);
-    plattform::Gleichzeitig(teile, [&](std::size_t k) {
-        try {
-            TAbschnittspruefung p(strecken, tabelle, auftrag, gefunden[k]);
-            p.Pruefe(n * k / teile, n * (k + 1) / teile);
-            utf8[k] = p.Utf8Strecke();
-            utf8Feld[k] = p.Utf8Feld();
-            mitUtf8[k] = p.Utf8();
-            inhalt.Paare[k] = p.PaareMitBolzenlatte();
-        } catch (...) {
-            fehler[k] = std::current_exception();
-        }
+    JederAuftrag(teile, true, [&](std::size_t k) {
+        TAbschnittspruefung p(strecken, tabelle, auftrag, gefunden[k]);
+        p.Pruefe(n * k / teile, n * (k + 1) / teile);
+        utf8[k] = p.Utf8Strecke();
+        utf8Feld[k] = p.Utf8Feld();
+        mitUtf8[k] = p.Utf8();
+        inhalt.Paare[k] = p.PaareMitBolzenlatte();
     });
-    for (auto& f : fehler)
-        if (f)
-            std::rethrow_exception(f);
 
     // Joined in file order: the findings kept stay those of the first
     // sections, from the first part on up to the first that kept not all.

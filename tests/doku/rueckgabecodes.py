@@ -5,7 +5,10 @@ The command's --help prints the program's own table (the return codes of
 the library and the command's 64); the README's table and the manual page's
 EXIT-STATUS entries must list the same codes with the same texts, in the
 same order, and the manual page must name each code's constant as
-include/mirelund.h defines it.
+include/mirelund.h defines it.  The table of the guide for Windows
+(docs/windows.md) lists the same codes with the same texts, and the
+declarations for host languages (pascal/mirelund.pas, csharp/Mirelund.cs)
+define every constant of the header with its value, and no other.
 """
 import argparse
 import os
@@ -71,6 +74,22 @@ def aus_header(pfad):
             if "_VER_" not in name}
 
 
+def aus_anleitung(pfad):
+    """(code, text) of the table of the section Rückgabewerte of docs/windows.md."""
+    with open(pfad, encoding="utf-8") as f:
+        text = f.read()
+    teil = re.split(r"^## ", text, flags=re.M)
+    abschnitt = [t for t in teil if t.startswith("Rückgabewerte\n")]
+    if len(abschnitt) != 1:
+        sys.exit(pfad + " has no section Rückgabewerte")
+    return [(int(code), bedeutung) for code, bedeutung in re.findall(r"^\| (\d+) \| (.+?) \|", abschnitt[0], re.M)]
+
+
+def konstanten(text, muster):
+    """{name: value} of the constants MIRELUND_..., numbers as int, texts as str."""
+    return {name: int(wert) if wert.isdigit() else wert[1:-1] for name, wert in re.findall(muster, text, re.M)}
+
+
 def main():
     argumente = argparse.ArgumentParser()
     argumente.add_argument("--cli", required=True)
@@ -81,12 +100,27 @@ def main():
     readme = aus_readme(os.path.join(a.quelle, "README.md"))
     handbuch = aus_handbuch(os.path.join(a.quelle, "man", "mirelund.1.in"))
     header = aus_header(os.path.join(a.quelle, "include", "mirelund.h"))
+    anleitung = aus_anleitung(os.path.join(a.quelle, "docs", "windows.md"))
+    with open(os.path.join(a.quelle, "include", "mirelund.h"), encoding="utf-8") as f:
+        c_konstanten = konstanten(f.read(), r'^#define (MIRELUND_[A-Z0-9_]+) +(\d+|"[^"\\]*")')
+    sprachen = {}
+    for datei, muster in (("pascal/mirelund.pas", r"^ *(MIRELUND_[A-Z0-9_]+) = (\d+|'[^']*');"),
+                          ("csharp/Mirelund.cs", r'^ *public const (?:int|string) (MIRELUND_[A-Z0-9_]+) = (\d+|"[^"\\]*");')):
+        with open(os.path.join(a.quelle, datei), encoding="utf-8") as f:
+            sprachen[datei] = konstanten(f.read(), muster)
 
     fehler = []
     if len(hilfe) < 2:
         fehler.append("--help lists %d codes" % len(hilfe))
     if readme != hilfe:
         fehler.append("README.md lists %r,\n--help lists %r" % (readme, hilfe))
+    if anleitung != hilfe:
+        fehler.append("docs/windows.md lists %r,\n--help lists %r" % (anleitung, hilfe))
+    if len(c_konstanten) < len(header) + 5:
+        fehler.append("mirelund.h: only %r found" % sorted(c_konstanten))
+    for datei, werte in sprachen.items():
+        if werte != c_konstanten:
+            fehler.append("%s defines %r,\nmirelund.h %r" % (datei, sorted(werte.items()), sorted(c_konstanten.items())))
     if [(c, t) for c, t, _ in handbuch] != hilfe:
         fehler.append("man/mirelund.1.in lists %r,\n--help lists %r" % ([(c, t) for c, t, _ in handbuch], hilfe))
     for code, _, konstante in handbuch:
@@ -100,7 +134,8 @@ def main():
         print("FAILED:", f)
     if fehler:
         return 1
-    print("%d codes alike in --help, README.md, man/mirelund.1.in and mirelund.h" % len(hilfe))
+    print("%d codes alike in --help, README.md, man/mirelund.1.in, docs/windows.md and mirelund.h; "
+          "%d constants alike in mirelund.h, mirelund.pas and Mirelund.cs" % (len(hilfe), len(c_konstanten)))
     return 0
 
 

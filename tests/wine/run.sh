@@ -8,8 +8,10 @@
 #   1. the checks of the modules (PE32 or PE32+, exports and ordinals,
 #      imported DLLs), the host's checks of the exports and every case of
 #      tests/faelle,
-#   2. the date and time texts under other regional settings,
-#   3. the same reports from the Linux build and the DLL on random inputs
+#   2. the command line's texts, redirected (the ANSI code page) and in a
+#      console (UTF-16), against those of the Linux build,
+#   3. the date and time texts under other regional settings,
+#   4. the same reports from the Linux build and the DLL on random inputs
 #      (the Linux command line of the build folder given as LINUX_BUILD,
 #      default build, the folder of the preset tests; skipped with a note when
 #      it is missing).
@@ -114,6 +116,60 @@ for windows in "$quelle"/tests/wine/erwartet/*.txt; do
 done
 
 wine "$bau/mirelund_verlinkt.exe" </dev/null || fehler=1
+
+echo "== The command line's texts: a console in UTF-16, files and pipes in the ANSI code page"
+# mirelund.exe against the Linux command line: redirected, the bytes of the
+# Linux build in the C locale (Windows-1252, the ANSI code page of Wine under
+# de_DE.UTF-8) with CR LF; in a console (a pseudo-terminal, which Wine makes
+# a console of), what the Linux build shows on a UTF-8 terminal.
+cli=$linux_build/mirelund
+if [ ! -x "$cli" ]; then
+  echo "NOTE: $cli is missing; the command line's texts are not compared"
+else
+  terminal=$bau/terminal terminal_start=$(date +%s%N)
+  rm -rf "$terminal" && mkdir -p "$terminal"
+  cp "$quelle/examples/schluessel.txt" "$terminal/"
+  # an observer the key table lacks: a warning with an umlaut
+  sed 's/^BEOB,0102/BEOB,0209/' "$quelle/examples/arbeit.txt" >"$terminal/arbeit.txt"
+  konsole() { # the output of a command in a pseudo-terminal, without the console's control sequences and CRs
+    { script -qec "stty cols 300 rows 50; $(printf '%q ' "$@")" /dev/null </dev/null || true; } |
+      LC_ALL=C sed 's/\x1b\[[0-9;?]*[A-Za-z]//g' | tr -d '\r'
+  }
+  mit_crlf() { LC_ALL=C sed 's/$/\r/'; }
+  vergleiche() { # what, expected file, file[, their character set]
+    if ! cmp -s "$2" "$3"; then
+      echo "ERROR: $1 differs from the Linux build's:"
+      diff <(iconv -c -f "${4:-CP1252}" -t UTF-8 "$2") <(iconv -c -f "${4:-CP1252}" -t UTF-8 "$3") | head -10 || true
+      fehler=1
+    fi
+  }
+  (
+    cd "$terminal"
+    exe=$bau/mirelund.exe
+    LC_ALL=C "$cli" --help | mit_crlf >linux.hilfe
+    LC_ALL=C "$cli" --pruefen arbeit.txt schluessel.txt | mit_crlf >linux.pruefen || echo "$?" >linux.pruefen.code
+    LC_ALL=C "$cli" arbeit.txt fehlt.txt x.txt 2>&1 | mit_crlf >linux.fehler || true
+    wine "$exe" --help >windows.hilfe </dev/null
+    { wine "$exe" --pruefen arbeit.txt schluessel.txt </dev/null || echo "$?" >windows.pruefen.code; } | cat >windows.pruefen
+    wine "$exe" arbeit.txt fehlt.txt x.txt 2>windows.fehler </dev/null || true
+    LC_ALL=de_DE.UTF-8 "$cli" --help >linux.hilfe.utf8
+    LC_ALL=de_DE.UTF-8 "$cli" --pruefen arbeit.txt schluessel.txt >linux.pruefen.utf8 || true
+    LC_ALL=de_DE.UTF-8 "$cli" arbeit.txt fehlt.txt x.txt 2>linux.fehler.utf8 || true
+    konsole wine "$exe" --help >windows.hilfe.konsole
+    konsole wine "$exe" --pruefen arbeit.txt schluessel.txt >windows.pruefen.konsole
+    konsole wine "$exe" arbeit.txt fehlt.txt x.txt >windows.fehler.konsole
+  )
+  vergleiche "--help into a file" "$terminal/linux.hilfe" "$terminal/windows.hilfe"
+  vergleiche "--pruefen into a pipe" "$terminal/linux.pruefen" "$terminal/windows.pruefen"
+  vergleiche "the exit status of --pruefen" "$terminal/linux.pruefen.code" "$terminal/windows.pruefen.code"
+  vergleiche "a message into a file" "$terminal/linux.fehler" "$terminal/windows.fehler"
+  vergleiche "--help in a console" "$terminal/linux.hilfe.utf8" "$terminal/windows.hilfe.konsole" UTF-8
+  vergleiche "--pruefen in a console" "$terminal/linux.pruefen.utf8" "$terminal/windows.pruefen.konsole" UTF-8
+  vergleiche "a message in a console" "$terminal/linux.fehler.utf8" "$terminal/windows.fehler.konsole" UTF-8
+  LC_ALL=C grep -q $'Schl\xfcsseltabelle' "$terminal/windows.fehler" ||
+    { echo "ERROR: the message into a file has no Windows-1252 umlaut"; fehler=1; }
+  echo "7 comparisons of the command line's texts: $(( ($(date +%s%N) - terminal_start) / 1000000 )) ms"
+fi
 
 echo "== Date and time under other regional settings"
 datumsfall() {
