@@ -19,7 +19,7 @@ Scanfunktion Scan(Scanart art) noexcept
     case Scanart::Einfach: return ScanEinfach;
     case Scanart::Sse2:
 #ifdef MIRELUND_SCAN_SSE2
-        return ScanSse2;
+        return plattform::HatSse2() ? ScanSse2 : nullptr;
 #else
         return nullptr;
 #endif

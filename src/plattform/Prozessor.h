@@ -4,6 +4,9 @@
 
 namespace mirelund::plattform {
 
+// Whether code built for SSE2 may run here (always with 64-bit x86).
+bool HatSse2() noexcept;
+
 // Whether code built for AVX2 may run here.
 bool HatAvx2() noexcept;
 
