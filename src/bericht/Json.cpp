@@ -26,7 +26,20 @@ using Json = nlohmann::ordered_json;
 // gives a new one.
 constexpr int kFormatversion = 1;
 
-Json Text(std::string_view cp1252) { return Cp1252NachUtf8(cp1252); }
+// A value as its compact dump() gives it, a long text in pieces between
+// which abgeben (where given) may pass the written bytes on: the text is
+// not held a second time as its dump.
+constexpr std::size_t kLangerText = 64 * 1024;
+
+// A text of the work file or the key table.  A long one stays in its own
+// bytes (as a binary value of the tree) until it is written, in pieces
+// converted to UTF-8 (which takes up to three bytes for one).
+Json Text(std::string_view cp1252)
+{
+    if (cp1252.size() > kLangerText)
+        return Json::binary(std::vector<std::uint8_t>(cp1252.begin(), cp1252.end()));
+    return Cp1252NachUtf8(cp1252);
+}
 
 Json Dateiname(const std::string& name) { return plattform::NameInUtf8(name); }
 
@@ -96,14 +109,11 @@ Json IsoDatum(const TDatumsschluessel& schluessel)
 
 Json Beobachter(const TBeobachterbezug& b) { return Json{{"code", Text(b.Code)}, {"name", Text(b.Name)}}; }
 
-// A value as its compact dump() gives it, a long text in pieces between
-// which abgeben (where given) may pass the written bytes on: the text is
-// not held a second time as its dump.
-constexpr std::size_t kLangerText = 64 * 1024;
-
 // Whether the value holds a text longer than kLangerText.
 bool MitLangemText(const Json& wert)
 {
+    if (wert.is_binary())
+        return true;
     if (wert.is_string())
         return wert.get_ref<const std::string&>().size() > kLangerText;
     if (wert.is_structured())
@@ -155,6 +165,20 @@ void Gib(const Json& wert, std::string& ziel, const std::function<void()>* abgeb
             const std::string stueck = Json(text.substr(von, bis - von)).dump();
             ziel.append(stueck, 1, stueck.size() - 2);
             von = bis;
+            if (abgeben)
+                (*abgeben)();
+        }
+        ziel += '"';
+        return;
+    }
+    case Json::value_t::binary: {
+        // a long text in its Windows-1252 bytes: each piece converted and escaped on its own
+        const auto& bytes = wert.get_binary();
+        const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        ziel += '"';
+        for (std::size_t von = 0; von < text.size(); von += kLangerText) {
+            const std::string stueck = Json(Cp1252NachUtf8(text.substr(von, kLangerText))).dump();
+            ziel.append(stueck, 1, stueck.size() - 2);
             if (abgeben)
                 (*abgeben)();
         }

@@ -130,6 +130,14 @@ std::string LangerTextwert()
     return a + "\n";
 }
 
+// the same of the euro sign, three bytes in UTF-8 (the JSON document)
+std::string LangerTextwertEuro()
+{
+    std::string a = strecke + "ARB_NR,";
+    a.append(Groesse(100 * MiB, 5), '\x80');
+    return a + "\n";
+}
+
 // a million sections, each with values of its own in every list.  The codes
 // are not in the key table (the report shows 0 for them); BEOB and LATTEN
 // keep their four characters, and BEOB stays below 2148 so that it joined
@@ -274,6 +282,7 @@ const Fall faelle[] = {
     {"AlleSchluesselZiffern", AlleSchluesselZiffern, BeispielSchluessel, MIRELUND_OK, 1},
     {"LangeZeileAlsCode", LangeZeileAlsCode, BeispielSchluessel, MIRELUND_FEHLER_INTEGER, 2},
     {"LangerTextwert", LangerTextwert, BeispielSchluessel, MIRELUND_OK, 0},
+    {"LangerTextwertEuro", LangerTextwertEuro, BeispielSchluessel, MIRELUND_OK, 0},
     {"VerschiedeneWerte", VerschiedeneWerte, BeispielSchluessel, MIRELUND_OK, 1},
     {"LangeVerschiedeneWerteAe", LangeVerschiedeneWerteAe, BeispielSchluessel, MIRELUND_OK, 0},
     {"LangeVerschiedeneWerteEuro", LangeVerschiedeneWerteEuro, BeispielSchluessel, MIRELUND_OK, 0},
