@@ -165,22 +165,50 @@ bool Utf8NachCp1252Genau(std::string_view utf8, std::string& aus, std::size_t& s
     return true;
 }
 
+namespace {
+
+void AlsUtf8(char32_t u, std::string& aus)
+{
+    if (u < 0x80) {
+        aus += static_cast<char>(u);
+    } else if (u < 0x800) {
+        aus += static_cast<char>(0xC0 | (u >> 6));
+        aus += static_cast<char>(0x80 | (u & 0x3F));
+    } else if (u < 0x10000) {
+        aus += static_cast<char>(0xE0 | (u >> 12));
+        aus += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+        aus += static_cast<char>(0x80 | (u & 0x3F));
+    } else {
+        aus += static_cast<char>(0xF0 | (u >> 18));
+        aus += static_cast<char>(0x80 | ((u >> 12) & 0x3F));
+        aus += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+        aus += static_cast<char>(0x80 | (u & 0x3F));
+    }
+}
+
+} // namespace
+
 std::string Cp1252NachUtf8(std::string_view text)
 {
     std::string aus;
     aus.reserve(text.size() + text.size() / 4);
-    for (char zeichen : text) {
-        char32_t u = Cp1252NachUnicode(static_cast<unsigned char>(zeichen));
-        if (u < 0x80) {
-            aus += static_cast<char>(u);
-        } else if (u < 0x800) {
-            aus += static_cast<char>(0xC0 | (u >> 6));
-            aus += static_cast<char>(0x80 | (u & 0x3F));
-        } else {
-            aus += static_cast<char>(0xE0 | (u >> 12));
-            aus += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-            aus += static_cast<char>(0x80 | (u & 0x3F));
-        }
+    for (char zeichen : text)
+        AlsUtf8(Cp1252NachUnicode(static_cast<unsigned char>(zeichen)), aus);
+    return aus;
+}
+
+std::string Utf16NachUtf8(std::u16string_view text)
+{
+    std::string aus;
+    aus.reserve(text.size() + text.size() / 2);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        const bool hoch = c >= 0xD800 && c <= 0xDBFF;
+        if (hoch && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+            AlsUtf8(0x10000 + ((char32_t(c) - 0xD800) << 10) + (char32_t(text[i + 1]) - 0xDC00), aus);
+            ++i;
+        } else
+            AlsUtf8(c >= 0xD800 && c <= 0xDFFF ? char32_t(0xFFFD) : char32_t(c), aus);
     }
     return aus;
 }

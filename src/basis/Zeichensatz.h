@@ -33,4 +33,7 @@ std::string Cp1252NachUtf8(std::string_view text);
 // Windows-1252 to UTF-16: one unit for each byte.
 std::u16string Cp1252NachUtf16(std::string_view text);
 
+// UTF-16 to UTF-8; a surrogate that is not one of a pair becomes U+FFFD.
+std::string Utf16NachUtf8(std::u16string_view text);
+
 } // namespace mirelund

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -98,11 +99,45 @@ int Pruefen(const char* arbeitsdatei, const char* schluesseltabelle, bool utf8)
     return e.Code;
 }
 
+// A title with a character that Windows-1252 lacks, from byte stelle (from
+// 0) of its UTF-8 on.
+int Titelfehler(std::size_t stelle, bool utf8)
+{
+    Fehlerzeile("Der Titel enth\xE4lt ab Byte " + std::to_string(stelle + 1) +
+                    " ein Zeichen, das es in Windows-1252 nicht gibt; der Bericht wurde nicht geschrieben",
+                utf8);
+    return exitTitel;
+}
+
+// The first of the file names (work file, key table, result file) that has
+// a character Windows-1252 lacks: the library takes Windows-1252 names and
+// cannot open such a file.  exitAufruf after the message, 0 without one.
+int Namensfehler(const mirelund::plattform::Argument* namen, std::size_t anzahl, bool utf8)
+{
+    const char* const rollen[] = {"Arbeitsdatei", "Schl\xFCsseltabelle", "Ergebnisdatei"};
+    for (std::size_t i = 0; i < anzahl; ++i)
+        if (namen[i].Fehlt != std::string::npos) {
+            Fehlerzeile(std::string(rollen[i]) + " " + namen[i].Text +
+                            ": der Name enth\xE4lt ein Zeichen, das es in Windows-1252 nicht gibt (hier ?); mirelund "
+                            "kann eine Datei dieses Namens weder lesen noch schreiben und hat nichts geschrieben",
+                        utf8);
+            return exitAufruf;
+        }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     const bool utf8 = mirelund::plattform::TerminalIstUtf8();
+    // the arguments as the library takes them (on Windows from UTF-16)
+    const auto argumente = mirelund::plattform::Argumente(argc, argv);
+    std::vector<char*> texte;
+    for (const auto& argument : argumente)
+        texte.push_back(const_cast<char*>(argument.Text.c_str()));
+    argc = static_cast<int>(texte.size());
+    argv = texte.data();
     bool still = false, ueberschreiben = false, pruefen = false, json = false;
     int erstes = 1;
     for (; erstes < argc; ++erstes) {
@@ -136,11 +171,14 @@ int main(int argc, char** argv)
     }
     const int anzahl = argc - erstes;
     char** a = argv + erstes;
+    const mirelund::plattform::Argument* gegeben = argumente.data() + erstes;
     if (pruefen) {
         if (anzahl != 2 || still || ueberschreiben || json) {
             Schreibe(Kanal::Fehler, aufruf);
             return exitAufruf;
         }
+        if (const int code = Namensfehler(gegeben, 2, utf8))
+            return code;
         return Pruefen(a[0], a[1], utf8);
     }
     if (anzahl < 3 || anzahl > 4) {
@@ -148,18 +186,18 @@ int main(int argc, char** argv)
         return exitAufruf;
     }
 
+    if (const int code = Namensfehler(gegeben, 3, utf8))
+        return code;
+    if (anzahl == 4 && gegeben[3].Fehlt != std::string::npos)
+        return Titelfehler(gegeben[3].Fehlt, utf8);
     // the title as the terminal gives it (bytes that are no UTF-8 are taken
     // as Windows-1252, as a script may pass them)
     std::string titel = anzahl == 4 ? a[3] : "";
     if (utf8 && mirelund::IstUtf8(titel)) {
         std::string umgewandelt;
         std::size_t stelle = 0;
-        if (!mirelund::Utf8NachCp1252Genau(titel, umgewandelt, stelle)) {
-            Schreibe(Kanal::Fehler, "mirelund: Der Titel enth\xC3\xA4lt ab Byte " + std::to_string(stelle + 1) +
-                                        " ein Zeichen, das es in Windows-1252 nicht gibt; der Bericht wurde nicht "
-                                        "geschrieben\n");
-            return exitTitel;
-        }
+        if (!mirelund::Utf8NachCp1252Genau(titel, umgewandelt, stelle))
+            return Titelfehler(stelle, utf8);
         titel.swap(umgewandelt);
     }
 

@@ -4,7 +4,10 @@
 // in the ANSI code page).  Terminal.cpp holds the rule both builds share.
 #pragma once
 
+#include <cstddef>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace mirelund::plattform {
 
@@ -29,5 +32,24 @@ enum class Ausgabeweg {
     Umgewandelt // converted to UTF-16 and from there to the ANSI code page
 };
 Ausgabeweg WaehleAusgabeweg(bool istKonsole, unsigned ansiCodepage) noexcept;
+
+// An argument of the command line as the library takes texts.
+struct Argument {
+    std::string Text; // Windows-1252 on Windows, see Argumente
+    // Where the first character that Windows-1252 lacks begins, in bytes of
+    // the argument in UTF-8, from 0 (Text has '?' for each such character);
+    // npos when there is none.
+    std::size_t Fehlt = std::string::npos;
+};
+
+// The program's arguments, its name first.  Linux: the bytes as given (the
+// command line itself converts a UTF-8 title where TerminalIstUtf8()).
+// Windows: the arguments in UTF-16, as the command line gives them
+// (CommandLineToArgvW), in Windows-1252, without the "best fit" of the
+// ANSI code page that would give another letter or another file.
+std::vector<Argument> Argumente(int argc, char** argv);
+
+// An argument in UTF-16 as Argumente gives it on Windows.
+Argument Cp1252Argument(std::u16string_view text);
 
 } // namespace mirelund::plattform

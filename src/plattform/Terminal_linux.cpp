@@ -23,6 +23,14 @@ bool TerminalIstUtf8()
     return utf8;
 }
 
+std::vector<Argument> Argumente(int argc, char** argv)
+{
+    std::vector<Argument> argumente(static_cast<std::size_t>(argc));
+    for (std::size_t i = 0; i < argumente.size(); ++i)
+        argumente[i].Text = argv[i];
+    return argumente;
+}
+
 void Schreibe(Kanal kanal, std::string_view text)
 {
     std::fwrite(text.data(), 1, text.size(), kanal == Kanal::Ausgabe ? stdout : stderr);

@@ -41,5 +41,44 @@ TEST(Terminal, Cp1252NachUtf16EinZeichenJeByte)
             << static_cast<int>(f.Byte);
 }
 
+TEST(Terminal, ArgumenteInUtf16WerdenWindows1252OhneErsatzbuchstaben)
+{
+    constexpr auto keine = std::string::npos;
+    const struct {
+        std::u16string_view Utf16;
+        std::string_view Text;
+        std::size_t Fehlt; // in bytes of the UTF-8, as a UTF-8 terminal gives the title
+    } faelle[] = {
+        {u"Pr\u00FCfung Linie 1234", "Pr\xFC" "fung Linie 1234", keine},
+        {u"", "", keine},
+        {u"\u20AC \u0160 \u0178 \u00FF \u0081", "\x80 \x8A \x9F \xFF \x81", keine},
+        {u"Pr\u00FCfung \u2192", "Pr\xFC" "fung ?", 9},
+        {u"a\u0101b", "a?b", 1},                     // no "best fit" a
+        {u"\u00E4\u20AC\u0101\u2192", "\xE4\x80??", 5}, // the first of two
+        {u"\U0001F600x", "?x", 0},                   // a surrogate pair is one character
+        {u"a\xD800" u"b", "a?b", 1},                   // surrogates alone
+        {u"\xDC00", "?", 0},
+    };
+    for (const auto& f : faelle) {
+        const Argument a = Cp1252Argument(f.Utf16);
+        EXPECT_EQ(a.Text, f.Text) << f.Text;
+        EXPECT_EQ(a.Fehlt, f.Fehlt) << f.Text;
+    }
+}
+
+TEST(Terminal, ArgumenteUnterLinuxBleibenWieGegeben)
+{
+    // UTF-8, Windows-1252 and a character that it lacks: the command line
+    // converts a title itself where the terminal is UTF-8
+    char name[] = "mirelund", utf8[] = "Pr\xC3\xBC" "fung", cp1252[] = "\xFC", pfeil[] = "\xE2\x86\x92";
+    char* argv[] = {name, utf8, cp1252, pfeil};
+    const auto argumente = Argumente(4, argv);
+    ASSERT_EQ(argumente.size(), 4u);
+    for (std::size_t i = 0; i < argumente.size(); ++i) {
+        EXPECT_EQ(argumente[i].Text, argv[i]);
+        EXPECT_EQ(argumente[i].Fehlt, std::string::npos);
+    }
+}
+
 } // namespace
 } // namespace mirelund::plattform

@@ -8,6 +8,8 @@
 
 #include <windows.h>
 
+#include <shellapi.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -54,6 +56,22 @@ std::string InCodepage(const std::u16string& text, UINT codepage)
 } // namespace
 
 bool TerminalIstUtf8() { return false; }
+
+std::vector<Argument> Argumente(int argc, char** argv)
+{
+    int anzahl = 0;
+    wchar_t** w = CommandLineToArgvW(GetCommandLineW(), &anzahl);
+    std::vector<Argument> argumente;
+    if (w == nullptr) { // (only without memory) the arguments in the ANSI code page
+        for (int i = 0; i < argc; ++i)
+            argumente.emplace_back().Text = argv[i];
+        return argumente;
+    }
+    for (int i = 0; i < anzahl; ++i)
+        argumente.push_back(Cp1252Argument(reinterpret_cast<const char16_t*>(w[i])));
+    LocalFree(w);
+    return argumente;
+}
 
 void Schreibe(Kanal kanal, std::string_view text)
 {

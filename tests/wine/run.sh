@@ -8,10 +8,13 @@
 #   1. the checks of the modules (PE32 or PE32+, exports and ordinals,
 #      imported DLLs), the host's checks of the exports and every case of
 #      tests/faelle,
-#   2. the command line's texts, redirected (the ANSI code page) and in a
-#      console (UTF-16), against those of the Linux build,
-#   3. the date and time texts under other regional settings,
-#   4. the same reports from the Linux build and the DLL on random inputs
+#   2. the C example of docs/windows.md, built as the guide says and run on
+#      the sample,
+#   3. the command line's texts, redirected (the ANSI code page) and in a
+#      console (UTF-16), against those of the Linux build, and its
+#      arguments in UTF-16 (title and file names in Windows-1252),
+#   4. the date and time texts under other regional settings,
+#   5. the same reports from the Linux build and the DLL on random inputs
 #      (the Linux command line of the build folder given as LINUX_BUILD,
 #      default build, the folder of the preset tests; skipped with a note when
 #      it is missing).
@@ -117,6 +120,50 @@ done
 
 wine "$bau/mirelund_verlinkt.exe" </dev/null || fehler=1
 
+echo "== The guide's C example (docs/windows.md), built as the guide says, on the sample"
+# the first C block of the guide and its MinGW command for 32 bit (for 64
+# bit with the compiler and the folder of that width), in a folder laid out
+# like the package, warnings as errors
+wirt=$bau/wirt wirt_start=$(date +%s%N)
+case $arch in i686) ordner=x86 ;; x86_64) ordner=x64 ;; esac
+rm -rf "$wirt" && mkdir -p "$wirt/$ordner"
+awk '$0 == "```c" { b = 1; next } b && $0 == "```" { exit } b' "$quelle/docs/windows.md" >"$wirt/wirt.c"
+befehl=$(sed -n 's/^\(i686-w64-mingw32-gcc .*\)$/\1/p' "$quelle/docs/windows.md" | head -1)
+if ! grep -q Headerdaten "$wirt/wirt.c" || [ -z "$befehl" ]; then
+  echo "ERROR: docs/windows.md has no C example or no MinGW command"; fehler=1
+fi
+befehl=${befehl//i686-w64-mingw32/$mingw}
+befehl=${befehl//x86\\/$ordner/}
+read -ra befehl <<<"$befehl"
+cp "$quelle/include/mirelund.h" "$wirt/"
+cp "$bau/src/export/libmirelund.dll.a" "$wirt/$ordner/"
+cp "$quelle/examples/arbeit.txt" "$quelle/examples/schluessel.txt" "$wirt/"
+touch -d '2007-06-21 09:05:04' "$wirt/arbeit.txt"
+touch -d '2007-06-21 14:03:08' "$wirt/schluessel.txt"
+if (cd "$wirt" && "${befehl[@]}" -Wall -Wextra -Werror); then
+  cp "$bau/mirelund.dll" "$wirt/" # beside the program, as the guide advises
+  rc=0
+  (cd "$wirt" && wine wirt.exe >ausgabe.txt </dev/null) || rc=$?
+  [ "$rc" = 0 ] || { echo "ERROR: the guide's C example exited with $rc"; fehler=1; }
+  # its line: version, date and issuer, as the header defines them
+  makro() { sed -n 's/^#define MIRELUND_'"$1"' "\(.*\)".*/\1/p' "$quelle/include/mirelund.h"; }
+  printf 'mirelund %s vom %s (%s)\r\n' "$(makro VERSION)" "$(makro RELEASE_DATE)" "$(makro ISSUER)" >"$wirt/erwartet.txt"
+  cmp -s "$wirt/erwartet.txt" "$wirt/ausgabe.txt" ||
+    { echo "ERROR: the guide's C example printed:"; cat "$wirt/ausgabe.txt"; fehler=1; }
+  if [ -x "$linux_build/mirelund" ]; then
+    LC_ALL=C sed 12d "$wirt/ergebnis.txt" >"$wirt/windows.ohne12" || fehler=1
+    (cd "$wirt" && "$linux_build/mirelund" arbeit.txt schluessel.txt ergebnis.txt "Linie 1234") || fehler=1
+    LC_ALL=C sed 12d "$wirt/ergebnis.txt" >"$wirt/linux.ohne12"
+    cmp -s "$wirt/linux.ohne12" "$wirt/windows.ohne12" ||
+      { echo "ERROR: the guide's C example wrote another report than the Linux build"; fehler=1; }
+  else
+    [ -s "$wirt/ergebnis.txt" ] || { echo "ERROR: the guide's C example wrote no report"; fehler=1; }
+  fi
+else
+  echo "ERROR: the guide's C example does not build with: ${befehl[*]} -Wall -Wextra -Werror"; fehler=1
+fi
+echo "The guide's C example built ($ordner) and run: $(( ($(date +%s%N) - wirt_start) / 1000000 )) ms"
+
 echo "== The command line's texts: a console in UTF-16, files and pipes in the ANSI code page"
 # mirelund.exe against the Linux command line: redirected, the bytes of the
 # Linux build in the C locale (Windows-1252, the ANSI code page of Wine under
@@ -170,6 +217,72 @@ else
     { echo "ERROR: the message into a file has no Windows-1252 umlaut"; fehler=1; }
   echo "7 comparisons of the command line's texts: $(( ($(date +%s%N) - terminal_start) / 1000000 )) ms"
 fi
+
+echo "== Arguments in UTF-16: title and file names in Windows-1252, what it lacks refused"
+# Wine gives the arguments (UTF-8 here) to mirelund.exe in UTF-16; in the
+# ANSI code page they would have a "best fit" letter or '?' instead.
+argumente=$bau/argumente argumente_start=$(date +%s%N)
+rm -rf "$argumente" && mkdir -p "$argumente"
+for name in arbeit.txt arbeit_ä.txt arbeit_a.txt arbeit_→.txt; do
+  cp "$quelle/examples/arbeit.txt" "$argumente/$name"
+done
+cp "$quelle/examples/schluessel.txt" "$argumente/"
+touch -d '2007-06-21 09:05:04' "$argumente"/arbeit*.txt
+touch -d '2007-06-21 14:03:08' "$argumente"/schluessel.txt
+(
+  cd "$argumente"
+  exe=$bau/mirelund.exe
+  # exit status, expected file or -, expected message (Windows-1252) or -, arguments
+  fall() {
+    local rc=0 code=$1 datei=$2 meldung=$3
+    shift 3
+    rm -f ergebnis*.txt
+    wine "$exe" "$@" >ausgabe 2>meldung </dev/null || rc=$?
+    if [ "$rc" != "$code" ]; then
+      echo "ERROR: mirelund.exe $*: exit status $rc, expected $code"; iconv -c -f CP1252 -t UTF-8 meldung; return 1
+    fi
+    if [ "$datei" = - ]; then
+      ! ls ergebnis*.txt >/dev/null 2>&1 || { echo "ERROR: mirelund.exe $*: a result file despite $rc"; return 1; }
+    else
+      [ -f "$datei" ] || { echo "ERROR: mirelund.exe $*: no $datei"; return 1; }
+    fi
+    if [ "$meldung" != - ] && ! LC_ALL=C grep -qF "$meldung" meldung; then
+      echo "ERROR: mirelund.exe $*: the message is not '$(iconv -f CP1252 -t UTF-8 <<<"$meldung")':"
+      iconv -c -f CP1252 -t UTF-8 meldung; return 1
+    fi
+  }
+  f=0
+  titel="Prüfung Linie 1234"
+  fall 0 ergebnis.txt - arbeit.txt schluessel.txt ergebnis.txt "$titel" || f=1
+  LC_ALL=C grep -qx $'Pr\xfcfung Linie 1234\r' ergebnis.txt || { echo "ERROR: the title is not Windows-1252"; f=1; }
+  if [ -x "$cli" ]; then
+    # the same report as the Linux build with the title from a UTF-8 terminal
+    LC_ALL=C sed 12d ergebnis.txt >windows.ohne12
+    LC_ALL=de_DE.UTF-8 "$cli" arbeit.txt schluessel.txt ergebnis.txt "$titel"
+    LC_ALL=C sed 12d ergebnis.txt >linux.ohne12
+    cmp -s linux.ohne12 windows.ohne12 || { echo "ERROR: the report with a title in UTF-16 is not the Linux one"; f=1; }
+    # the message for a title that Windows-1252 lacks: the Linux build's
+    LC_ALL=de_DE.UTF-8 "$cli" arbeit.txt schluessel.txt ergebnis.txt "Prüfung →" 2>linux.meldung && f=1
+    titelmeldung=$(iconv -f UTF-8 -t CP1252 linux.meldung)$'\r'
+  else
+    echo "NOTE: $cli is missing; the title's report and message are not compared with Linux"
+    titelmeldung=$'Der Titel enth\xe4lt ab Byte 10 ein Zeichen, das es in Windows-1252 nicht gibt'
+  fi
+  fall 65 - "$titelmeldung" arbeit.txt schluessel.txt ergebnis.txt "Prüfung →" || f=1
+  # names with an umlaut: read and written
+  fall 0 ergebnis_ä.txt - arbeit_ä.txt schluessel.txt ergebnis_ä.txt "$titel" || f=1
+  LC_ALL=C grep -qx $'  arbeit_\xe4.txt\r' ergebnis_ä.txt && LC_ALL=C grep -qx $'  ergebnis_\xe4.txt\r' ergebnis_ä.txt ||
+    { echo "ERROR: the report does not name arbeit_ä.txt and ergebnis_ä.txt in Windows-1252"; f=1; }
+  # names with a character Windows-1252 lacks: refused, even where a "best
+  # fit" file (arbeit_a.txt for arbeit_ā.txt) is there
+  namensfehler=$': der Name enth\xe4lt ein Zeichen, das es in Windows-1252 nicht gibt (hier ?)'
+  fall 64 - "Arbeitsdatei arbeit_?.txt$namensfehler" arbeit_→.txt schluessel.txt ergebnis.txt || f=1
+  fall 64 - "Arbeitsdatei arbeit_?.txt$namensfehler" arbeit_ā.txt schluessel.txt ergebnis.txt "$titel" || f=1
+  fall 64 - "Ergebnisdatei ergebnis_?.txt$namensfehler" arbeit.txt schluessel.txt ergebnis_→.txt || f=1
+  fall 64 - $'Schl\xfcsseltabelle schl\xfcssel?.txt'"$namensfehler" --pruefen arbeit.txt schlüssel→.txt || f=1
+  exit "$f"
+) || fehler=1
+echo "7 runs with arguments in UTF-16: $(( ($(date +%s%N) - argumente_start) / 1000000 )) ms"
 
 echo "== Date and time under other regional settings"
 datumsfall() {
