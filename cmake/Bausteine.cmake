@@ -14,9 +14,12 @@ add_library(mirelund_oeffentlich INTERFACE)
 target_include_directories(mirelund_oeffentlich INTERFACE
   $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/include>)
 
-# The system's files of each part: X_linux.cpp or X_windows.cpp.
+# The system's files of each part: X_linux.cpp, X_windows.cpp or, for the
+# page in the browser (WebAssembly), X_web.cpp.
 if(WIN32)
   set(MIRELUND_SYSTEM windows)
+elseif(EMSCRIPTEN)
+  set(MIRELUND_SYSTEM web)
 else()
   set(MIRELUND_SYSTEM linux)
 endif()

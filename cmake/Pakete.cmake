@@ -35,7 +35,8 @@ endif()
 
 # --- The texts at the top of the zip, with CR LF line ends: the C header, the
 # module definition, the declarations for Pascal and C# hosts, the JSON
-# schema, the guide for Windows and the reference of the file formats.
+# schema, the guide for Windows, that of the page in the browser and the
+# reference of the file formats.
 set(MIRELUND_ZIP_TEXTE
   include/mirelund.h
   src/export/mirelund.def
@@ -43,6 +44,7 @@ set(MIRELUND_ZIP_TEXTE
   csharp/Mirelund.cs
   docs/headerdaten.schema.json
   docs/windows.md
+  docs/web.md
   docs/dateiformate.md)
 set(texte "")
 foreach(datei IN LISTS MIRELUND_ZIP_TEXTE)
@@ -60,6 +62,22 @@ foreach(datei IN LISTS MIRELUND_ZIP_TEXTE)
   list(APPEND texte ${ziel})
 endforeach()
 install(FILES ${texte} DESTINATION . COMPONENT Texte EXCLUDE_FROM_ALL)
+
+# --- The page in the browser (index.html and mirelund.js, built by
+# scripts/web.sh into MIRELUND_PAKET_WEB): web/ at the top of the zip, and
+# /usr/share/mirelund/web in the .deb.
+set(MIRELUND_PAKET_WEB "${PROJECT_SOURCE_DIR}/build-web" CACHE PATH "The folder of the page (scripts/web.sh)")
+set(seite ${MIRELUND_PAKET_WEB}/index.html ${MIRELUND_PAKET_WEB}/mirelund.js)
+set(seite_da "foreach(datei ${seite})
+    if(NOT EXISTS \${datei})
+      message(FATAL_ERROR \"The page \${datei} is missing: scripts/web.sh builds it\")
+    endif()
+  endforeach()")
+install(CODE "${seite_da}" COMPONENT Texte EXCLUDE_FROM_ALL)
+install(CODE "${seite_da}" COMPONENT Seite)
+install(FILES ${seite} DESTINATION web COMPONENT Texte EXCLUDE_FROM_ALL)
+install(FILES ${seite} DESTINATION ${CMAKE_INSTALL_DATADIR}/mirelund/web COMPONENT Seite)
+install(FILES ${PROJECT_SOURCE_DIR}/docs/web.md DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT Seite)
 
 # --- Both packages
 set(MIRELUND_PAKET_X86 "" CACHE PATH "The build folder of the 32-bit DLL for the zip (preset windows-i686)")

@@ -127,14 +127,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten, std::size_t gro
     std::string teilweise[2];
     std::string teilweiseFehler[2];
     for (bool json : {false, true}) {
+        mirelund::TSpeicherausgabe aus;
         try {
-            if (json)
-                mirelund::ErzeugeJson(
-                    k.Dateien, strecken, tabelle, [&](std::string& stueck) { teilweise[1] += stueck; }, true);
-            else
-                mirelund::ErzeugeBericht(
-                    k.Dateien, strecken, tabelle,
-                    [&](mirelund::TTextliste& zeilen) { teilweise[0] += mirelund::VerbindeZeilen(zeilen); }, true);
+            const mirelund::TTextbericht bericht;
+            const mirelund::TJsonDokument dokument;
+            mirelund::Stelle(k.Dateien, strecken, tabelle,
+                             json ? static_cast<const mirelund::TDarstellung&>(dokument) : bericht, aus,
+                             mirelund::Sammelweise::InTeilen);
+            teilweise[json] = aus.Text();
         } catch (const mirelund::EFehler& f) {
             teilweiseFehler[json] = std::to_string(f.Code()) + " " + f.Argument();
         }
@@ -151,11 +151,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten, std::size_t gro
     }
     PRUEFE(teilweiseFehler[0].empty() && teilweiseFehler[1].empty(),
            "part by part a failure: " + Zeige(teilweiseFehler[0] + teilweiseFehler[1]));
-    mirelund::TTextliste bericht;
-    mirelund::SchreibeBericht(k, bericht);
-    PRUEFE(teilweise[0] == mirelund::VerbindeZeilen(bericht), "part by part another report");
-    const std::string dokument = mirelund::JsonDokument(k, false);
-    PRUEFE(mirelund::JsonDokument(k, true) == dokument, "in pieces another document");
+    const std::string berichtstext =
+        mirelund::Dargestellt(k, mirelund::TTextbericht(), mirelund::LohntVerteilung(k.Uebersicht.Eintraege()));
+    PRUEFE(teilweise[0] == berichtstext, "part by part another report");
+    mirelund::TTextliste bericht; // its lines
+    for (std::size_t von = 0; von < berichtstext.size();) {
+        const std::size_t ende = berichtstext.find("\r\n", von);
+        bericht.push_back(berichtstext.substr(von, ende - von));
+        von = ende + 2;
+    }
+    const std::string dokument = mirelund::Dargestellt(k, mirelund::TJsonDokument(), false);
+    PRUEFE(mirelund::Dargestellt(k, mirelund::TJsonDokument(), true) == dokument, "in pieces another document");
     PRUEFE(teilweise[1] == dokument, "part by part another document");
     json d;
     try {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing need, if missing.
-# Usage: scripts/abhaengigkeiten.sh [basis|alle]
+# Usage: scripts/abhaengigkeiten.sh [basis|web|alle]
 #   basis  compiler, CMake, Ninja, ICU, GoogleTest, locales (default)
+#   web    also Emscripten, for the page in the browser (scripts/web.sh)
 #   alle   also what the further test suites use
 # Missing packages are installed with apt-get, as root or through sudo. The
 # machine is changed besides: the i386 architecture is added to dpkg where
@@ -33,6 +34,12 @@ if [ "$umfang" = alle ]; then
   # the Visual C++ import library and a host linked against it (llvm-dlltool,
   # lld-link), the dependencies of the .deb (dpkg-shlibdeps) and its check
   pakete+=(llvm lld dpkg-dev lintian)
+  # the page in a real browser: headless Chromium through Selenium
+  pakete+=(chromium chromium-driver python3-selenium)
+fi
+if [ "$umfang" = web ] || [ "$umfang" = alle ]; then
+  # the page: the library for WebAssembly
+  pakete+=(emscripten)
 fi
 
 installiert() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "ok installed"; }

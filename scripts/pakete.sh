@@ -4,12 +4,14 @@
 #       mirelund.exe and the import libraries for MinGW (libmirelund.dll.a)
 #       and Visual C++ (mirelund.lib); at the top the header, the module
 #       definition, the declarations for Pascal and C#, the JSON schema and
-#       the German documents, with CR LF line ends
+#       the German documents, with CR LF line ends; the page in the browser
+#       in web/
 #   mirelund_<version>_amd64.deb    the library, the command line, the
-#       header, the CMake package, mirelund.pc, the manual page, the documents
-# It builds the presets windows-i686 (build-win), windows-x86_64 (build-win64)
-# and paket (build-pakete/linux), then runs cpack; cmake/Pakete.cmake says
-# what goes where.  tests/pakete/run.sh tests the packages.
+#       header, the CMake package, mirelund.pc, the manual page, the documents,
+#       the page in the browser in /usr/share/mirelund/web
+# It builds the presets windows-i686 (build-win), windows-x86_64 (build-win64),
+# web (the page in build-web) and paket (build-pakete/linux), then runs
+# cpack; cmake/Pakete.cmake says what goes where.  tests/pakete/run.sh tests the packages.
 # Usage: scripts/pakete.sh   (CMAKE_BUILD_PARALLEL_LEVEL limits the jobs)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -27,6 +29,8 @@ for preset in windows-i686 windows-x86_64; do
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" --target mirelund mirelund_cli
 done
+# the page in the browser, for web/ of both packages
+scripts/web.sh
 cmake --preset paket >/dev/null
 cmake --build --preset paket
 

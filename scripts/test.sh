@@ -66,6 +66,8 @@ phase wine-x86_64 tests/wine/run.sh --arch x86_64 build
 # both DLLs under load: a large work file, calls from several host threads at once
 phase load-i686 tests/wine/last.sh --arch i686 build
 phase load-x86_64 tests/wine/last.sh --arch x86_64 build
+# the page in the browser (WebAssembly) in headless Chromium against the Linux build
+phase web tests/web/run.sh build
 # the release packages (scripts/pakete.sh) as a user gets them
 phase packages tests/pakete/run.sh
 # the sanitizers, the fuzz targets for a short time, memcheck and helgrind on the build

@@ -24,12 +24,11 @@ enum class Eintragsfeld : std::uint8_t {
     Stand,      // byte 9
 };
 
-// The bytes of the field of the entry that the pieces form joined: a view
-// into a piece where they lie within one, else joined in puffer (a long
+// The bytes of the field of the entry that the values form joined: a view
+// into a value where they lie within one, else joined in puffer (a long
 // value is not copied to be read in part).  As Teiltext, a field past the
 // end is empty, one that reaches past it is shortened.
-inline std::string_view Feldtext(std::initializer_list<std::string_view> stuecke, Eintragsfeld feld,
-                                 std::string& puffer)
+inline std::string_view Feldtext(std::initializer_list<std::string_view> werte, Eintragsfeld feld, std::string& puffer)
 {
     std::int64_t start = 1, anzahl = 4;
     switch (feld) {
@@ -45,14 +44,14 @@ inline std::string_view Feldtext(std::initializer_list<std::string_view> stuecke
         break;
     }
     std::int64_t laenge = 0;
-    for (auto t : stuecke)
+    for (auto t : werte)
         laenge += static_cast<std::int64_t>(t.size());
     if (start > laenge)
         return {};
     anzahl = std::min(anzahl, laenge - (start - 1));
     const std::int64_t von = start - 1, bis = von + anzahl;
     std::int64_t stelle = 0;
-    for (auto t : stuecke) {
+    for (auto t : werte) {
         const auto n = static_cast<std::int64_t>(t.size());
         if (von >= stelle && bis <= stelle + n)
             return t.substr(static_cast<std::size_t>(von - stelle), static_cast<std::size_t>(anzahl));
@@ -60,7 +59,7 @@ inline std::string_view Feldtext(std::initializer_list<std::string_view> stuecke
     }
     puffer.clear();
     stelle = 0;
-    for (auto t : stuecke) {
+    for (auto t : werte) {
         const auto n = static_cast<std::int64_t>(t.size());
         const std::int64_t a = std::max(von, stelle), e = std::min(bis, stelle + n);
         if (a < e)
@@ -73,7 +72,7 @@ inline std::string_view Feldtext(std::initializer_list<std::string_view> stuecke
 // The same of an entry joined already: always a view into it.
 inline std::string_view Feldtext(std::string_view eintrag, Eintragsfeld feld)
 {
-    std::string unbenutzt; // one piece: the field lies within it
+    std::string unbenutzt; // one value: the field lies within it
     return Feldtext({eintrag}, feld, unbenutzt);
 }
 

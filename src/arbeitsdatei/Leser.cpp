@@ -49,6 +49,7 @@ void TLeser::Setze(Feld feld, std::string_view text)
     }
 }
 
+#ifdef __SSE2__
 namespace {
 
 // The number of bits set (POPCNT is no baseline instruction).
@@ -61,6 +62,7 @@ inline std::uint64_t Bits(std::uint64_t x) noexcept
 }
 
 } // namespace
+#endif
 
 std::uint64_t TLeser::Zeile(const char* t) noexcept
 {

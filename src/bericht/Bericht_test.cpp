@@ -24,18 +24,40 @@ const char* const tabelle = "1010 Amt\r\n -99\r\n"
                             "   1 Digital\r\n -99\r\n   1 Invar\r\n -99\r\n   1        RVVR\r\n -99\r\n"
                             "0011   345678  1\r\n -99\r\n0501    24810  1            24809  1\r\n -99\r\n";
 
+// The lines of the bytes of a report.
+TTextliste Zeilen(const std::string& bytes)
+{
+    TTextliste zeilen;
+    for (std::size_t von = 0; von < bytes.size();) {
+        const std::size_t ende = bytes.find("\r\n", von);
+        zeilen.push_back(bytes.substr(von, ende - von));
+        von = ende + 2;
+    }
+    return zeilen;
+}
+
+// The lines of the summary of the report of the sections (its line of
+// hyphens and its parts), gathered and rendered at the same time where
+// gleichzeitig is set.
+TTextliste Zusammenfassung(const TStrecken& strecken, const TSchltab& schltab, bool gleichzeitig)
+{
+    TKopfdaten daten;
+    daten.Uebersicht = SammleUebersicht(strecken, schltab, gleichzeitig);
+    TTextliste zeilen = Zeilen(Dargestellt(daten, TTextbericht(), gleichzeitig));
+    // without the twelve lines of the file block and the closing line
+    return TTextliste(zeilen.begin() + 12, zeilen.end() - 1);
+}
+
 TTextliste Uebersicht(std::string arbeit)
 {
     TStrecken strecken;
     LiesArbeitsdatei(strecken, std::move(arbeit));
     TSchltab schltab;
     LiesSchluesseltabelle(schltab, tabelle);
-    TTextliste bericht;
-    SchreibeUebersicht(strecken, schltab, bericht);
-    return bericht;
+    return Zusammenfassung(strecken, schltab, LohntVerteilung(strecken.Anzahl()));
 }
 
-std::string Abschnitt(std::string_view beob, std::string_view datum)
+std::string Strecke(std::string_view beob, std::string_view datum)
 {
     return "VERSION,14\r\nBEOB," + std::string(beob) + ",INSTR,0011,LATTEN,0501,GENAU,1,ABLFOLGE,1,DATUM," +
            std::string(datum) + "\r\n";
@@ -47,9 +69,9 @@ std::string Abschnitt(std::string_view beob, std::string_view datum)
 // sections whose code is the listed one byte for byte.
 TEST(Uebersicht, CodeMitSteuerzeichenIstDasFruehereEintrag)
 {
-    TTextliste b = Uebersicht(Abschnitt("0101", "01062007") + Abschnitt("\"\x01"
-                                                                        "0101\"",
-                                                                        "05062007"));
+    TTextliste b = Uebersicht(Strecke("0101", "01062007") + Strecke("\"\x01"
+                                                                    "0101\"",
+                                                                    "05062007"));
     auto zeitraum = std::find(b.begin(), b.end(), "Messzeitraum:");
     ASSERT_NE(zeitraum, b.end());
     ASSERT_NE(zeitraum + 1, b.end());
@@ -57,10 +79,10 @@ TEST(Uebersicht, CodeMitSteuerzeichenIstDasFruehereEintrag)
     EXPECT_EQ(std::count(b.begin(), b.end(), "  Amt"), 1);
 
     // the other way round, the code with the control character is listed and fails
-    EXPECT_THROW(Uebersicht(Abschnitt("\"\x01"
-                                      "0101\"",
-                                      "05062007") +
-                            Abschnitt("0101", "01062007")),
+    EXPECT_THROW(Uebersicht(Strecke("\"\x01"
+                                    "0101\"",
+                                    "05062007") +
+                            Strecke("0101", "01062007")),
                  EFehler);
 }
 
@@ -122,7 +144,7 @@ TEST(Uebersicht, GleichzeitigWieNacheinander)
         code = 0;
         argument.clear();
         try {
-            SchreibeUebersicht(strecken, schltab, zeilen, gleichzeitig);
+            zeilen = Zusammenfassung(strecken, schltab, gleichzeitig);
         } catch (const EFehler& f) {
             code = f.Code();
             argument = f.Argument();
@@ -146,6 +168,31 @@ TEST(Uebersicht, GleichzeitigWieNacheinander)
     }
 }
 
+// Keeps what is handed on, and counts how often bytes are handed on: from
+// 4 KiB on.
+class TZaehlausgabe final : public TAusgabe {
+public:
+    TZaehlausgabe() : TAusgabe(4096) {}
+    std::string Alles() const { return inhalt_ + bytes_; }
+    std::size_t Uebergaben = 0;
+
+private:
+    void Abgeben() override
+    {
+        if (bytes_.empty())
+            return;
+        inhalt_ += bytes_;
+        bytes_.clear();
+        ++Uebergaben;
+    }
+    void Lang(std::string&& text) override
+    {
+        inhalt_ += text;
+        ++Uebergaben;
+    }
+    std::string inhalt_;
+};
+
 // Gathered and passed on part by part, the report and the document are
 // those made at once, byte for byte, and so is the failure.  A work number
 // longer than a piece of the document, with characters of two and three
@@ -165,9 +212,9 @@ TEST(Uebersicht, InTeilenWieAmStueck)
     for (std::size_t i = 0; lang.size() < 200000; ++i)
         lang += i % 7 == 0 ? "\x80" : (i % 5 == 0 ? "\xE4" : (i % 11 == 0 ? "\\\\" : "AB"));
     std::vector<Fall> faelle = Faelle();
-    faelle.push_back({faelle[0].Arbeit + "VERSION,14\r\nBEOB,0101,INSTR,1,LATTEN,0501,ABLFOLGE,1,GENAU,1,ARB_NR," +
-                          lang + "\r\n",
-                      0, ""});
+    faelle.push_back(
+        {faelle[0].Arbeit + "VERSION,14\r\nBEOB,0101,INSTR,1,LATTEN,0501,ABLFOLGE,1,GENAU,1,ARB_NR," + lang + "\r\n", 0,
+         ""});
 
     for (std::size_t f = 0; f < faelle.size(); ++f) {
         TStrecken strecken;
@@ -178,28 +225,18 @@ TEST(Uebersicht, InTeilenWieAmStueck)
             std::string argument[2];
             std::size_t stuecke[2] = {0, 0};
             for (bool inTeilen : {false, true}) {
+                TZaehlausgabe aus;
                 try {
-                    if (json) {
-                        ErzeugeJson(
-                            block, strecken, schltab,
-                            [&](std::string& s) {
-                                inhalt[inTeilen] += s;
-                                ++stuecke[inTeilen];
-                            },
-                            inTeilen);
-                    } else {
-                        ErzeugeBericht(
-                            block, strecken, schltab,
-                            [&](TTextliste& zeilen) {
-                                inhalt[inTeilen] += VerbindeZeilen(zeilen);
-                                ++stuecke[inTeilen];
-                            },
-                            inTeilen);
-                    }
+                    const TTextbericht bericht;
+                    const TJsonDokument dokument;
+                    Stelle(block, strecken, schltab, json ? static_cast<const TDarstellung&>(dokument) : bericht, aus,
+                           inTeilen ? Sammelweise::InTeilen : Sammelweise::Ganz);
                 } catch (const EFehler& e) {
                     code[inTeilen] = e.Code();
                     argument[inTeilen] = e.Argument();
                 }
+                inhalt[inTeilen] = aus.Alles();
+                stuecke[inTeilen] = aus.Uebergaben;
             }
             SCOPED_TRACE(testing::Message() << "case " << f << (json ? ", JSON" : ", report"));
             EXPECT_EQ(code[0], faelle[f].Code);
@@ -208,7 +245,8 @@ TEST(Uebersicht, InTeilenWieAmStueck)
             if (code[0] != 0)
                 continue;
             if (!json) {
-                EXPECT_GT(stuecke[1], stuecke[0]); // passed on part by part (the document is, either way, by the mebibyte)
+                // passed on as it is rendered (at once, each part is handed on whole)
+                EXPECT_GT(stuecke[1], stuecke[0]);
             }
             EXPECT_GT(inhalt[0].size(), 500000u);
             EXPECT_TRUE(inhalt[1] == inhalt[0]);

@@ -2,7 +2,6 @@
 
 #include "basis/Text.h"
 #include "basis/Zeichensatz.h"
-#include "plattform/Auftraege.h"
 #include "plattform/Dateien.h"
 #include "plattform/Region.h"
 
@@ -12,7 +11,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -26,17 +24,17 @@ using Json = nlohmann::ordered_json;
 // gives a new one.
 constexpr int kFormatversion = 1;
 
-// A value as its compact dump() gives it, a long text in pieces between
-// which abgeben (where given) may pass the written bytes on: the text is
-// not held a second time as its dump.
-constexpr std::size_t kLangerText = 64 * 1024;
+// A value as its compact dump() gives it.  A long text is escaped in
+// portions of kPortion bytes, between which its bytes may be handed on:
+// the text is not held a second time as its dump.
+constexpr std::size_t kPortion = 64 * 1024;
 
 // A text of the work file or the key table.  A long one stays in its own
-// bytes (as a binary value of the tree) until it is written, in pieces
+// bytes (as a binary value of the tree) until it is written, in portions
 // converted to UTF-8 (which takes up to three bytes for one).
 Json Text(std::string_view cp1252)
 {
-    if (cp1252.size() > kLangerText)
+    if (cp1252.size() > kPortion)
         return Json::binary(std::vector<std::uint8_t>(cp1252.begin(), cp1252.end()));
     return Cp1252NachUtf8(cp1252);
 }
@@ -109,13 +107,13 @@ Json IsoDatum(const TDatumsschluessel& schluessel)
 
 Json Beobachter(const TBeobachterbezug& b) { return Json{{"code", Text(b.Code)}, {"name", Text(b.Name)}}; }
 
-// Whether the value holds a text longer than kLangerText.
+// Whether the value holds a text longer than kPortion.
 bool MitLangemText(const Json& wert)
 {
     if (wert.is_binary())
         return true;
     if (wert.is_string())
-        return wert.get_ref<const std::string&>().size() > kLangerText;
+        return wert.get_ref<const std::string&>().size() > kPortion;
     if (wert.is_structured())
         for (const auto& glied : wert)
             if (MitLangemText(glied))
@@ -123,8 +121,9 @@ bool MitLangemText(const Json& wert)
     return false;
 }
 
-void Gib(const Json& wert, std::string& ziel, const std::function<void()>* abgeben)
+void Gib(const Json& wert, TAusgabe& aus)
 {
+    std::string& ziel = aus.Bytes();
     if (!MitLangemText(wert)) {
         ziel += wert.dump();
         return;
@@ -135,204 +134,158 @@ void Gib(const Json& wert, std::string& ziel, const std::function<void()>* abgeb
         bool erster = true;
         for (const auto& [schluessel, glied] : wert.items()) {
             if (!erster)
-                ziel += ',';
+                aus.Bytes() += ',';
             erster = false;
-            ziel += Json(schluessel).dump();
-            ziel += ':';
-            Gib(glied, ziel, abgeben);
+            aus.Bytes() += Json(schluessel).dump();
+            aus.Bytes() += ':';
+            Gib(glied, aus);
         }
-        ziel += '}';
+        aus.Bytes() += '}';
         return;
     }
     case Json::value_t::array: {
         ziel += '[';
         for (std::size_t i = 0; i < wert.size(); ++i) {
             if (i > 0)
-                ziel += ',';
-            Gib(wert[i], ziel, abgeben);
+                aus.Bytes() += ',';
+            Gib(wert[i], aus);
         }
-        ziel += ']';
+        aus.Bytes() += ']';
         return;
     }
     case Json::value_t::string: {
         const std::string& text = wert.get_ref<const std::string&>();
-        // cut between characters (never before a continuation byte): each piece escapes as within the whole
+        // cut between characters (never before a continuation byte): each portion escapes as within the whole
         ziel += '"';
         for (std::size_t von = 0; von < text.size();) {
-            std::size_t bis = std::min(text.size(), von + kLangerText);
+            std::size_t bis = std::min(text.size(), von + kPortion);
             while (bis < text.size() && bis > von + 1 && (static_cast<unsigned char>(text[bis]) & 0xC0) == 0x80)
                 --bis;
-            const std::string stueck = Json(text.substr(von, bis - von)).dump();
-            ziel.append(stueck, 1, stueck.size() - 2);
+            const std::string portion = Json(text.substr(von, bis - von)).dump();
+            aus.Bytes().append(portion, 1, portion.size() - 2);
             von = bis;
-            if (abgeben)
-                (*abgeben)();
+            aus.Weiter();
         }
-        ziel += '"';
+        aus.Bytes() += '"';
         return;
     }
     case Json::value_t::binary: {
-        // a long text in its Windows-1252 bytes: each piece converted and escaped on its own
+        // a long text in its Windows-1252 bytes: each portion converted and escaped on its own
         const auto& bytes = wert.get_binary();
         const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
         ziel += '"';
-        for (std::size_t von = 0; von < text.size(); von += kLangerText) {
-            const std::string stueck = Json(Cp1252NachUtf8(text.substr(von, kLangerText))).dump();
-            ziel.append(stueck, 1, stueck.size() - 2);
-            if (abgeben)
-                (*abgeben)();
+        for (std::size_t von = 0; von < text.size(); von += kPortion) {
+            const std::string portion = Json(Cp1252NachUtf8(text.substr(von, kPortion))).dump();
+            aus.Bytes().append(portion, 1, portion.size() - 2);
+            aus.Weiter();
         }
-        ziel += '"';
+        aus.Bytes() += '"';
         return;
     }
-    default:
-        break;
+    default: break;
     }
     ziel += wert.dump();
 }
 
-// The document is written member by member, each array entry on a line of
-// its own, and passed on in pieces of about a mebibyte, so that neither a
-// tree nor the text of the whole document is held.
-class TSchreiber {
-public:
-    // The beginning and the version of the form, the first member.
-    TSchreiber(bool gleichzeitig, const std::function<void(std::string&)>& abgabe)
-        : gleichzeitig_(gleichzeitig), abgabe_(abgabe)
-    {
-        aus_ += jsonAnfang;
-        aus_ += std::to_string(kFormatversion);
-    }
-
-    void Feld(std::string_view name, const Json& wert)
-    {
-        Name(name);
-        Gib(wert, aus_, &abgeben_);
-        abgeben_();
-    }
-
-    // An object whose members stand on lines of their own.
-    void Objekt(std::string_view name, const Json& wert)
-    {
-        Name(name);
-        aus_ += '{';
-        bool erster = true;
-        for (const auto& [schluessel, glied] : wert.items()) {
-            aus_ += erster ? "\n    " : ",\n    ";
-            erster = false;
-            aus_ += Json(schluessel).dump();
-            aus_ += ": ";
-            Gib(glied, aus_, &abgeben_);
-        }
-        aus_ += erster ? "}" : "\n  }";
-        abgeben_();
-    }
-
-    // An array, an entry a line, in blocks; the entries of a long block are
-    // written in pieces at the same time.
-    template <class E, class F>
-    void Liste(std::string_view name, const std::vector<E>& eintraege, F&& f)
-    {
-        Name(name);
-        if (eintraege.empty()) {
-            aus_ += "[]";
-            return;
-        }
-        constexpr std::size_t kBlock = 65536;
-        for (std::size_t anfang = 0; anfang < eintraege.size(); anfang += kBlock) {
-            const std::size_t n = std::min(kBlock, eintraege.size() - anfang);
-            auto eintrag = [&](std::size_t i, std::string& ziel, const std::function<void()>* abgeben) {
-                ziel += i == 0 ? "[\n    " : ",\n    ";
-                Gib(f(eintraege[i]), ziel, abgeben);
-            };
-            if (Stueckzahl(n, gleichzeitig_) < 2) {
-                for (std::size_t i = anfang; i < anfang + n; ++i) {
-                    eintrag(i, aus_, &abgeben_);
-                    abgeben_();
-                }
-                continue;
-            }
-            std::vector<std::string> stuecke(Stueckzahl(n, gleichzeitig_));
-            JedesStueck(n, gleichzeitig_, [&](std::size_t k, std::size_t von, std::size_t bis) {
-                for (std::size_t i = anfang + von; i < anfang + bis; ++i)
-                    eintrag(i, stuecke[k], nullptr);
-            });
-            for (auto& stueck : stuecke) {
-                aus_ += stueck;
-                std::string().swap(stueck);
-                abgeben_();
-            }
-        }
-        aus_ += "\n  ]";
-    }
-
-    void Ende()
-    {
-        aus_ += "\n}\n";
-        abgabe_(aus_);
-        aus_.clear();
-    }
-
-private:
-    void Name(std::string_view name)
-    {
-        aus_ += erstes_ ? "\n  " : ",\n  ";
-        erstes_ = false;
-        aus_ += Json(name).dump();
-        aus_ += ": ";
-    }
-
-    const bool gleichzeitig_;
-    const std::function<void(std::string&)>& abgabe_;
-    std::string aus_;
-    // passes the bytes written on once they are a mebibyte
-    const std::function<void()> abgeben_ = [this] {
-        if (aus_.size() >= (std::size_t{1} << 20)) {
-            abgabe_(aus_);
-            aus_.clear();
-        }
-    };
-    bool erstes_ = false; // the version stands first
-};
-
-void Kopf(TSchreiber& j, const TDateiblock& d)
+// A member's name: after the version, every member follows another.
+void Name(TAusgabe& aus, std::string_view name)
 {
-    j.Feld("titel", Text(d.Titel));
-    j.Objekt("dateien", Json{{"arbeitsdatei", Datei(d.Arbeitsdatei)},
-                           {"schluesseltabelle", Datei(d.Schluesseltabelle)},
-                           {"ergebnisdatei", Datei(d.Ergebnisdatei)}});
+    std::string& ziel = aus.Bytes();
+    ziel += ",\n  ";
+    ziel += Json(name).dump();
+    ziel += ": ";
 }
 
-// The members of one part of the overview.
-void SchreibeTeil(TSchreiber& j, const TUebersicht& u, Teil teil)
+void Glied(TAusgabe& aus, std::string_view name, const Json& wert)
+{
+    Name(aus, name);
+    Gib(wert, aus);
+    aus.Weiter();
+}
+
+// An object whose members stand on lines of their own.
+void Objekt(TAusgabe& aus, std::string_view name, const Json& wert)
+{
+    Name(aus, name);
+    aus.Bytes() += '{';
+    bool erster = true;
+    for (const auto& [schluessel, glied] : wert.items()) {
+        aus.Bytes() += erster ? "\n    " : ",\n    ";
+        erster = false;
+        aus.Bytes() += Json(schluessel).dump();
+        aus.Bytes() += ": ";
+        Gib(glied, aus);
+    }
+    aus.Bytes() += erster ? "}" : "\n  }";
+    aus.Weiter();
+}
+
+// An array, an entry a line (JedenEintrag).
+template <class E, class F>
+void Liste(TAusgabe& aus, std::string_view name, const std::vector<E>& eintraege, bool gleichzeitig, F&& f)
+{
+    Name(aus, name);
+    if (eintraege.empty()) {
+        aus.Bytes() += "[]";
+        return;
+    }
+    JedenEintrag(aus, eintraege.size(), gleichzeitig, [&](std::size_t i, TAusgabe& ziel) {
+        ziel.Bytes() += i == 0 ? "[\n    " : ",\n    ";
+        Gib(f(eintraege[i]), ziel);
+    });
+    aus.Bytes() += "\n  ]";
+}
+
+} // namespace
+
+void TJsonDokument::Beginne(const TDateiblock& d, TAusgabe& aus) const
+{
+    aus.Bytes() += jsonAnfang;
+    aus.Bytes() += std::to_string(kFormatversion);
+    Glied(aus, "titel", Text(d.Titel));
+    Objekt(aus, "dateien",
+           Json{{"arbeitsdatei", Datei(d.Arbeitsdatei)},
+                {"schluesseltabelle", Datei(d.Schluesseltabelle)},
+                {"ergebnisdatei", Datei(d.Ergebnisdatei)}});
+}
+
+void TJsonDokument::Beende(TAusgabe& aus) const
+{
+    aus.Bytes() += "\n}\n";
+    aus.Weiter();
+}
+
+void TJsonDokument::Gib(Teil teil, const TUebersicht& u, bool g, TAusgabe& j) const
 {
     switch (teil) {
     case Teil::Arbeitsnummern:
-        j.Liste("arbeitsnummern", u.Arbeitsnummern, [](std::string_view e) { return Text(e); });
+        Liste(j, "arbeitsnummern", u.Arbeitsnummern, g, [](std::string_view e) { return Text(e); });
         return;
     case Teil::Arbeitsbereiche:
-        j.Liste("arbeitsbereiche", u.Arbeitsbereiche, [](std::string_view e) { return Text(e); });
+        Liste(j, "arbeitsbereiche", u.Arbeitsbereiche, g, [](std::string_view e) { return Text(e); });
         return;
     case Teil::Temperatur:
-        j.Feld("temperatur", Json{{"tiefste", Zahl(u.TiefsteTemperatur)},
-                                  {"hoechste", Zahl(u.HoechsteTemperatur)},
-                                  {"tiefste_text", Text(u.TiefsteTemperatur)},
-                                  {"hoechste_text", Text(u.HoechsteTemperatur)}});
+        Glied(j, "temperatur",
+              Json{{"tiefste", Zahl(u.TiefsteTemperatur)},
+                   {"hoechste", Zahl(u.HoechsteTemperatur)},
+                   {"tiefste_text", Text(u.TiefsteTemperatur)},
+                   {"hoechste_text", Text(u.HoechsteTemperatur)}});
         return;
     case Teil::Liniennummern:
-        j.Liste("liniennummern", u.Liniennummern,
-                [](const TLinieneintrag& e) { return Json{{"wert", Text(e.Wert)}, {"text", Text(e.Text)}}; });
+        Liste(j, "liniennummern", u.Liniennummern, g, [](const TLinieneintrag& e) {
+            return Json{{"wert", Text(e.Wert)}, {"text", Text(e.Text)}};
+        });
         return;
     case Teil::Beobachter:
-        j.Liste("vermessungsstellen", u.Beobachter, [](const TBeobachtereintrag& e) {
+        Liste(j, "vermessungsstellen", u.Beobachter, g, [](const TBeobachtereintrag& e) {
             return Json{{"beobachter", Text(e.Code)}, {"stelle", Text(e.Stelle)}};
         });
-        j.Liste("beobachter", u.Beobachter, [](const TBeobachtereintrag& e) {
+        Liste(j, "beobachter", u.Beobachter, g, [](const TBeobachtereintrag& e) {
             return Json{{"code", Text(e.Code)}, {"name", Text(e.Name)}, {"stelle", Text(e.Stelle)}};
         });
         return;
     case Teil::Instrumente:
-        j.Liste("instrumente", u.Instrumente, [](const TInstrumenteintrag& e) {
+        Liste(j, "instrumente", u.Instrumente, g, [](const TInstrumenteintrag& e) {
             return Json{{"beobachter", Beobachter(e.Beobachter)},
                         {"code", Text(e.Code)},
                         {"typ", Text(e.Typ)},
@@ -340,10 +293,11 @@ void SchreibeTeil(TSchreiber& j, const TUebersicht& u, Teil teil)
         });
         return;
     case Teil::Lattenpaare:
-        j.Liste("lattenpaare", u.Lattenpaare, [](const TLattenpaareintrag& e) {
+        Liste(j, "lattenpaare", u.Lattenpaare, g, [](const TLattenpaareintrag& e) {
             Json latten = Json::array();
             for (const TLatte& l : e.Latten)
-                latten.push_back(Json{{"typ", Text(l.Typ)}, {"nummer", Text(l.Nummer)}, {"bolzenlatte", l.Bolzenlatte}});
+                latten.push_back(
+                    Json{{"typ", Text(l.Typ)}, {"nummer", Text(l.Nummer)}, {"bolzenlatte", l.Bolzenlatte}});
             return Json{{"beobachter", Beobachter(e.Beobachter)},
                         {"code", Text(e.Code)},
                         {"stand", Text(e.Stand)},
@@ -351,19 +305,18 @@ void SchreibeTeil(TSchreiber& j, const TUebersicht& u, Teil teil)
         });
         return;
     case Teil::Ablesefolgen:
-        j.Liste("ablesefolgen", u.Ablesefolgen, [](const TAblesefolgeeintrag& e) {
+        Liste(j, "ablesefolgen", u.Ablesefolgen, g, [](const TAblesefolgeeintrag& e) {
             return Json{{"beobachter", Beobachter(e.Beobachter)}, {"code", Text(e.Code)}, {"text", Text(e.Text)}};
         });
         return;
     case Teil::Messgenauigkeiten:
-        j.Liste("messgenauigkeiten", u.Messgenauigkeiten, [](const TGenauigkeitseintrag& e) {
-            return Json{{"beobachter", Beobachter(e.Beobachter)},
-                        {"code", Text(e.Code)},
-                        {"bezeichnung", Text(e.Bezeichnung)}};
+        Liste(j, "messgenauigkeiten", u.Messgenauigkeiten, g, [](const TGenauigkeitseintrag& e) {
+            return Json{
+                {"beobachter", Beobachter(e.Beobachter)}, {"code", Text(e.Code)}, {"bezeichnung", Text(e.Bezeichnung)}};
         });
         return;
     case Teil::Messzeitraeume:
-        j.Liste("messzeitraeume", u.Messzeitraeume, [](const TZeitraumeintrag& e) {
+        Liste(j, "messzeitraeume", u.Messzeitraeume, g, [](const TZeitraumeintrag& e) {
             return Json{{"beobachter", Beobachter(e.Beobachter)},
                         {"von", IsoDatum(e.Erster)},
                         {"bis", IsoDatum(e.Letzter)},
@@ -372,53 +325,6 @@ void SchreibeTeil(TSchreiber& j, const TUebersicht& u, Teil teil)
         });
         return;
     }
-}
-
-} // namespace
-
-void SchreibeJson(const TKopfdaten& daten, bool gleichzeitig, const std::function<void(std::string&)>& abgabe)
-{
-    TSchreiber j(gleichzeitig, abgabe);
-    Kopf(j, daten.Dateien);
-    for (Teil teil : alleTeile)
-        SchreibeTeil(j, daten.Uebersicht, teil);
-    j.Ende();
-}
-
-std::string JsonDokument(const TKopfdaten& daten)
-{
-    return JsonDokument(daten, LohntVerteilung(daten.Uebersicht.Eintraege()));
-}
-
-std::string JsonDokument(const TKopfdaten& daten, bool gleichzeitig)
-{
-    std::string dokument;
-    SchreibeJson(daten, gleichzeitig, [&](std::string& stueck) { dokument += stueck; });
-    return dokument;
-}
-
-void ErzeugeJson(const TDateiblock& block, const TStrecken& strecken, const TSchltab& schltab,
-                 const std::function<void(std::string&)>& abgabe)
-{
-    ErzeugeJson(block, strecken, schltab, abgabe, UebersichtInTeilen(strecken));
-}
-
-void ErzeugeJson(const TDateiblock& block, const TStrecken& strecken, const TSchltab& schltab,
-                 const std::function<void(std::string&)>& abgabe, bool inTeilen)
-{
-    if (!inTeilen) {
-        TKopfdaten daten;
-        daten.Dateien = block;
-        daten.Uebersicht = SammleUebersicht(strecken, schltab);
-        SchreibeJson(daten, LohntVerteilung(daten.Uebersicht.Eintraege()), abgabe);
-        return;
-    }
-    TTeilweiseUebersicht teilweise(strecken, schltab);
-    TSchreiber j(teilweise.Gleichzeitig(), abgabe);
-    Kopf(j, block);
-    for (Teil teil : alleTeile)
-        SchreibeTeil(j, teilweise.Sammle(teil), teil);
-    j.Ende();
 }
 
 } // namespace mirelund

@@ -1,5 +1,6 @@
 // The header data of a report, gathered once from the loaded files and then
-// rendered, as the text report (Bericht.h) or as JSON (Json.h).
+// rendered (Darstellung.h), as the text report (Bericht.h) or as JSON
+// (Json.h).
 #pragma once
 
 #include "arbeitsdatei/Strecken.h"
@@ -112,12 +113,6 @@ struct TKopfdaten {
     TUebersicht Uebersicht;
 };
 
-// The file block: reads the file dates of the two input files and the
-// current time.  Throws EFehler(Datum) when an input file has no file date
-// any more.
-TDateiblock SammleDateiblock(const std::string& arbeitsdatei, const std::string& schluesseltabelle,
-                             const std::string& ergebnisdatei, const std::string& titel);
-
 // The overview.  Throws EFehler(Integer) when a code is no integer: the
 // failure of the first list, in the report's order, that has one.  Large
 // work files are summed up in parts at the same time.
@@ -146,10 +141,10 @@ enum class Teil : std::uint8_t {
 // The number of the parts, and the parts in order.
 inline constexpr std::size_t kTeileDerUebersicht = static_cast<std::size_t>(Teil::Messzeitraeume) + 1;
 inline constexpr std::array<Teil, kTeileDerUebersicht> alleTeile = [] {
-    std::array<Teil, kTeileDerUebersicht> teile{};
-    for (std::size_t i = 0; i < teile.size(); ++i)
-        teile[i] = static_cast<Teil>(i);
-    return teile;
+    std::array<Teil, kTeileDerUebersicht> alle{};
+    for (std::size_t i = 0; i < alle.size(); ++i)
+        alle[i] = static_cast<Teil>(i);
+    return alle;
 }();
 
 // Whether the overview of these sections is to be gathered part by part

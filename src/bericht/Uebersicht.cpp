@@ -79,11 +79,11 @@ namespace {
 
 // One part of the overview: its entries, gathered with a distinct list of
 // its own, so that the parts can be made at the same time.
-class TAbschnitt {
+class TTeilsammler {
 public:
     // gleichzeitig: long lists may be worked through in pieces at the same time.
-    TAbschnitt(const TStrecken& strecken, const TNachschlagen& nachschlagen, TUebersicht& uebersicht,
-               TWerteliste& werte, bool gleichzeitig)
+    TTeilsammler(const TStrecken& strecken, const TNachschlagen& nachschlagen, TUebersicht& uebersicht,
+                 TWerteliste& werte, bool gleichzeitig)
         : strecken_(strecken), nachschlagen_(nachschlagen), u_(uebersicht), werte_(werte), gleichzeitig_(gleichzeitig)
     {
     }
@@ -340,19 +340,19 @@ private:
 
 namespace {
 
-void Sammle(TAbschnitt& abschnitt, Teil teil)
+void Sammle(TTeilsammler& sammler, Teil teil)
 {
     switch (teil) {
-    case Teil::Arbeitsnummern: return abschnitt.Arbeitsnummern();
-    case Teil::Arbeitsbereiche: return abschnitt.Arbeitsbereich();
-    case Teil::Temperatur: return abschnitt.Temperatur();
-    case Teil::Liniennummern: return abschnitt.Liniennummern();
-    case Teil::Beobachter: return abschnitt.VermessungsstellenUndBeobachter();
-    case Teil::Instrumente: return abschnitt.Instrumente();
-    case Teil::Lattenpaare: return abschnitt.Lattenpaare();
-    case Teil::Ablesefolgen: return abschnitt.Ablesefolgen();
-    case Teil::Messgenauigkeiten: return abschnitt.Messgenauigkeiten();
-    case Teil::Messzeitraeume: return abschnitt.Messzeitraum();
+    case Teil::Arbeitsnummern: return sammler.Arbeitsnummern();
+    case Teil::Arbeitsbereiche: return sammler.Arbeitsbereich();
+    case Teil::Temperatur: return sammler.Temperatur();
+    case Teil::Liniennummern: return sammler.Liniennummern();
+    case Teil::Beobachter: return sammler.VermessungsstellenUndBeobachter();
+    case Teil::Instrumente: return sammler.Instrumente();
+    case Teil::Lattenpaare: return sammler.Lattenpaare();
+    case Teil::Ablesefolgen: return sammler.Ablesefolgen();
+    case Teil::Messgenauigkeiten: return sammler.Messgenauigkeiten();
+    case Teil::Messzeitraeume: return sammler.Messzeitraum();
     }
 }
 
@@ -379,8 +379,8 @@ TUebersicht SammleUebersicht(const TStrecken& strecken, const TSchltab& schltab,
     for (std::size_t i = 0; i < n; ++i)
         u.Listen.push_back(std::make_unique<TUebersicht::TListe>());
     JederAuftrag(n, gleichzeitig, [&](std::size_t i) {
-        TAbschnitt abschnitt(strecken, nachschlagen, u, u.Listen[i]->Werte, gleichzeitig);
-        Sammle(abschnitt, alleTeile[i]);
+        TTeilsammler sammler(strecken, nachschlagen, u, u.Listen[i]->Werte, gleichzeitig);
+        Sammle(sammler, alleTeile[i]);
     });
     return u;
 }
@@ -401,8 +401,8 @@ const TUebersicht& TTeilweiseUebersicht::Sammle(Teil teil)
 {
     u_ = TUebersicht(); // the part before is given up
     u_.Listen.push_back(std::make_unique<TUebersicht::TListe>());
-    TAbschnitt abschnitt(strecken_, *nachschlagen_, u_, u_.Listen[0]->Werte, gleichzeitig_);
-    mirelund::Sammle(abschnitt, teil);
+    TTeilsammler sammler(strecken_, *nachschlagen_, u_, u_.Listen[0]->Werte, gleichzeitig_);
+    mirelund::Sammle(sammler, teil);
     return u_;
 }
 

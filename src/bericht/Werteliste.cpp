@@ -108,6 +108,19 @@ void TWerteliste::Ordne() const
         geordnet_ = true;
         return;
     }
+    if (sortierung_.OrdnetListen()) {
+        // a comparison without keys orders the whole list at once
+        std::vector<std::string_view> texte(eintraege_.size());
+        for (std::size_t i = 0; i < eintraege_.size(); ++i)
+            texte[i] = Text(eintraege_[i]);
+        std::vector<std::uint32_t> erste;
+        sortierung_.OrdneListe(texte, erste);
+        reihenfolge_.clear();
+        for (std::uint32_t i : erste)
+            reihenfolge_.push_back({texte[i].data(), static_cast<std::uint32_t>(texte[i].size()), i});
+        geordnet_ = true;
+        return;
+    }
     if (mitSchluessel_ == 0) {
         // the kind of key, chosen once for the list
         rangschluessel_ = false;

@@ -19,8 +19,9 @@ namespace mirelund {
 // look-up only.  The order is made when the entries are first read after
 // adding: each distinct text then gets a key, the ranks of its bytes where
 // the list is long and every distinct text of it consists of bytes with a
-// rank, else its collation key.  The texts and keys stand in two stores of
-// their own.
+// rank, else its collation key; where the comparison gives no keys, the
+// platform orders the whole list (Sortierung::OrdneListe).  The texts and
+// keys stand in two stores of their own.
 class TWerteliste {
 public:
     explicit TWerteliste(plattform::Sortierung& sortierung) : sortierung_(sortierung) {}

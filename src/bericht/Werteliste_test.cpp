@@ -63,6 +63,14 @@ TEST(Werteliste, OrdnungUndDuplikate)
             liste.Hinzufuegen(t);
         EXPECT_EQ(Eintraege(liste), f.liste) << testing::PrintToString(f.hinzu);
         EXPECT_EQ(liste.Anzahl(), f.liste.size());
+        // the same order from the list ordered as a whole, as a platform without keys orders it
+        const std::vector<std::string_view> texte(f.hinzu.begin(), f.hinzu.end());
+        std::vector<std::uint32_t> erste;
+        sortierung.OrdneListe(texte, erste);
+        std::vector<std::string> geordnet;
+        for (std::uint32_t i : erste)
+            geordnet.push_back(f.hinzu[i]);
+        EXPECT_EQ(geordnet, f.liste) << "OrdneListe " << testing::PrintToString(f.hinzu);
     }
 }
 

@@ -214,10 +214,7 @@ int main(int argc, char** argv)
                               json ? mirelund::Form::Json : mirelund::Form::Bericht, mirelund::Ortung::Gekuerzt);
     if (e.Code != MIRELUND_OK) {
         // a code as long as a line of the file is shown by its beginning and its length
-        const std::string laenge = e.Wertlaenge > 0 ? std::to_string(e.Wertlaenge) + " Zeichen" : "";
-        const std::string zusatz = e.Zeile > 0 ? e.Schluessel + (laenge.empty() ? "" : ", " + laenge) : laenge;
-        const std::string ort = e.Zeile > 0 ? e.Datei + ":" + std::to_string(e.Zeile) + ": " : "";
-        Schreibe(Kanal::Fehler, "mirelund: " + ort + Meldung(e, utf8) + (zusatz.empty() ? "" : " (" + zusatz + ")") + "\n");
+        Schreibe(Kanal::Fehler, "mirelund: " + mirelund::MitOrt(e, Meldung(e, utf8)) + "\n");
         return e.Code;
     }
     if (befunde.Fehler + befunde.Warnungen > 0) {

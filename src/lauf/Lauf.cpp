@@ -91,61 +91,22 @@ TErgebnis Fehlschlag(std::exception_ptr fehler, const std::string& ergebnisdatei
     return e;
 }
 
-// Where a run's rendering goes, piece by piece in order: into memory, or
-// into the result file, which is saved as a whole or not at all.  The file
-// is created only once more than kPuffer bytes have come, so that a report
-// of ordinary size is saved as one piece at the end.  A failure to create or
+// Where a run's rendering goes when it is saved: into the result file,
+// which is saved as a whole or not at all.  The bytes are handed on in
+// batches (Schub) of kSchub bytes (a long text as one of its own); the file is
+// created only once more than kPuffer bytes have come, so that a report of
+// ordinary size is saved as one piece at the end.  A failure to create or
 // write it is kept until Ende, so that a failure of the gathering that
 // comes after it is the one reported, as when the whole report is made
 // before it is saved.
-class TAblage {
+class TAblage final : public TAusgabe {
 public:
-    explicit TAblage(std::string* speicher) : speicher_(speicher) {}
-    explicit TAblage(const std::string& ergebnisdatei) : ergebnisdatei_(ergebnisdatei) {}
+    explicit TAblage(const std::string& ergebnisdatei) : TAusgabe(kSchub), ergebnisdatei_(ergebnisdatei) { Neu(); }
 
-    // The lines, each ended by CR LF; they are given up.
-    void Zeilen(TTextliste& zeilen)
-    {
-        constexpr std::string_view crlf = "\r\n";
-        for (std::string& zeile : zeilen) {
-            if (speicher_) {
-                speicher_->append(zeile).append(crlf);
-            } else if (zeile.size() > kStueck) {
-                // a long line (a value may be as long as the work file) as it stands
-                Nimm(std::move(zeile));
-                Nimm(std::string(crlf));
-            } else {
-                if (!sammelt_ || stuecke_.back().size() + zeile.size() + crlf.size() > kStueck) {
-                    stuecke_.emplace_back().reserve(kStueck);
-                    sammelt_ = true;
-                }
-                stuecke_.back().append(zeile).append(crlf);
-                gepuffert_ += zeile.size() + crlf.size();
-            }
-            std::string().swap(zeile);
-            Weiter();
-        }
-    }
-
-    // Bytes as they are; they are given up.
-    void Text(std::string& text)
-    {
-        if (speicher_) {
-            speicher_->append(text);
-            text.clear();
-            return;
-        }
-        Nimm(std::move(text));
-        text = std::string();
-        Weiter();
-    }
-
-    // Everything that has come is saved (or kept in memory); a failure
-    // kept is thrown now.
+    // Everything that has come is saved; a failure kept is thrown now.
     void Ende()
     {
-        if (speicher_)
-            return;
+        Abgeben();
         Schreibe();
         if (fehler_)
             std::rethrow_exception(fehler_);
@@ -153,17 +114,26 @@ public:
     }
 
 private:
-    static constexpr std::size_t kStueck = std::size_t{1} << 20, kPuffer = std::size_t{16} << 20;
+    static constexpr std::size_t kSchub = std::size_t{1} << 20, kPuffer = std::size_t{16} << 20;
 
-    void Nimm(std::string&& stueck)
+    // Room for a piece and the line that ends it.
+    void Neu() { bytes_.reserve(2 * kSchub); }
+
+    void Abgeben() override
     {
-        gepuffert_ += stueck.size();
-        stuecke_.push_back(std::move(stueck));
-        sammelt_ = false;
+        if (bytes_.empty())
+            return;
+        Nimm(std::move(bytes_));
+        bytes_ = std::string();
+        Neu();
     }
 
-    void Weiter()
+    void Lang(std::string&& text) override { Nimm(std::move(text)); }
+
+    void Nimm(std::string&& schub)
     {
+        gepuffert_ += schub.size();
+        schuebe_.push_back(std::move(schub));
         if (gepuffert_ > kPuffer)
             Schreibe();
     }
@@ -174,45 +144,52 @@ private:
             try {
                 if (!datei_)
                     datei_ = std::make_unique<plattform::Schreibdatei>(ergebnisdatei_);
-                const std::vector<std::string_view> teile(stuecke_.begin(), stuecke_.end());
-                datei_->Schreibe(teile);
+                const std::vector<std::string_view> schuebe(schuebe_.begin(), schuebe_.end());
+                datei_->Schreibe(schuebe);
             } catch (...) {
                 fehler_ = std::current_exception();
                 datei_.reset(); // its new file is removed; the old one keeps its bytes
             }
         }
-        stuecke_.clear();
-        sammelt_ = false;
+        schuebe_.clear();
         gepuffert_ = 0;
     }
 
-    std::string* speicher_ = nullptr;
     std::string ergebnisdatei_;
     std::unique_ptr<plattform::Schreibdatei> datei_;
     std::exception_ptr fehler_;
-    std::vector<std::string> stuecke_; // not yet written
-    bool sammelt_ = false;             // the last piece takes further short lines
+    std::vector<std::string> schuebe_; // not yet written
     std::size_t gepuffert_ = 0;
 };
 
-// The work of a run: both files loaded, the header data gathered, rendered
-// and passed to the ablage piece by piece.  befunde gets the findings of
-// loading the key table where zahl is wanted.
-void Stelle(const std::string& arbeitsdatei, const std::string& schluesseltabelle, const std::string& ergebnisdatei,
-            const std::string& titel, Form form, TStrecken& strecken, TSchltab& schltab, TBefunde* befunde,
-            TAblage& ablage)
+// The rendering of a form; null for a number that is no form.
+const TDarstellung* Darstellung(Form form) noexcept
+{
+    static const TTextbericht bericht;
+    static const TJsonDokument json;
+    switch (form) {
+    case Form::Bericht:
+        return &bericht;
+    case Form::Json:
+        return &json;
+    }
+    return nullptr;
+}
+
+// The work of a run: both files loaded, the header data gathered and
+// rendered into aus.  befunde gets the findings of loading the key table
+// where zahl is wanted.
+void Arbeite(const std::string& arbeitsdatei, const std::string& schluesseltabelle, const std::string& ergebnisdatei,
+             const std::string& titel, Form form, TStrecken& strecken, TSchltab& schltab, TBefunde* befunde,
+             TAusgabe& aus)
 {
     LadeArbeitsdatei(strecken, arbeitsdatei);
     LadeSchluesseltabelle(schltab, schluesseltabelle, befunde);
     const TDateiblock block = SammleDateiblock(arbeitsdatei, schluesseltabelle, ergebnisdatei, titel);
-    if (form == Form::Json)
-        ErzeugeJson(block, strecken, schltab, [&](std::string& stueck) { ablage.Text(stueck); });
-    else
-        ErzeugeBericht(block, strecken, schltab, [&](TTextliste& zeilen) { ablage.Zeilen(zeilen); });
-    ablage.Ende();
+    Stelle(block, strecken, schltab, *Darstellung(form), aus);
 }
 
-bool FormGueltig(Form form) { return form == Form::Bericht || form == Form::Json; }
+bool FormGueltig(Form form) { return Darstellung(form) != nullptr; }
 
 void Orte(TErgebnis& e, const char* arbeitsdatei, const char* schluesseltabelle, Ortung ortung) noexcept;
 
@@ -245,8 +222,9 @@ TErgebnis Headerdaten(const char* arbeitsdateiZ, const char* schluesseltabelleZ,
             TArbeitsobjekte o;
             TBefunde befunde(0); // counted, not listed
             TAblage ablage(ergebnisdatei);
-            Stelle(arbeitsdatei, schluesseltabelle, ergebnisdatei, Text(titelZ), form, *o.Strecken, *o.Schltab,
-                   zahl ? &befunde : nullptr, ablage);
+            Arbeite(arbeitsdatei, schluesseltabelle, ergebnisdatei, Text(titelZ), form, *o.Strecken, *o.Schltab,
+                    zahl ? &befunde : nullptr, ablage);
+            ablage.Ende();
             if (zahl) {
                 // the result is saved: counting the findings can no longer fail the run
                 try {
@@ -279,10 +257,11 @@ TErgebnis Erzeuge(const char* arbeitsdateiZ, const char* schluesseltabelleZ, con
             if (!FormGueltig(form))
                 return Mit(MIRELUND_FEHLER_INTERN);
             TArbeitsobjekte o;
+            TSpeicherausgabe speicher;
+            Arbeite(arbeitsdatei, schluesseltabelle, Text(ergebnisnameZ), Text(titelZ), form, *o.Strecken, *o.Schltab,
+                    nullptr, speicher);
             TErgebnis e;
-            TAblage ablage(&e.Text);
-            Stelle(arbeitsdatei, schluesseltabelle, Text(ergebnisnameZ), Text(titelZ), form, *o.Strecken, *o.Schltab,
-                   nullptr, ablage);
+            e.Text = std::move(speicher.Text());
             return e;
         } catch (...) {
             return Fehlschlag(std::current_exception(), {});
@@ -344,6 +323,14 @@ bool IstErgebnisanfang(std::string_view anfang) noexcept
     if (anfang.substr(0, trennlinie.size()) != trennlinie)
         return false;
     return anfang.size() == trennlinie.size() || anfang[trennlinie.size()] == '\r' || anfang[trennlinie.size()] == '\n';
+}
+
+std::string MitOrt(const TErgebnis& e, const std::string& meldung)
+{
+    const std::string laenge = e.Wertlaenge > 0 ? std::to_string(e.Wertlaenge) + " Zeichen" : "";
+    const std::string zusatz = e.Zeile > 0 ? e.Schluessel + (laenge.empty() ? "" : ", " + laenge) : laenge;
+    const std::string ort = e.Zeile > 0 ? e.Datei + ":" + std::to_string(e.Zeile) + ": " : "";
+    return ort + meldung + (zusatz.empty() ? "" : " (" + zusatz + ")");
 }
 
 bool IstFremdeDatei(const std::string& name) noexcept

@@ -108,4 +108,10 @@ bool IstFremdeDatei(const std::string& name) noexcept;
 // Argument.
 bool Verorte(TErgebnis& ergebnis, const char* arbeitsdatei, const char* schluesseltabelle) noexcept;
 
+// A failure's message with its place, as the command line and the page show
+// it: "FILE:LINE: " where the line is known, then the message, then in
+// brackets the key and the length of a shortened value (Ortung::Gekuerzt),
+// as far as there are any.
+std::string MitOrt(const TErgebnis& ergebnis, const std::string& meldung);
+
 } // namespace mirelund

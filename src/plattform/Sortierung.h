@@ -1,11 +1,17 @@
 // The report's comparison of texts: the user's collation with case ignored.
 // Linux: Sortierung_linux.cpp (ICU, the collation of the locale), Windows:
-// Sortierung_windows.cpp (the system's sort keys).
+// Sortierung_windows.cpp (the system's sort keys), the browser:
+// Sortierung_web.cpp (Intl.Collator of the page's language, which orders
+// whole lists and gives no keys).
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace mirelund::plattform {
 
@@ -31,10 +37,36 @@ public:
     // not to be mixed).  Null where the platform offers no ranks.
     const unsigned char* Raenge() const;
 
+    // Whether lists are to be ordered as a whole by OrdneListe: true where
+    // the platform's comparison gives no keys (Schluessel then gives the
+    // case-insensitive byte order only, and Raenge null).
+    bool OrdnetListen() const noexcept;
+
+    // The numbers of the texts (their places in texte) in ascending order of
+    // the comparison; of texts that compare equal only the first.
+    void OrdneListe(std::span<const std::string_view> texte, std::vector<std::uint32_t>& erste);
+
     struct Impl;
 
 private:
     std::unique_ptr<Impl> impl_;
 };
+
+// OrdneListe by the keys of Schluessel, for the platforms that give keys.
+inline void OrdneNachSchluesseln(Sortierung& sortierung, std::span<const std::string_view> texte,
+                                 std::vector<std::uint32_t>& erste)
+{
+    std::vector<std::string> schluessel(texte.size());
+    for (std::size_t i = 0; i < texte.size(); ++i)
+        sortierung.Schluessel(texte[i], schluessel[i]);
+    erste.resize(texte.size());
+    for (std::size_t i = 0; i < texte.size(); ++i)
+        erste[i] = static_cast<std::uint32_t>(i);
+    std::stable_sort(erste.begin(), erste.end(),
+                     [&](std::uint32_t a, std::uint32_t b) { return schluessel[a] < schluessel[b]; });
+    erste.erase(std::unique(erste.begin(), erste.end(),
+                            [&](std::uint32_t a, std::uint32_t b) { return schluessel[a] == schluessel[b]; }),
+                erste.end());
+}
 
 } // namespace mirelund::plattform

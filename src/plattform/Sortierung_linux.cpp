@@ -323,4 +323,11 @@ int Sortierung::Vergleiche(std::string_view a, std::string_view b)
     return r == UCOL_LESS ? -1 : (r == UCOL_EQUAL ? 0 : 1);
 }
 
+bool Sortierung::OrdnetListen() const noexcept { return false; }
+
+void Sortierung::OrdneListe(std::span<const std::string_view> texte, std::vector<std::uint32_t>& erste)
+{
+    OrdneNachSchluesseln(*this, texte, erste);
+}
+
 } // namespace mirelund::plattform

@@ -64,4 +64,11 @@ int Sortierung::Vergleiche(std::string_view a, std::string_view b)
     return x.compare(y);
 }
 
+bool Sortierung::OrdnetListen() const noexcept { return false; }
+
+void Sortierung::OrdneListe(std::span<const std::string_view> texte, std::vector<std::uint32_t>& erste)
+{
+    OrdneNachSchluesseln(*this, texte, erste);
+}
+
 } // namespace mirelund::plattform

@@ -18,14 +18,14 @@ namespace mirelund::plattform {
 
 namespace {
 
-// Writes UTF-16 text to a console, in pieces that every console takes; the
+// Writes UTF-16 text to a console, in batches that every console takes; the
 // number of units it took (all of them, unless it refuses).
 std::size_t InKonsole(HANDLE konsole, const std::u16string& text)
 {
-    constexpr std::size_t stueck = 8192;
+    constexpr std::size_t schub = 8192;
     std::size_t i = 0;
     while (i < text.size()) {
-        const auto n = static_cast<DWORD>(std::min(stueck, text.size() - i));
+        const auto n = static_cast<DWORD>(std::min(schub, text.size() - i));
         DWORD geschrieben = 0;
         if (!WriteConsoleW(konsole, reinterpret_cast<const wchar_t*>(text.data() + i), n, &geschrieben, nullptr) ||
             geschrieben == 0)

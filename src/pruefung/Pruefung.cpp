@@ -82,17 +82,18 @@ struct TAuftrag {
 // The findings of some sections in the order found: those of the first
 // sections kept whole (until Grenze are kept, or one is chosen), the
 // others counted.
-struct TTeilbefunde {
+struct TStueckbefunde {
     std::vector<TOffen> Offen;
     TBefundzahl Weitere;
     std::size_t AbStrecke = std::numeric_limits<std::size_t>::max(); // the first section not kept
 };
 
 // The checks of the sections from one to another.
-class TAbschnittspruefung {
+class TStreckenpruefung {
 public:
-    TAbschnittspruefung(const TStrecken& strecken, const TTabelle& tabelle, const TAuftrag& auftrag, TTeilbefunde& teil)
-        : strecken_(strecken), tabelle_(tabelle), auftrag_(auftrag), teil_(teil)
+    TStreckenpruefung(const TStrecken& strecken, const TTabelle& tabelle, const TAuftrag& auftrag,
+                      TStueckbefunde& stueck)
+        : strecken_(strecken), tabelle_(tabelle), auftrag_(auftrag), stueck_(stueck)
     {
     }
 
@@ -101,9 +102,9 @@ public:
     {
         for (std::size_t i = von; i < bis; ++i) {
             if (behalten_ && auftrag_.Grenze > 0 &&
-                (auftrag_.Wert ? !teil_.Offen.empty() : teil_.Offen.size() >= auftrag_.Grenze)) {
+                (auftrag_.Wert ? !stueck_.Offen.empty() : stueck_.Offen.size() >= auftrag_.Grenze)) {
                 behalten_ = false;
-                teil_.AbStrecke = i;
+                stueck_.AbStrecke = i;
             }
             Strecke(i);
         }
@@ -122,10 +123,10 @@ private:
     {
         if (!behalten_ || auftrag_.Grenze == 0 ||
             (auftrag_.Wert && (art != Schwere::Fehler || schluessel.empty() || !auftrag_.Wert->Passt(wert)))) {
-            ++(art == Schwere::Fehler ? teil_.Weitere.Fehler : teil_.Weitere.Warnungen);
+            ++(art == Schwere::Fehler ? stueck_.Weitere.Fehler : stueck_.Weitere.Warnungen);
             return;
         }
-        teil_.Offen.push_back(
+        stueck_.Offen.push_back(
             {{strecken_.Dateiname, 0, art, std::string(text()), std::string(schluessel), std::string(KurzerWert(wert))},
              Ort::Strecke,
              i,
@@ -286,7 +287,7 @@ private:
     const TStrecken& strecken_;
     const TTabelle& tabelle_;
     const TAuftrag& auftrag_;
-    TTeilbefunde& teil_;
+    TStueckbefunde& stueck_;
     bool behalten_ = true;       // the findings of this section are kept
     bool beobachterGut_ = false; // the observer's code of the section converts
     bool utf8_ = false;
@@ -337,16 +338,16 @@ TInhalt PruefeInhalt(const TStrecken& strecken, const TSchltab& schltab, const T
 
     const TTabelle tabelle(schltab);
     const std::size_t n = strecken.Anzahl();
-    const std::size_t teile =
+    const std::size_t stuecke =
         LohntVerteilung(n) ? std::max<std::size_t>(1, std::min(plattform::Rechenkerne(), n / (kVerteilenAb / 4))) : 1;
-    std::vector<TTeilbefunde> gefunden(teile);
-    std::vector<std::size_t> utf8(teile, 0);
-    std::vector<std::uint8_t> utf8Feld(teile, 0);
-    std::vector<char> mitUtf8(teile, 0);
-    inhalt.Paare.resize(teile);
-    JederAuftrag(teile, true, [&](std::size_t k) {
-        TAbschnittspruefung p(strecken, tabelle, auftrag, gefunden[k]);
-        p.Pruefe(n * k / teile, n * (k + 1) / teile);
+    std::vector<TStueckbefunde> gefunden(stuecke);
+    std::vector<std::size_t> utf8(stuecke, 0);
+    std::vector<std::uint8_t> utf8Feld(stuecke, 0);
+    std::vector<char> mitUtf8(stuecke, 0);
+    inhalt.Paare.resize(stuecke);
+    JederAuftrag(stuecke, true, [&](std::size_t k) {
+        TStreckenpruefung p(strecken, tabelle, auftrag, gefunden[k]);
+        p.Pruefe(n * k / stuecke, n * (k + 1) / stuecke);
         utf8[k] = p.Utf8Strecke();
         utf8Feld[k] = p.Utf8Feld();
         mitUtf8[k] = p.Utf8();
@@ -356,13 +357,13 @@ TInhalt PruefeInhalt(const TStrecken& strecken, const TSchltab& schltab, const T
     // Joined in file order: the findings kept stay those of the first
     // sections, from the first part on up to the first that kept not all.
     std::size_t abStrecke = n; // the first section whose findings are not kept
-    for (std::size_t k = 0; k < teile; ++k) {
-        TTeilbefunde& g = gefunden[k];
+    for (std::size_t k = 0; k < stuecke; ++k) {
+        TStueckbefunde& g = gefunden[k];
         inhalt.Weitere.Fehler += g.Weitere.Fehler;
         inhalt.Weitere.Warnungen += g.Weitere.Warnungen;
         const bool genug = abStrecke < n || (auswahl ? !inhalt.Offen.empty() : inhalt.Offen.size() >= auftrag.Grenze);
         if (genug && abStrecke == n)
-            abStrecke = n * k / teile;
+            abStrecke = n * k / stuecke;
         if (genug) {
             for (const auto& o : g.Offen)
                 ++(o.Befund.Art == Schwere::Fehler ? inhalt.Weitere.Fehler : inhalt.Weitere.Warnungen);
@@ -375,7 +376,7 @@ TInhalt PruefeInhalt(const TStrecken& strecken, const TSchltab& schltab, const T
             abStrecke = g.AbStrecke;
         std::vector<TOffen>().swap(g.Offen);
     }
-    for (std::size_t k = 0; k < teile; ++k)
+    for (std::size_t k = 0; k < stuecke; ++k)
         if (mitUtf8[k]) {
             if (!zaehlen && !auswahl && utf8[k] < abStrecke)
                 inhalt.Offen.push_back({{datei,

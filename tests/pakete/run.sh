@@ -11,7 +11,9 @@
 #   2. the .deb: its files, dependencies from the binaries, lintian without
 #      an error; unpacked with dpkg-deb -x: its mirelund on the sample, man
 #      finds its page, hosts built against it with find_package and with
-#      pkg-config.
+#      pkg-config;
+#   3. the page in web/ of both packages: the same bytes, and the zip's in
+#      headless Chromium against the .deb's command line (tests/web/seite.py).
 # Every report is that of tests/faelle/beispiel (the sample with its file
 # times, titled "beispiel"), every byte but line 12, the time of the run.
 # Usage: tests/pakete/run.sh [--vorhanden]
@@ -22,7 +24,7 @@ start=$(date +%s)
 fehler() { echo "FAILED: $*" >&2; exit 1; }
 fehlt=()
 for werkzeug in python3 wine wineserver i686-w64-mingw32-gcc x86_64-w64-mingw32-gcc clang lld-link llvm-dlltool \
-  dpkg-deb lintian man cmake ninja make pkg-config; do
+  dpkg-deb lintian man cmake ninja make pkg-config chromium chromedriver; do
   command -v "$werkzeug" >/dev/null || fehlt+=("$werkzeug")
 done
 [ ${#fehlt[@]} -eq 0 ] || fehler "missing ${fehlt[*]} (scripts/abhaengigkeiten.sh alle installs them)"
@@ -102,10 +104,11 @@ paket, quelle, ziel = sys.argv[1], pathlib.Path(sys.argv[2]), pathlib.Path(sys.a
 texte = {"mirelund.h": "include/mirelund.h", "mirelund.def": "src/export/mirelund.def",
          "mirelund.pas": "pascal/mirelund.pas", "Mirelund.cs": "csharp/Mirelund.cs",
          "headerdaten.schema.json": "docs/headerdaten.schema.json", "windows.md": "docs/windows.md",
-         "dateiformate.md": "docs/dateiformate.md"}
+         "web.md": "docs/web.md", "dateiformate.md": "docs/dateiformate.md"}
+seite = {"web/index.html", "web/mirelund.js"}  # the page as scripts/web.sh built it
 module = {"mirelund.dll", "mirelund.exe"}
 maschine = {"x86": 0x14C, "x64": 0x8664}
-erwartet = set(texte) | {f"{a}/{m}" for a in maschine for m in module | {"libmirelund.dll.a", "mirelund.lib"}}
+erwartet = set(texte) | seite | {f"{a}/{m}" for a in maschine for m in module | {"libmirelund.dll.a", "mirelund.lib"}}
 fehler = []
 with zipfile.ZipFile(paket) as z:
     dateien = {i.filename for i in z.infolist() if not i.is_dir()}
@@ -119,6 +122,9 @@ with zipfile.ZipFile(paket) as z:
             fehler.append(f"{name}: not every line ends with CR LF")
         if inhalt.replace(b"\r\n", b"\n") != (quelle / pfad).read_bytes().replace(b"\r\n", b"\n"):
             fehler.append(f"{name}: other text than {pfad}")
+    for name in sorted(seite & dateien):
+        if z.read(name) != (quelle / "build-web" / name[len("web/"):]).read_bytes():
+            fehler.append(f"{name}: other bytes than build-web's")
     for arch, m in maschine.items():
         for modul in sorted(module):
             name = f"{arch}/{modul}"
@@ -184,7 +190,8 @@ soll=$(printf '%s\n' usr/bin/mirelund usr/include/mirelund.h \
   "$lib/cmake/mirelund/mirelundTargets.cmake" "$lib/cmake/mirelund/mirelundTargets-release.cmake" \
   "$lib/pkgconfig/mirelund.pc" usr/share/man/man1/mirelund.1.gz \
   usr/share/doc/mirelund/changelog.gz usr/share/doc/mirelund/copyright \
-  usr/share/doc/mirelund/dateiformate.md usr/share/doc/mirelund/headerdaten.schema.json | sort)
+  usr/share/doc/mirelund/dateiformate.md usr/share/doc/mirelund/headerdaten.schema.json \
+  usr/share/doc/mirelund/web.md usr/share/mirelund/web/index.html usr/share/mirelund/web/mirelund.js | sort)
 if [ "$inhalt" != "$soll" ]; then
   diff <(echo "$soll") <(echo "$inhalt") >&2 || true
   fehler "the .deb's files (< expected, > packed)"
@@ -246,5 +253,13 @@ PKG_CONFIG_SYSROOT_DIR=$wurzel PKG_CONFIG_LIBDIR=$wurzel/$lib/pkgconfig PKG_CONF
   CFLAGS="-std=c99 -Wall -Wextra -Werror"
 laedt_paketbibliothek "the pkg-config host" "$test/pkgconfig_host/mirelund_host"
 lauf "a pkg-config host" "Headerdaten: 0 (report written)" "$test/pkgconfig_host/mirelund_host" arbeit.txt schluessel.txt ergebnis.txt beispiel
+
+# the page of the zip in headless Chromium against the .deb's command line
+# (the .deb's page is the same bytes): the fixed cases, a few random ones
+for datei in index.html mirelund.js; do
+  cmp -s "$test/zip/web/$datei" "$wurzel/usr/share/mirelund/web/$datei" || fehler "web/$datei differs between the packages"
+done
+/usr/bin/python3 "$quelle/tests/web/seite.py" --seite "$test/zip/web/index.html" --cli "$wurzel/usr/bin/mirelund" \
+  --anzahl 10 --gross-mb 0 --artefakte "$test/seite" || fehler "the page of the packages"
 
 echo "Package tests passed: $(($(date +%s) - start)) s"

@@ -25,6 +25,19 @@ namespace {
 
 using namespace testhilfen;
 
+// The lines of the summary of the report of the sections (its line of
+// hyphens and its parts), gathered and rendered at the same time where
+// gleichzeitig is set.
+mirelund::TTextliste Zusammenfassung(const mirelund::TStrecken& strecken, const mirelund::TSchltab& tabelle,
+                                     bool gleichzeitig)
+{
+    mirelund::TKopfdaten daten;
+    daten.Uebersicht = mirelund::SammleUebersicht(strecken, tabelle, gleichzeitig);
+    const mirelund::TTextliste zeilen = Zeilen(mirelund::Dargestellt(daten, mirelund::TTextbericht(), gleichzeitig));
+    // without the twelve lines of the file block and the closing line
+    return mirelund::TTextliste(zeilen.begin() + 12, zeilen.end() - 1);
+}
+
 constexpr int anzahlThreads = 32;
 constexpr int aufrufeJeThread = 50;
 
@@ -223,9 +236,8 @@ TEST(Nebenlaeufig, TeileEinesAuftrags)
     mirelund::LadeArbeitsdatei(inTeilen, name, 8);
     ASSERT_EQ(nacheinander.Anzahl(), 5000u);
     ASSERT_EQ(inTeilen.Anzahl(), 5000u);
-    mirelund::TTextliste soll, ist;
-    mirelund::SchreibeUebersicht(nacheinander, tabelle, soll, false);
-    mirelund::SchreibeUebersicht(inTeilen, tabelle, ist, true);
+    const mirelund::TTextliste soll = Zusammenfassung(nacheinander, tabelle, false);
+    const mirelund::TTextliste ist = Zusammenfassung(inTeilen, tabelle, true);
     EXPECT_GT(soll.size(), 200u);
     EXPECT_EQ(ist, soll);
 }
@@ -261,13 +273,12 @@ TEST(Nebenlaeufig, LangeListenInStuecken)
     ASSERT_GT(nacheinander.Uebersicht.Liniennummern.size(), 16384u) << "long enough for pieces";
     ASSERT_GT(nacheinander.Uebersicht.Instrumente.size(), 16384u);
     ASSERT_GT(nacheinander.Uebersicht.Lattenpaare.size(), 16384u);
-    mirelund::TTextliste soll, ist;
-    mirelund::SchreibeUebersicht(nacheinander.Uebersicht, soll, false);
-    mirelund::SchreibeUebersicht(inStuecken.Uebersicht, ist, true);
+    const mirelund::TTextliste soll = Zeilen(mirelund::Dargestellt(nacheinander, mirelund::TTextbericht(), false));
+    const mirelund::TTextliste ist = Zeilen(mirelund::Dargestellt(inStuecken, mirelund::TTextbericht(), true));
     EXPECT_GT(soll.size(), 50000u);
     EXPECT_EQ(ist, soll);
-    const std::string json = mirelund::JsonDokument(nacheinander, false);
-    EXPECT_EQ(mirelund::JsonDokument(inStuecken, true), json);
+    const std::string json = mirelund::Dargestellt(nacheinander, mirelund::TJsonDokument(), false);
+    EXPECT_EQ(mirelund::Dargestellt(inStuecken, mirelund::TJsonDokument(), true), json);
     EXPECT_NE(json.find("{\"wert\":\"9019999\",\"text\":\"9019999\"}"), std::string::npos);
 }
 

@@ -1,0 +1,19 @@
+// The browser: stores on the C heap, in the module's memory, which grows as
+// needed.
+#include "plattform/Speicher.h"
+
+#include <cstdlib>
+#include <new>
+
+namespace mirelund::plattform {
+
+Grossspeicher::Grossspeicher(std::size_t groesse)
+    : daten_(static_cast<char*>(std::calloc(groesse ? groesse : 1, 1))), groesse_(groesse)
+{
+    if (!daten_)
+        throw std::bad_alloc();
+}
+
+Grossspeicher::~Grossspeicher() { std::free(daten_); }
+
+} // namespace mirelund::plattform
