@@ -52,6 +52,9 @@ if(NOT WIN32)
   set(MIRELUND_VERSIONSTEXT ${mirelund_text_VERSION})
   set(MIRELUND_FREIGABEDATUM ${mirelund_text_RELEASE_DATE})
   set(MIRELUND_HERAUSGEBER ${mirelund_text_ISSUER})
+  # how long a save waits for another one, from the header too
+  file(STRINGS ${PROJECT_SOURCE_DIR}/include/mirelund.h wartezeile REGEX "^#define MIRELUND_WARTESEKUNDEN ")
+  string(REGEX REPLACE ".*MIRELUND_WARTESEKUNDEN +([0-9]+).*" "\\1" MIRELUND_WARTESEKUNDEN "${wartezeile}")
   configure_file(${PROJECT_SOURCE_DIR}/man/mirelund.1.in ${PROJECT_BINARY_DIR}/man/mirelund.1 @ONLY)
   install(FILES ${PROJECT_BINARY_DIR}/man/mirelund.1
     DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT Runtime)

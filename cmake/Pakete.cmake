@@ -36,7 +36,7 @@ endif()
 # --- The texts at the top of the zip, with CR LF line ends: the C header, the
 # module definition, the declarations for Pascal and C# hosts, the JSON
 # schema, the guide for Windows, that of the page in the browser and the
-# reference of the file formats.
+# reference of the file formats; and the sample.
 set(MIRELUND_ZIP_TEXTE
   include/mirelund.h
   src/export/mirelund.def
@@ -62,6 +62,9 @@ foreach(datei IN LISTS MIRELUND_ZIP_TEXTE)
   list(APPEND texte ${ziel})
 endforeach()
 install(FILES ${texte} DESTINATION . COMPONENT Texte EXCLUDE_FROM_ALL)
+# the bundled sample in beispiel/, to try mirelund.exe on: Windows-1252 with
+# CR LF already, packed as it is
+install(FILES examples/arbeit.txt examples/schluessel.txt DESTINATION beispiel COMPONENT Texte EXCLUDE_FROM_ALL)
 
 # --- The page in the browser (index.html and mirelund.js, built by
 # scripts/web.sh into MIRELUND_PAKET_WEB): web/ at the top of the zip, and

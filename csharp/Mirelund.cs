@@ -132,6 +132,8 @@ namespace Nivellement
 
         // The findings a check lists one by one at most.
         public const int MIRELUND_BEFUNDE_GELISTET = 1000;
+        // How long a save waits for another process's save of the same result file, in seconds.
+        public const int MIRELUND_WARTESEKUNDEN = 5;
 
         /// <summary>The library's version text ("1.0").</summary>
         public static string Version() { return Cp1252.Lies(Nativ.Version()); }

@@ -16,10 +16,12 @@
  * name.  On a machine with several processors, a call on a large work file
  * (16 MiB or more, or 8,192 sections or more) shares its work among threads
  * of its own, which have ended when it returns; where a thread cannot be
- * started, its share is done on the calling thread.  All calls of a process
- * together keep at most as many such threads alive at once as the process
- * may use processors; a call that gets none does its work on its own thread.
- * The Windows DLLs' threads reserve 1 MiB of stack each.
+ * started, its share is done on the calling thread, and under a limit of the
+ * address space (ulimit -v) a work file is shared among no more threads than
+ * leave room for the work.  All calls of a process together keep at most as
+ * many such threads alive at once as the process may use processors; a call
+ * that gets none does its work on its own thread.  The Windows DLLs' threads
+ * reserve 1 MiB of stack each, the Linux library's 2 MiB.
  */
 #ifndef MIRELUND_H
 #define MIRELUND_H
@@ -70,6 +72,10 @@
 #define MIRELUND_FEHLER_SPEICHER 26    /* not enough memory                          */
 #define MIRELUND_FEHLER_INTERN 29      /* any other failure                          */
 
+/* How long a save waits, in seconds, for another process's save of the
+ * same result file to end before it gives up (MIRELUND_FEHLER_ERSTELLEN). */
+#define MIRELUND_WARTESEKUNDEN 5
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -107,11 +113,45 @@ MIRELUND_API void MIRELUND_CALL Info(char* version, char* date, char* issuer);
  * gives the result: the work file must exist (else 11), the key table must
  * exist (else 12), the result file name must not be empty (else 19).  Then
  * both input files are read, the report is built in memory and saved under
- * the result file name.  The result file is replaced only when the whole
- * report has been written: on every non-zero return it keeps its old bytes
- * (or stays absent), and no temporary file is left behind.  (A pipe or
- * device named as result file is written into directly and gets what was
- * written.)
+ * the result file name.
+ *
+ * Reading: the first NUL byte of a file ends its content, and nothing after
+ * it is read (so a device without end, /dev/zero, ends at once).  A regular
+ * input file that changes while it is read (its size, its last-write time,
+ * or the file its name names: shortened, appended to, replaced) fails the
+ * call with MIRELUND_FEHLER_OEFFNEN and the message "Datei NAME wurde
+ * w\xE4hrend des Lesens ge\xE4ndert", never with a report of part of it.
+ *
+ * Saving: the report goes to a new file in the result file's folder, which
+ * takes the old one's place only once the whole report has been written:
+ * on every non-zero return the result file keeps its old bytes (or stays
+ * absent), and no temporary file is left behind.  On Linux, where the file
+ * system can make a file without a name (O_TMPFILE), the new file gets a
+ * (temporary) name only for the moment it takes the old one's place, so
+ * that not even a process killed outright (SIGKILL, a power loss) leaves it;
+ * elsewhere it is ".NAME.xxxxxxxx.tmp" in the folder while it is written,
+ * removed on every failure, also when the folder is moved meanwhile (then
+ * MIRELUND_FEHLER_ERSTELLEN), but left by a process killed outright.  (The
+ * command line removes it when it is interrupted, asked to end or hung up.)
+ * The new file is a new file: a second hard link to the old result keeps
+ * the old report, and the new one has the old one's rights (and owner,
+ * where the caller may give it).  A result name that is a symbolic link
+ * stands for the link's final target (a chain followed link by link, each
+ * relative target read against its own link's folder), which is replaced
+ * in its own folder, also where it does not exist yet (on Windows, a link
+ * whose target does not exist gives MIRELUND_FEHLER_ERSTELLEN); the link
+ * stays.  A loop, or a target whose folder does not exist, gives
+ * MIRELUND_FEHLER_ERSTELLEN.  (A pipe or device named as result file is
+ * written into directly and gets what was written.)  Another process's
+ * save of the same result file is waited for (at most MIRELUND_WARTESEKUNDEN
+ * seconds; then MIRELUND_FEHLER_ERSTELLEN with the message "Datei NAME kann
+ * nicht ersetzt werden, weil ein anderer Prozess sie gerade benutzt"), so
+ * that writers of one file at the same time all succeed and the last one's
+ * report stands whole.
+ *
+ * The title is written as it is given, control characters and all: a CR
+ * or LF in it puts a line break into the report (the command line refuses
+ * such a title).
  *
  * Returns MIRELUND_OK (0) or one of the codes above.
  */

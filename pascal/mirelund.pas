@@ -75,6 +75,8 @@ const
 
   { The findings a check lists one by one at most. }
   MIRELUND_BEFUNDE_GELISTET = 1000;
+  { how long a save waits for another process's save of the same result file, in seconds }
+  MIRELUND_WARTESEKUNDEN = 5;
 
 type
   { size_t of the library: as wide as a pointer. }

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing need, if missing.
-# Usage: scripts/abhaengigkeiten.sh [basis|web|alle]
-#   basis  compiler, CMake, Ninja, ICU, GoogleTest, locales (default)
-#   web    also Emscripten, for the page in the browser (scripts/web.sh)
-#   alle   also what the further test suites use
+# Usage: scripts/abhaengigkeiten.sh [basis|web|pakete|alle]
+#   basis   compiler, CMake, Ninja, ICU, GoogleTest, locales (default)
+#   web     also Emscripten, for the page in the browser (scripts/web.sh)
+#   pakete  also what scripts/pakete.sh needs to make the release packages
+#           (the page among them)
+#   alle    also what the further test suites use
 # Missing packages are installed with apt-get, as root or through sudo. The
 # machine is changed besides: the i386 architecture is added to dpkg where
 # wine32:i386 is missing, and the German and US English UTF-8 locales are
@@ -12,6 +14,16 @@ set -euo pipefail
 
 umfang=${1:-basis}
 pakete=(cmake ninja-build g++ pkg-config libgtest-dev libicu-dev nlohmann-json3-dev locales)
+case $umfang in
+  basis | web | pakete | alle) ;;
+  *) echo "usage: scripts/abhaengigkeiten.sh [basis|web|pakete|alle]" >&2; exit 2 ;;
+esac
+if [ "$umfang" = pakete ] || [ "$umfang" = alle ]; then
+  # the release packages (scripts/pakete.sh): the two Windows builds, the
+  # Visual C++ import library (llvm-dlltool), the dependencies of the .deb
+  # (dpkg-shlibdeps)
+  pakete+=(g++-mingw-w64-i686 g++-mingw-w64-x86-64 llvm dpkg-dev)
+fi
 if [ "$umfang" = alle ]; then
   # further test suites: sanitizers and fuzzing (the clang runtime of the
   # installed clang comes below), memcheck and helgrind
@@ -22,22 +34,21 @@ if [ "$umfang" = alle ]; then
   # the Python package and the JSON checks: venv, setuptools, wheel (without
   # it the check of the wheel with the library is left out), pytest, jsonschema
   pakete+=(python3-venv python3-setuptools python3-wheel python3-pytest python3-jsonschema)
-  # the 32-bit and the 64-bit Windows DLL: cross compilers, and Wine for their
-  # tests (wine32 runs the 32-bit programs, wine64 the 64-bit ones)
-  pakete+=(g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine32:i386 wine64)
+  # the tests of the 32-bit and the 64-bit Windows DLL (built by the cross
+  # compilers above): wine32 runs the 32-bit programs, wine64 the 64-bit ones
+  pakete+=(wine wine32:i386 wine64)
   # the declarations for host languages: Free Pascal for the Pascal unit, Mono
   # for the C# class
   pakete+=(fp-compiler mono-mcs mono-runtime)
   # the benchmark: peak memory from /usr/bin/time
   pakete+=(time)
-  # the release packages and their tests (scripts/pakete.sh, tests/pakete/run.sh):
-  # the Visual C++ import library and a host linked against it (llvm-dlltool,
-  # lld-link), the dependencies of the .deb (dpkg-shlibdeps) and its check
-  pakete+=(llvm lld dpkg-dev lintian)
+  # the tests of the release packages (tests/pakete/run.sh): a host linked
+  # against the Visual C++ import library (lld-link), the check of the .deb
+  pakete+=(lld lintian)
   # the page in a real browser: headless Chromium through Selenium
   pakete+=(chromium chromium-driver python3-selenium)
 fi
-if [ "$umfang" = web ] || [ "$umfang" = alle ]; then
+if [ "$umfang" != basis ]; then
   # the page: the library for WebAssembly
   pakete+=(emscripten)
 fi

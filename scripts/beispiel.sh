@@ -22,7 +22,11 @@ auf_dem_pfad() { case ":$PATH:" in *":$1:"*) return 0 ;; esac; return 1; }
 praefix=${1:-}
 grund="as asked"
 if [ -z "$praefix" ]; then
-  grund="not root, and ~/.local/bin is not on the PATH"
+  if [ "$(id -u)" -eq 0 ]; then
+    grund="neither /usr/local/bin nor ~/.local/bin is on the PATH"
+  else
+    grund="not root, and ~/.local/bin is not on the PATH"
+  fi
   if [ "$(id -u)" -eq 0 ] && auf_dem_pfad /usr/local/bin; then
     praefix=/usr/local
   elif [ -n "${HOME:-}" ] && auf_dem_pfad "$HOME/.local/bin"; then

@@ -21,6 +21,15 @@ extern char** environ;
 
 namespace testhilfen {
 
+bool DateienOhneNamen(const std::filesystem::path& ordner)
+{
+    const int fd = ::open(ordner.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return ::access("/proc/self/fd", X_OK) == 0; // such a file gets its name through /proc
+}
+
 TempOrdner::TempOrdner()
 {
     std::string muster = (std::filesystem::temp_directory_path() / "mirelund-test-XXXXXX").string();

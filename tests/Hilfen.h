@@ -28,6 +28,10 @@ private:
     std::filesystem::path pfad_;
 };
 
+// Whether the file system of the folder makes files without a name
+// (O_TMPFILE) that a process can name (through /proc).
+bool DateienOhneNamen(const std::filesystem::path& ordner);
+
 void SchreibeDatei(const std::string& name, std::string_view bytes);
 std::string LiesDatei(const std::string& name);
 bool Existiert(const std::string& name);

@@ -2,7 +2,12 @@
 // stderr, usage errors, --help and --version.
 #include "Aussen.h"
 
+#include <algorithm>
+#include <sstream>
+
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 namespace {
 
@@ -65,7 +70,7 @@ const Erfolgsfall erfolgsfaelle[] = {
      "arbeit.txt"},
     {"OhneTitel", {"arbeit.txt", "schluessel.txt", "ergebnis.txt"}, "", "arbeit.txt"},
     {"LeererTitel", {"arbeit.txt", "schluessel.txt", "ergebnis.txt", ""}, "", "arbeit.txt"},
-    {"TitelMitZeilenumbruch", {"arbeit.txt", "schluessel.txt", "ergebnis.txt", "a\r\nb"}, "a\r\nb", "arbeit.txt"},
+    {"TitelMitTabulator", {"arbeit.txt", "schluessel.txt", "ergebnis.txt", "a\tb"}, "a\tb", "arbeit.txt"},
     {"TitelWieEineOption", {"arbeit.txt", "schluessel.txt", "ergebnis.txt", "--help"}, "--help", "arbeit.txt"},
     {"DoppelstrichVorNamen", {"--", "arbeit.txt", "schluessel.txt", "ergebnis.txt"}, "", "arbeit.txt"},
     {"NameMitStrichVorn", {"--", "-a.txt", "schluessel.txt", "ergebnis.txt", "T"}, "T", "-a.txt"},
@@ -114,6 +119,19 @@ const Misserfolgsfall misserfolgsfaelle[] = {
      {"arbeit.txt", "schluessel.txt", "fehlt/e.txt"},
      24,
      {"Datei fehlt/e.txt kann nicht erstellt werden"}},
+    // a title with a line break (or another control character) would forge lines of the report
+    {"TitelMitZeilenumbruch",
+     {"arbeit.txt", "schluessel.txt", "ergebnis.txt", "a\r\nb"},
+     65,
+     {"an Byte 2 ein Steuerzeichen (0x0D)"}},
+    {"TitelMitLf", {"arbeit.txt", "schluessel.txt", "ergebnis.txt", "a\n" + std::string(70, '=')}, 65, {"(0x0A)"}},
+    {"TitelMitSteuerzeichen", {"arbeit.txt", "schluessel.txt", "ergebnis.txt", "\x1b[2J"}, 65, {"an Byte 1", "(0x1B)"}},
+    // a device is written over from its start: not without --ueberschreiben
+    {"ErgebnisIstGeraet",
+     {"arbeit.txt", "schluessel.txt", "/dev/zero"},
+     66,
+     {"Ergebnisdatei /dev/zero ist keine gew\xC3\xB6hnliche Datei, sondern ein Ger\xC3\xA4t",
+      "Mit --ueberschreiben wird in sie geschrieben"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(, Misserfolg, ::testing::ValuesIn(misserfolgsfaelle),
@@ -223,8 +241,18 @@ TEST(Kommandozeile, HilfeAufStdout)
         EXPECT_EQ(lauf.Fehler, "");
         EXPECT_NE(lauf.Aus.find("Aufruf: mirelund"), std::string::npos) << lauf.Aus;
         // the exit statuses are explained, the return codes of the library among them
-        for (const char* code : {" 0 ", "11", "12", "19", "21", "22", "23", "24", "25", "64"})
+        for (const char* code : {" 0 ", "11", "12", "19", "21", "22", "23", "24", "25", "64", "65", "66", "74"})
             EXPECT_NE(lauf.Aus.find(code), std::string::npos) << code;
+        // an 80-column console shows the explanation without breaking its lines
+        // (the usage lines are longer); UTF-8 continuation bytes take no column
+        std::istringstream zeilen(lauf.Aus);
+        for (std::string zeile; std::getline(zeilen, zeile);) {
+            if (zeile.rfind("Aufruf: ", 0) == 0 || zeile.rfind("       mirelund ", 0) == 0)
+                continue;
+            const auto spalten = std::count_if(zeile.begin(), zeile.end(),
+                                               [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
+            EXPECT_LE(spalten, 80) << zeile;
+        }
     }
 }
 
@@ -238,6 +266,92 @@ TEST(Kommandozeile, VersionWieInfo)
     EXPECT_EQ(lauf.Aus.find('\n'), lauf.Aus.size() - 1) << "one line: " << lauf.Aus;
     for (const char* teil : {version, datum, herausgeber})
         EXPECT_NE(lauf.Aus.find(teil), std::string::npos) << teil << " in " << lauf.Aus;
+}
+
+// Output that cannot be written (a full device) is a failure of the
+// command: a message where standard error still works, and no status of
+// success or of findings.
+TEST(Kommandozeile, AusgabeAufVollemGeraet)
+{
+    Beispielordner ordner;
+    // an observer the key table lacks: a warning, and still a report
+    std::string arbeit = LiesDatei(ordner / "arbeit.txt");
+    ASSERT_NE(arbeit.find("BEOB,0101"), std::string::npos);
+    SchreibeDatei(ordner / "befunde.txt", arbeit.replace(arbeit.find("BEOB,0101"), 9, "BEOB,0209"));
+    struct Fall {
+        std::vector<std::string> Argumente;
+        const char* Umleitung;
+        int Status;
+        bool Meldung; // the one about standard output
+    };
+    const Fall faelle[] = {
+        {{"--pruefen", "befunde.txt", "schluessel.txt"}, ">/dev/full", 74, true},
+        {{"--help"}, ">/dev/full", 74, true},
+        {{"--version"}, ">/dev/full", 74, true},
+        // the line about the findings after a run
+        {{"befunde.txt", "schluessel.txt", "ergebnis.txt"}, "2>/dev/full", 74, false},
+        // a failure keeps its code
+        {{"fehlt.txt", "schluessel.txt", "ergebnis.txt"}, "2>/dev/full", 11, false},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.Argumente[0] + " " + f.Umleitung);
+        Aufruf a;
+        a.Argumente = {"/bin/sh", "-c", std::string("exec \"$0\" \"$@\" ") + f.Umleitung, MIRELUND_CLI};
+        a.Argumente.insert(a.Argumente.end(), f.Argumente.begin(), f.Argumente.end());
+        a.Umgebung = {{"LC_ALL", "de_DE.UTF-8"}, {"TZ", "UTC"}};
+        a.Ordner = ordner.Pfad().string();
+        Lauf lauf = Starte(a);
+        EXPECT_EQ(lauf.Status, f.Status) << lauf.Fehler;
+        if (f.Meldung) {
+            EXPECT_EQ(lauf.Fehler,
+                      "mirelund: Die Standardausgabe konnte nicht vollst\xC3\xA4ndig geschrieben werden\n");
+        }
+    }
+}
+
+// A result file that cannot be read may be anything: it stays unless
+// --ueberschreiben is given.  (Root reads everything: the command then runs
+// as nobody.)
+TEST(Kommandozeile, UnlesbareErgebnisdateiBleibt)
+{
+    Beispielordner ordner;
+    std::vector<std::string> vorn;
+    if (::geteuid() == 0) {
+        if (::access("/usr/bin/setpriv", X_OK) != 0)
+            GTEST_SKIP() << "running as root without setpriv: no user who cannot read the file";
+        vorn = {"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", MIRELUND_CLI};
+        std::filesystem::permissions(ordner.Pfad(), std::filesystem::perms::all);
+        // (the build may lie in a folder nobody may enter)
+        Aufruf probe;
+        probe.Argumente = {"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", MIRELUND_CLI,
+                           "--version"};
+        if (Starte(probe).Status != 0)
+            GTEST_SKIP() << "running as root, and the user nobody may not run " << MIRELUND_CLI;
+    } else {
+        vorn = {MIRELUND_CLI};
+    }
+    SchreibeDatei(ordner / "ergebnis.txt", "Schl\xFCsseltabelle, vertauscht\r\n");
+    std::filesystem::permissions(ordner / "ergebnis.txt", std::filesystem::perms(0222));
+    auto starte = [&](std::vector<std::string> hinten) {
+        Aufruf a;
+        a.Argumente = vorn;
+        a.Argumente.insert(a.Argumente.end(), hinten.begin(), hinten.end());
+        a.Umgebung = {{"LC_ALL", "de_DE.UTF-8"}, {"TZ", "UTC"}};
+        a.Ordner = ordner.Pfad().string();
+        return Starte(a);
+    };
+    Lauf lauf = starte({"arbeit.txt", "schluessel.txt", "ergebnis.txt"});
+    EXPECT_EQ(lauf.Status, 66);
+    EXPECT_EQ(lauf.Fehler, "mirelund: Ergebnisdatei ergebnis.txt kann nicht gelesen werden, ob sie ein Bericht ist, "
+                           "bleibt also offen; sie bleibt, wie sie ist. Mit --ueberschreiben wird sie ersetzt\n");
+    std::filesystem::permissions(ordner / "ergebnis.txt", std::filesystem::perms(0666));
+    EXPECT_EQ(LiesDatei(ordner / "ergebnis.txt"), "Schl\xFCsseltabelle, vertauscht\r\n");
+    std::filesystem::permissions(ordner / "ergebnis.txt", std::filesystem::perms(0222));
+
+    lauf = starte({"--ueberschreiben", "--still", "arbeit.txt", "schluessel.txt", "ergebnis.txt"});
+    EXPECT_EQ(lauf.Status, 0) << lauf.Fehler;
+    std::filesystem::permissions(ordner / "ergebnis.txt", std::filesystem::perms(0666));
+    EXPECT_EQ(LiesDatei(ordner / "ergebnis.txt").substr(0, 70), std::string(70, '='));
 }
 
 } // namespace

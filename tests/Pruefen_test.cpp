@@ -193,6 +193,80 @@ TEST(Pruefen, BeispielOhneBefundUndFehlendeDatei)
     EXPECT_EQ(lauf.Status, 64);
 }
 
+// 1.234.567
+std::string MitPunkten(std::size_t n)
+{
+    const std::string z = std::to_string(n);
+    std::string text;
+    for (std::size_t i = 0; i < z.size(); ++i) {
+        if (i > 0 && (z.size() - i) % 3 == 0)
+            text += '.';
+        text += z[i];
+    }
+    return text;
+}
+
+// The first NUL byte ends a file's content: the check warns at its line,
+// with the bytes left out; a device without end ends at once.
+TEST(Pruefen, NulBeendetDenInhalt)
+{
+    TempOrdner ordner;
+    // (the NUL at the start of line 8 of the work file, in line 2 of the key table after the first list's end)
+    SchreibeDatei(ordner / "arbeit.txt", Strecke() + "\0BEOB,01x1\r\n"s);
+    const std::size_t ende = schluessel.find(" -99") + 4;
+    SchreibeDatei(ordner / "schluessel.txt", schluessel.substr(0, ende) + '\0' + schluessel.substr(ende));
+    const std::string zeileSchluessel = std::to_string(Zeilen(schluessel.substr(0, ende)).size());
+    Lauf lauf = Kommando(ordner.Pfad(), {"--pruefen", "arbeit.txt", "schluessel.txt"});
+    EXPECT_NE(lauf.Aus.find("arbeit.txt:8: warnung: NUL-Byte: hier endet der Inhalt der Datei; die restlichen 12 "
+                            "Bytes werden nicht gelesen\n"),
+              std::string::npos)
+        << lauf.Aus;
+    EXPECT_NE(lauf.Aus.find("schluessel.txt:" + zeileSchluessel +
+                            ": warnung: NUL-Byte: hier endet der Inhalt der Datei; die restlichen " +
+                            MitPunkten(schluessel.size() - ende + 1) + " Bytes werden nicht gelesen\n"),
+              std::string::npos)
+        << lauf.Aus;
+    EXPECT_EQ(lauf.Aus.find("01X1"), std::string::npos) << lauf.Aus; // nothing after the NUL is read
+
+    // a file read in parts at the same time: the NUL in a part of its own
+    {
+        std::string gross;
+        while (gross.size() < 24u * 1024 * 1024)
+            gross += Strecke();
+        const std::size_t stelle = gross.size() / 3 / Strecke().size() * Strecke().size();
+        const std::size_t zeile = stelle / Strecke().size() * 7 + 1;
+        gross.insert(stelle, 1, '\0');
+        SchreibeDatei(ordner / "gross.txt", gross);
+        SchreibeDatei(ordner / "ganz.txt", schluessel);
+        Lauf teile = Kommando(ordner.Pfad(), {"--pruefen", "gross.txt", "ganz.txt"});
+        EXPECT_NE(teile.Aus.find("gross.txt:" + std::to_string(zeile) +
+                                 ": warnung: NUL-Byte: hier endet der Inhalt der Datei; die restlichen " +
+                                 MitPunkten(gross.size() - stelle) + " Bytes werden nicht gelesen\n"),
+                  std::string::npos)
+            << teile.Aus.substr(0, 2000);
+    }
+
+    for (const char* geraet : {"/dev/zero", "/dev/urandom"}) {
+        SCOPED_TRACE(geraet);
+        for (std::vector<std::string> dateien :
+             {std::vector<std::string>{geraet, "schluessel.txt"}, std::vector<std::string>{"arbeit.txt", geraet}}) {
+            Lauf pruefung = Kommando(ordner.Pfad(), {"--pruefen", dateien[0], dateien[1]}, {}, -1, 10);
+            EXPECT_FALSE(pruefung.Abgebrochen);
+            EXPECT_TRUE(pruefung.Status == 1 || pruefung.Status == 2) << pruefung.Status;
+            if (std::string_view(geraet) == "/dev/zero") {
+                EXPECT_NE(pruefung.Aus.find(std::string(geraet) +
+                                            ":1: warnung: NUL-Byte: hier endet der Inhalt der Datei; der Rest wird "
+                                            "nicht gelesen\n"),
+                          std::string::npos)
+                    << pruefung.Aus;
+            }
+            Lauf lauf2 = Kommando(ordner.Pfad(), {"--still", dateien[0], dateien[1], "ergebnis.txt"}, {}, -1, 10);
+            EXPECT_FALSE(lauf2.Abgebrochen);
+            EXPECT_NE(lauf2.Status, -1);
+        }
+    }
+}
+
 // A run with findings says so on stderr, and keeps its exit status and report.
 TEST(Pruefen, ZeileNachDemLaufUndStill)
 {

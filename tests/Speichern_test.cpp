@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <functional>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -137,10 +139,11 @@ const Fehlerfall fehlerfaelle[] = {
      "Datei arbeit.txt/ergebnis.txt kann nicht erstellt werden"},
     {"NameZuLang", {}, langerName, 24, "Datei " + langerName + " kann nicht erstellt werden"},
     {"NameMitFormatzeichen", {}, "fehlt/%s%n%d.txt", 24, "Datei fehlt/%s%n%d.txt kann nicht erstellt werden"},
+    // (after MIRELUND_WARTESEKUNDEN)
     {"ErgebnisVonAnderemGesperrt", Gesperrt("ergebnis.txt"), "ergebnis.txt", 24,
-     "Datei ergebnis.txt kann nicht erstellt werden"},
+     "Datei ergebnis.txt kann nicht ersetzt werden, weil ein anderer Prozess sie gerade benutzt"},
     {"ErgebnisVonLeserGeoeffnet", Geteilt("ergebnis.txt"), "ergebnis.txt", 24,
-     "Datei ergebnis.txt kann nicht erstellt werden"},
+     "Datei ergebnis.txt kann nicht ersetzt werden, weil ein anderer Prozess sie gerade benutzt"},
     {"OrdnerSchreibgeschuetzt", Rechte(".", fs::perms(0555)), "ergebnis.txt", 24,
      "Datei ergebnis.txt kann nicht erstellt werden", true},
     {"ErgebnisSchreibgeschuetzt", Rechte("ergebnis.txt", fs::perms(0444)), "ergebnis.txt", 24,
@@ -461,6 +464,116 @@ TEST(Ersetzen, VerweisBleibtUndZielWirdErsetzt)
     EXPECT_EQ(ordner.Eintraege(), (std::vector<std::string>{"arbeit.txt", "schluessel.txt", "sub", "verweis.txt"}));
     EXPECT_EQ(Inhalt(ordner).count("sub/ziel.txt"), 1u);
     EXPECT_EQ(Inhalt(ordner).size(), 5u); // nothing else in sub
+}
+
+// A result name that is a symbolic link: the report goes to the final
+// target (a chain followed link by link, a relative target read against its
+// link's folder), also where the target does not exist yet; the links stay
+// as they are.  A loop, or a target in a folder that does not exist, is 24
+// and leaves the folder as it was.
+struct Verweisfall {
+    const char* Name;
+    std::vector<std::pair<const char*, const char*>> Verweise; // link, its target
+    const char* Ziel;                                          // the file that gets the report; null: 24
+};
+
+void PrintTo(const Verweisfall& f, std::ostream* os) { *os << f.Name; }
+
+class Verweis : public ::testing::TestWithParam<Verweisfall> {};
+
+TEST_P(Verweis, ZielBekommtDenBerichtVerweiseBleiben)
+{
+    const Verweisfall& f = GetParam();
+    Beispielordner ordner;
+    fs::create_directory(ordner.Pfad() / "sub");
+    for (const auto& [verweis, ziel] : f.Verweise) {
+        std::string z = ziel;
+        if (z.rfind("ABS/", 0) == 0)
+            z = (ordner.Pfad() / z.substr(4)).string();
+        fs::create_symlink(z, ordner.Pfad() / verweis);
+    }
+    auto vorher = Inhalt(ordner);
+
+    Lauf lauf = Kommando(ordner.Pfad(), {"arbeit.txt", "schluessel.txt", "aus", "T"});
+    if (!f.Ziel) {
+        EXPECT_EQ(lauf.Status, 24);
+        EXPECT_EQ(lauf.Fehler, "mirelund: Datei aus kann nicht erstellt werden\n");
+        EXPECT_EQ(Inhalt(ordner), vorher);
+        return;
+    }
+    ASSERT_EQ(lauf.Status, 0) << lauf.Fehler;
+    Dateiblock b;
+    b.Titel = "T";
+    b.Ergebnis = "aus";
+    PruefeBericht(LiesDatei(ordner / f.Ziel), b, BeispielUebersicht());
+    auto nachher = Inhalt(ordner);
+    nachher.erase(f.Ziel);
+    vorher.erase(f.Ziel);
+    EXPECT_EQ(nachher, vorher); // the links as they were, nothing else new
+}
+
+const Verweisfall verweisfaelle[] = {
+    {"InsLeere", {{"aus", "neu.txt"}}, "neu.txt"},
+    {"InsLeereImUnterordner", {{"aus", "sub/neu.txt"}}, "sub/neu.txt"},
+    {"InsLeereAbsolut", {{"aus", "ABS/sub/neu.txt"}}, "sub/neu.txt"},
+    // sub/weiter is read against sub
+    {"Kette", {{"aus", "sub/weiter"}, {"sub/weiter", "ende.txt"}}, "sub/ende.txt"},
+    {"KetteZurueck", {{"aus", "sub/weiter"}, {"sub/weiter", "../zurueck"}, {"zurueck", "ende.txt"}}, "ende.txt"},
+    {"InsLeereOrdnerFehlt", {{"aus", "nirgends/ziel.txt"}}, nullptr},
+    {"Schleife", {{"aus", "zwei"}, {"zwei", "aus"}}, nullptr},
+    {"AufSichSelbst", {{"aus", "aus"}}, nullptr},
+};
+
+INSTANTIATE_TEST_SUITE_P(, Verweis, ::testing::ValuesIn(verweisfaelle),
+                         [](const auto& fall) { return std::string(fall.param.Name); });
+
+// Writers of one result file at the same time: each waits for the one
+// before it, all succeed, and the file is one whole report of them.
+TEST(Ersetzen, AchtSchreiberEinerDatei)
+{
+    Beispielordner ordner;
+    SchreibeDatei(ordner / "ergebnis.txt", alterBericht);
+    for (int runde = 0; runde < 4; ++runde) {
+        SCOPED_TRACE(runde);
+        Aufruf a;
+        a.Argumente = {"/bin/sh", "-c",
+                       "p=''; for i in 0 1 2 3 4 5 6 7; do \"$0\" --still arbeit.txt schluessel.txt ergebnis.txt "
+                       "\"T$i\" & p=\"$p $!\"; done; s=0; for x in $p; do wait $x || s=$?; done; exit $s",
+                       MIRELUND_CLI};
+        a.Umgebung = {{"LC_ALL", "de_DE.UTF-8"}, {"TZ", "UTC"}};
+        a.Ordner = ordner.Pfad().string();
+        Lauf lauf = Starte(a);
+        EXPECT_EQ(lauf.Status, 0) << lauf.Fehler;
+        EXPECT_EQ(lauf.Fehler, "");
+        const std::string bericht = LiesDatei(ordner / "ergebnis.txt");
+        Dateiblock b;
+        b.Titel = Zeilen(bericht).size() > 1 ? Zeilen(bericht)[1] : "";
+        EXPECT_TRUE(b.Titel.size() == 2 && b.Titel[0] == 'T') << b.Titel;
+        PruefeBericht(bericht, b, BeispielUebersicht());
+        EXPECT_EQ(ordner.Eintraege(), (std::vector<std::string>{"arbeit.txt", "ergebnis.txt", "schluessel.txt"}));
+    }
+}
+
+// Another process's lock on the old file is waited for: once it is given
+// up, the save goes on.
+TEST(Ersetzen, WartetAufDieSperreEinesAnderen)
+{
+    Beispielordner ordner;
+    SchreibeDatei(ordner / "ergebnis.txt", alterBericht);
+    auto sperre = std::make_unique<Sperre>(ordner / "ergebnis.txt", LOCK_EX);
+    std::thread frei([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        sperre.reset();
+    });
+    const auto anfang = std::chrono::steady_clock::now();
+    Lauf lauf = Kommando(ordner.Pfad(), {"--still", "arbeit.txt", "schluessel.txt", "ergebnis.txt", "T"});
+    const auto dauer = std::chrono::steady_clock::now() - anfang;
+    frei.join();
+    EXPECT_EQ(lauf.Status, 0) << lauf.Fehler;
+    EXPECT_GE(dauer, std::chrono::milliseconds(400));
+    Dateiblock b;
+    b.Titel = "T";
+    PruefeBericht(LiesDatei(ordner / "ergebnis.txt"), b, BeispielUebersicht());
 }
 
 // ---------------------------------------------------------------------------

@@ -3,7 +3,9 @@
 from __future__ import annotations
 
 import ctypes
+import os
 import pickle
+import sys
 from pathlib import Path
 from typing import Any, Callable, Dict, List, Optional
 
@@ -102,6 +104,18 @@ def test_ergebnisdatei_nicht_schreibbar(beispiel: Path, lauf: str, ergebnis: str
     assert info.value.meldung == meldung
     assert str(info.value) == meldung
     assert sorted(p.name for p in beispiel.iterdir()) == ["arbeit.txt", "ordner", "schluessel.txt"]
+
+
+@pytest.mark.skipif(sys.platform == "win32", reason="names there are ANSI, never bytes that are no UTF-8")
+def test_name_ohne_utf8_einmal(beispiel: Path) -> None:
+    # a name of bytes that are no UTF-8: the message shows it once, as the library does
+    name = b"arbeit\xe4.txt"
+    with pytest.raises(mirelund.Fehler) as info:
+        mirelund.headerdaten(name, "schluessel.txt", "e.txt", "T")
+    f = info.value
+    assert f.code == mirelund.KEINE_ARBEITSDATEI
+    assert str(f) == "Arbeitsdatei arbeit\u00e4.txt nicht gefunden"
+    assert f.datei == os.fsdecode(name)
 
 
 def test_fehler_str_und_pickle() -> None:

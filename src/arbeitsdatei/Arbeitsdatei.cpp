@@ -6,9 +6,11 @@
 #include "basis/Text.h"
 #include "plattform/Auftraege.h"
 #include "plattform/Dateien.h"
+#include "plattform/Speicher.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <new>
 #include <stdexcept>
 
 namespace mirelund {
@@ -23,11 +25,26 @@ Scanfunktion Pruefe(Scanart art)
     return scan;
 }
 
+// What reading has gathered is given up, to begin again from the first byte.
+void VonVorn(TStrecken& strecken, TZeilenbuch* buch)
+{
+    strecken.Leeren();
+    strecken.VorDemErsten = strecken.Vorspannwerte = 0;
+    strecken.Bytes = 0;
+    if (buch)
+        *buch = TZeilenbuch{};
+}
+
 } // namespace
 
 void LiesArbeitsdatei(TStrecken& strecken, std::string inhalt, Scanart scan, TZeilenbuch* buch)
 {
     std::size_t laenge = BisNul(inhalt).size();
+    if (laenge < inhalt.size()) {
+        strecken.Nul.Gefunden = strecken.Nul.RestBekannt = true;
+        strecken.Nul.Stelle = laenge;
+        strecken.Nul.Rest = inhalt.size() - laenge;
+    }
     strecken.Bom = inhalt.rfind("\xEF\xBB\xBF", 0) == 0;
     inhalt.resize(laenge);
     inhalt.append(kNachlauf, '\n'); // the last line ends like the others
@@ -49,28 +66,42 @@ void LadeArbeitsdatei(TStrecken& strecken, const std::string& dateiname, std::si
         strecken.Bom =
             datei.Groesse() >= 3 && datei.LiesAb(0, anfang, 3) == 3 && std::string_view(anfang, 3) == "\xEF\xBB\xBF";
         if (teile == 0) {
+            // each part takes stores of its own, and its thread a stack and a heap: under a
+            // limit of the address space, only as many parts as leave room for the rest
             const std::uint64_t n = datei.Groesse() / kTeilMindestens;
-            teile = static_cast<std::size_t>(std::min<std::uint64_t>({n, plattform::Rechenkerne(), kTeileHoechstens}));
+            const std::uint64_t raum = plattform::FreierAdressraum() / 2 / kTeilAdressraum;
+            teile = static_cast<std::size_t>(
+                std::min<std::uint64_t>({n, plattform::Rechenkerne(), kTeileHoechstens, raum}));
         }
         if (teile >= 2 && datei.Groesse() > 0) {
-            LadeInTeilen(strecken, datei, teile, scan, buch);
-            strecken.Bytes = datei.Groesse();
-            return;
+            try {
+                LadeInTeilen(strecken, datei, teile, scan, buch);
+                return;
+            } catch (const std::bad_alloc&) {
+                // The parts at the same time take more room than reading front
+                // to back (under an address-space limit, their threads' stacks
+                // and stores): the work is done once more on this thread alone.
+                VonVorn(strecken, buch);
+            }
         }
         TLeser leser(strecken, nullptr, scan);
         if (buch)
             leser.Buche(*buch);
-        std::uint64_t gelesen = 0;
-        LiesStuecke(leser, [&](char* ziel, std::size_t n) {
-            const std::size_t k = datei.Lies(ziel, n);
-            gelesen += k;
-            return k;
-        });
+        std::uint64_t gelesen = 0, nul = 0;
+        const bool ganz = LiesStuecke(
+            leser,
+            [&](char* ziel, std::size_t n) {
+                const std::size_t k = datei.Lies(ziel, n);
+                gelesen += k;
+                return k;
+            },
+            &nul);
+        datei.Bestaetige(ganz, gelesen);
         strecken.Bytes = gelesen;
+        if (!ganz)
+            strecken.Nul = datei.NulBei(nul);
     } catch (...) {
-        strecken.Leeren();
-        if (buch)
-            *buch = TZeilenbuch{};
+        VonVorn(strecken, buch);
         throw;
     }
 }

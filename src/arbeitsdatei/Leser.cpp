@@ -227,20 +227,29 @@ const char* TLeser::Langsam(const char* p, int offen, bool erstes)
     return ende;
 }
 
-bool LiesStuecke(TLeser& leser, const std::function<std::size_t(char* ziel, std::size_t n)>& lies)
+bool LiesStuecke(TLeser& leser, const std::function<std::size_t(char* ziel, std::size_t n)>& lies,
+                 std::uint64_t* nulBei)
 {
     // Pieces of 128 KiB: the buffer stays in the processor's cache, and
     // the system's read-ahead keeps pace (larger reads are slower).
     constexpr std::size_t stueck = 128 * 1024;
     TLesepuffer puffer(4 * stueck);
-    bool weiter = true;
+    std::uint64_t geliefert = 0; // bytes lies gave
+    // the offset of the NUL that ended the content in the data of the buffer
+    auto nul = [&](const char* daten, std::size_t n) {
+        if (nulBei) {
+            const void* stelle = std::memchr(daten, '\0', n);
+            *nulBei = geliefert - puffer.Belegt() +
+                      static_cast<std::uint64_t>(stelle ? static_cast<const char*>(stelle) - daten : 0);
+        }
+        return false;
+    };
     for (;;) {
         char* ziel = puffer.Platz(stueck);
         std::size_t n = lies(ziel, stueck);
         if (n == 0)
             break;
-        if (!weiter)
-            continue;
+        geliefert += n;
         const std::size_t neu = puffer.Belegt(); // the bytes before it hold no line end
         puffer.Dazu(n);
         char* daten = puffer.Daten();
@@ -250,15 +259,17 @@ bool LiesStuecke(TLeser& leser, const std::function<std::size_t(char* ziel, std:
             --grenze;
         if (grenze == neu)
             continue;
-        weiter = leser.Zeilen(daten, daten + grenze);
-        puffer.Verbrauche(weiter ? grenze : puffer.Belegt());
+        if (!leser.Zeilen(daten, daten + grenze))
+            return nul(daten, grenze); // nothing after it is read
+        puffer.Verbrauche(grenze);
     }
-    if (weiter && puffer.Belegt() > 0) {
+    if (puffer.Belegt() > 0) {
         char* daten = puffer.Daten();
         std::memset(daten + puffer.Belegt(), '\n', kNachlauf);
-        weiter = leser.Zeilen(daten, daten + puffer.Belegt() + 1);
+        if (!leser.Zeilen(daten, daten + puffer.Belegt() + 1))
+            return nul(daten, puffer.Belegt());
     }
-    return weiter;
+    return true;
 }
 
 } // namespace mirelund

@@ -94,8 +94,9 @@ private:
 
 // Hands the lines that lies(ziel, n) delivers to the reader, in pieces that
 // end with a line end; lies gives up to n bytes, 0 at the end.  False when a
-// NUL ended the content; the rest is then still read, as a whole file is,
-// but not looked at.
-bool LiesStuecke(TLeser& leser, const std::function<std::size_t(char* ziel, std::size_t n)>& lies);
+// NUL ended the content: nothing more is read then, and nulBei, if given,
+// gets its offset among the bytes lies gave.
+bool LiesStuecke(TLeser& leser, const std::function<std::size_t(char* ziel, std::size_t n)>& lies,
+                 std::uint64_t* nulBei = nullptr);
 
 } // namespace mirelund

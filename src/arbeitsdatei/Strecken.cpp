@@ -386,6 +386,7 @@ void TStrecken::Leeren()
     geschlossen_ = 0;
     offen_ = false;
     offene_ = TStrecke{};
+    Nul = {};
     texte_.Leeren();
     offeneTexte_.Leeren();
 }

@@ -5,6 +5,7 @@
 #include "arbeitsdatei/Scan.h"
 #include "arbeitsdatei/Strecke.h"
 #include "basis/Text.h"
+#include "plattform/Dateien.h"
 #include "plattform/Speicher.h"
 
 #include <cstddef>
@@ -119,8 +120,10 @@ public:
     // Values set into the lines before the first section of a part, while
     // it is read (see TLeser).
     std::size_t Vorspannwerte = 0;
-    // The bytes read from the work file.
+    // The bytes read from the work file, and where its first NUL byte
+    // ended the content (what follows it is not read).
     std::uint64_t Bytes = 0;
+    plattform::TNulstelle Nul;
 
     std::size_t Anzahl() const noexcept { return geschlossen_ + (offen_ ? 1 : 0); }
 

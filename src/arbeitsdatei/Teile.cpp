@@ -5,6 +5,7 @@
 #include "basis/Fehler.h"
 #include "plattform/Auftraege.h"
 
+#include <atomic>
 #include <exception>
 #include <memory>
 #include <vector>
@@ -17,9 +18,11 @@ namespace {
 // begin in it.
 struct TTeil {
     TStrecken Strecken;
-    TStrecke Vorspann; // what the lines before its first section set (fields not set stay null)
-    bool Nul = false;  // a NUL ended the content in this part
-    TZeilenbuch Buch; // kept where the caller keeps one
+    TStrecke Vorspann;        // what the lines before its first section set (fields not set stay null)
+    bool Nul = false;         // a NUL ended the content in this part
+    std::uint64_t NulBei = 0; // its offset in the file
+    bool Kurz = false;        // the file ended before the part's end
+    TZeilenbuch Buch;         // kept where the caller keeps one
 };
 
 // Where the first line begins that begins at or after the position: after
@@ -41,10 +44,9 @@ std::uint64_t Zeilenanfang(plattform::Lesedatei& datei, std::uint64_t position)
     }
 }
 
-constexpr std::uint64_t kOhneEnde = ~std::uint64_t{0};
-
+// nulAb: the first NUL found so far by any part; the parts after it stop.
 void LiesTeil(plattform::Lesedatei& datei, TTeil& teil, std::uint64_t von, std::uint64_t bis, bool erster,
-              Scanfunktion scan, bool buchen)
+              Scanfunktion scan, bool buchen, std::atomic<std::uint64_t>& nulAb)
 {
     TLeser leser(teil.Strecken, erster ? nullptr : &teil.Vorspann, scan);
     if (buchen) {
@@ -54,19 +56,29 @@ void LiesTeil(plattform::Lesedatei& datei, TTeil& teil, std::uint64_t von, std::
         // room for a value's line every 256 bytes, as in the files of the field: with 64-bit
         // addresses, the pages not written are not taken
         if constexpr (sizeof(void*) >= 8)
-            if (bis != ~std::uint64_t{0} && bis > von)
+            if (bis > von)
                 teil.Buch.Gesetzt.reserve(static_cast<std::size_t>((bis - von) / 256));
     }
     std::uint64_t position = von;
-    teil.Nul = !LiesStuecke(leser, [&](char* ziel, std::size_t n) -> std::size_t {
-        if (position >= bis)
-            return 0;
-        if (bis - position < n)
-            n = static_cast<std::size_t>(bis - position);
-        std::size_t gelesen = datei.LiesAb(position, ziel, n);
-        position += gelesen;
-        return gelesen;
-    });
+    teil.Nul = !LiesStuecke(
+        leser,
+        [&](char* ziel, std::size_t n) -> std::size_t {
+            if (position >= bis || von > nulAb.load(std::memory_order_relaxed))
+                return 0; // the end of the part, or a part after the content's end
+            if (bis - position < n)
+                n = static_cast<std::size_t>(bis - position);
+            std::size_t gelesen = datei.LiesAb(position, ziel, n);
+            position += gelesen;
+            teil.Kurz = gelesen == 0; // it shrank while it was read
+            return gelesen;
+        },
+        &teil.NulBei);
+    teil.NulBei += von;
+    if (teil.Nul) {
+        std::uint64_t bisher = nulAb.load();
+        while (teil.NulBei < bisher && !nulAb.compare_exchange_weak(bisher, teil.NulBei)) {
+        }
+    }
 }
 
 // Appends the book of a part to that of the parts before it, which hold
@@ -104,8 +116,8 @@ void LadeInTeilen(TStrecken& strecken, plattform::Lesedatei& datei, std::size_t 
                   TZeilenbuch* buch)
 {
     // The borders fall on line beginnings; each part reads the lines that
-    // begin in it, the last one to the end of the file however long it is
-    // by then.
+    // begin in it, the last one to the size the file had when it was opened
+    // (a file that changed meanwhile fails, see Bestaetige).
     const std::uint64_t groesse = datei.Groesse();
     std::vector<std::uint64_t> anfang(teile + 1);
     for (std::size_t k = 1; k < teile; ++k) {
@@ -113,11 +125,12 @@ void LadeInTeilen(TStrecken& strecken, plattform::Lesedatei& datei, std::size_t 
         // no line begins between a border and the line beginning found for it
         anfang[k] = anfang[k - 1] >= grenze ? anfang[k - 1] : Zeilenanfang(datei, grenze);
     }
-    anfang[teile] = kOhneEnde;
+    anfang[teile] = groesse;
 
     std::unique_ptr<TTeil[]> teil(new TTeil[teile]);
+    std::atomic<std::uint64_t> nulAb{~std::uint64_t{0}};
     const std::vector<std::exception_ptr> fehler = FehlerJeAuftrag(teile, [&](std::size_t k) {
-        LiesTeil(datei, teil[k], anfang[k], anfang[k + 1], k == 0, scan, buch != nullptr);
+        LiesTeil(datei, teil[k], anfang[k], anfang[k + 1], k == 0, scan, buch != nullptr, nulAb);
     });
 
     // Joined in file order, as reading front to back would have found them.
@@ -131,8 +144,11 @@ void LadeInTeilen(TStrecken& strecken, plattform::Lesedatei& datei, std::size_t 
         buch->Abschnitte.reserve(abschnitte);
     }
     bool beendet = false; // by a NUL
+    bool kurz = false;    // a part before the NUL found the file shorter than its size
     for (std::size_t k = 0; k < teile; ++k) {
         TTeil& t = teil[k];
+        if (!beendet && t.Kurz && !t.Nul)
+            kurz = true;
         if (fehler[k]) {
             if (!beendet)
                 std::rethrow_exception(fehler[k]);
@@ -160,7 +176,11 @@ void LadeInTeilen(TStrecken& strecken, plattform::Lesedatei& datei, std::size_t 
         }
         strecken.Uebernimm(t.Strecken); // also the texts of the part's first lines
         beendet = t.Nul;
+        if (beendet)
+            strecken.Nul = datei.NulBei(t.NulBei);
     }
+    datei.Bestaetige(kurz || !beendet, kurz ? 0 : groesse);
+    strecken.Bytes = beendet ? strecken.Nul.Stelle : groesse;
 }
 
 } // namespace mirelund

@@ -15,6 +15,11 @@ namespace mirelund {
 // most so many parts.
 inline constexpr std::uint64_t kTeilMindestens = 8 * 1024 * 1024;
 inline constexpr std::size_t kTeileHoechstens = 16;
+// The address space a part may take at most while it is read: its first
+// store block, and its thread's stack and heap (which the C library
+// reserves 64 MiB of address space for, with 64-bit addresses).
+inline constexpr std::uint64_t kTeilAdressraum =
+    kGrossblock + (sizeof(void*) >= 8 ? std::uint64_t{66} << 20 : std::uint64_t{4} << 20);
 
 // Reads the file in the given number of parts (2 or more) at the same time
 // and appends their sections to strecken, exactly those of reading the file

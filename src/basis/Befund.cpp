@@ -7,7 +7,7 @@ namespace mirelund {
 namespace {
 
 // A number with a point between each three digits: 1.234.567.
-std::string MitPunkten(std::size_t zahl)
+std::string MitPunkten(std::uint64_t zahl)
 {
     std::string ziffern = std::to_string(zahl), text;
     for (std::size_t i = 0; i < ziffern.size(); ++i) {
@@ -28,6 +28,24 @@ std::string Schlusstext(const TBefundzahl& z)
 }
 
 } // namespace
+
+std::string Nultext(bool restBekannt, std::uint64_t rest)
+{
+    std::string text = "NUL-Byte: hier endet der Inhalt der Datei; ";
+    if (!restBekannt)
+        return text + "der Rest wird nicht gelesen";
+    return text + "die restlichen " + MitPunkten(rest) + (rest == 1 ? " Byte werden" : " Bytes werden") +
+           " nicht gelesen";
+}
+
+std::uint64_t ZeileNach(std::string_view inhalt) noexcept
+{
+    std::uint64_t enden = 0;
+    for (std::size_t i = 0; i < inhalt.size(); ++i)
+        if (inhalt[i] == '\r' || (inhalt[i] == '\n' && (i == 0 || inhalt[i - 1] != '\r')))
+            ++enden;
+    return enden + 1;
+}
 
 void TBefunde::Reihenfolge(const std::vector<std::string_view>& dateien)
 {

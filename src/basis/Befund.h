@@ -124,6 +124,13 @@ void OrdneBefunde(TBefunde& befunde, const std::vector<std::string_view>& dateie
 std::string Zitat(std::string_view wert);
 
 // The value as a finding keeps it: its first kWertHoechstens bytes.
+// The warning's text about a NUL byte that ends a file's content before its
+// end: with the number of bytes left out where it is known.
+std::string Nultext(bool restBekannt, std::uint64_t rest);
+
+// The line of the byte after the content (as an editor counts): the NUL's.
+std::uint64_t ZeileNach(std::string_view inhalt) noexcept;
+
 inline std::string_view KurzerWert(std::string_view wert) noexcept { return wert.substr(0, kWertHoechstens); }
 
 // 0 without finding, 1 with warnings only, 2 with an error (listed or not).

@@ -2,8 +2,12 @@
 
 namespace mirelund {
 
-std::string_view Meldungsvorlage(Fehlerart art)
+std::string_view Meldungsvorlage(Fehlerart art, Fehlergrund grund)
 {
+    if (art == Fehlerart::Oeffnen && grund == Fehlergrund::Geaendert)
+        return "Datei %s wurde w\xE4hrend des Lesens ge\xE4ndert";
+    if (art == Fehlerart::Erstellen && grund == Fehlergrund::Belegt)
+        return "Datei %s kann nicht ersetzt werden, weil ein anderer Prozess sie gerade benutzt";
     switch (art) {
     case Fehlerart::Oeffnen:
         return "Datei %s kann nicht ge\xF6"
@@ -28,10 +32,10 @@ std::string_view Aufrufmeldung(int code) noexcept
     }
 }
 
-std::string_view Meldungsvorlage(int code) noexcept
+std::string_view Meldungsvorlage(int code, Fehlergrund grund) noexcept
 {
     Fehlerart art;
-    return IstFehlercode(code, art) ? Meldungsvorlage(art) : Aufrufmeldung(code);
+    return IstFehlercode(code, art) ? Meldungsvorlage(art, grund) : Aufrufmeldung(code);
 }
 
 bool IstFehlercode(int code, Fehlerart& art) noexcept
@@ -64,24 +68,33 @@ namespace {
 constexpr std::size_t kMeldungBis = 4096;
 } // namespace
 
-EFehler::EFehler(Fehlerart art, std::string argument)
-    : art_(art), argument_(std::move(argument)),
-      meldung_(argument_.size() <= kMeldungBis ? FormatiereMeldung(Meldungsvorlage(art), argument_) : std::string())
+EFehler::EFehler(Fehlerart art, std::string argument, Fehlergrund grund)
+    : art_(art), grund_(grund), argument_(std::move(argument)),
+      meldung_(argument_.size() <= kMeldungBis ? FormatiereMeldung(Meldungsvorlage(art, grund), argument_)
+                                               : std::string())
 {
 }
 
 std::string EFehler::Meldung() const
 {
-    return meldung_.empty() ? FormatiereMeldung(Meldungsvorlage(art_), argument_) : meldung_;
+    return meldung_.empty() ? FormatiereMeldung(Meldungsvorlage(art_, grund_), argument_) : meldung_;
 }
 
 const char* EFehler::what() const noexcept
 {
-    return meldung_.empty() ? Meldungsvorlage(art_).data() : meldung_.c_str();
+    return meldung_.empty() ? Meldungsvorlage(art_, grund_).data() : meldung_.c_str();
 }
 
 void WirfOeffnen(std::string_view dateiname) { throw EFehler(Fehlerart::Oeffnen, std::string(dateiname)); }
+void WirfGeaendert(std::string_view dateiname)
+{
+    throw EFehler(Fehlerart::Oeffnen, std::string(dateiname), Fehlergrund::Geaendert);
+}
 void WirfErstellen(std::string_view dateiname) { throw EFehler(Fehlerart::Erstellen, std::string(dateiname)); }
+void WirfBelegt(std::string_view dateiname)
+{
+    throw EFehler(Fehlerart::Erstellen, std::string(dateiname), Fehlergrund::Belegt);
+}
 void WirfSchreiben() { throw EFehler(Fehlerart::Schreiben, {}); }
 void WirfDatum() { throw EFehler(Fehlerart::Datum, {}); }
 

@@ -28,11 +28,21 @@ inline constexpr Fehlerart fehlerarten[] = {Fehlerart::Oeffnen,   Fehlerart::Int
                                             Fehlerart::Erstellen, Fehlerart::Schreiben, Fehlerart::Speicher,
                                             Fehlerart::Intern};
 
+// Why a failure happened, where its kind has more than one message: an
+// input file that changed while it was read (Oeffnen), a result file that
+// another process holds (Erstellen).
+enum class Fehlergrund : unsigned char {
+    Allgemein,
+    Geaendert,
+    Belegt,
+};
+
 class EFehler : public std::exception {
 public:
-    EFehler(Fehlerart art, std::string argument);
+    EFehler(Fehlerart art, std::string argument, Fehlergrund grund = Fehlergrund::Allgemein);
 
     Fehlerart Art() const noexcept { return art_; }
+    Fehlergrund Grund() const noexcept { return grund_; }
     int Code() const noexcept { return static_cast<int>(art_); }
     // The text inserted into the message ("%s"): a file name or the converted text.
     const std::string& Argument() const noexcept { return argument_; }
@@ -46,12 +56,13 @@ public:
 
 private:
     Fehlerart art_;
+    Fehlergrund grund_;
     std::string argument_;
     std::string meldung_;
 };
 
 // The message template of a kind, with "%s" where the argument goes (Windows-1252).
-std::string_view Meldungsvorlage(Fehlerart art);
+std::string_view Meldungsvorlage(Fehlerart art, Fehlergrund grund = Fehlergrund::Allgemein);
 
 // The message template of a failed argument check (11, 12, 19), with "%s"
 // where the name goes; empty for every other code.
@@ -59,7 +70,7 @@ std::string_view Aufrufmeldung(int code) noexcept;
 
 // The message template of any return code: of its kind of failure, of its
 // argument check, or empty (0 and codes that do not exist).
-std::string_view Meldungsvorlage(int code) noexcept;
+std::string_view Meldungsvorlage(int code, Fehlergrund grund = Fehlergrund::Allgemein) noexcept;
 
 // The kind of failure of a return code; false for a code that is none
 // (0, the argument checks 11, 12 and 19, and codes that do not exist).
@@ -69,7 +80,9 @@ bool IstFehlercode(int code, Fehlerart& art) noexcept;
 std::string FormatiereMeldung(std::string_view vorlage, std::string_view argument);
 
 [[noreturn]] void WirfOeffnen(std::string_view dateiname);
+[[noreturn]] void WirfGeaendert(std::string_view dateiname);
 [[noreturn]] void WirfErstellen(std::string_view dateiname);
+[[noreturn]] void WirfBelegt(std::string_view dateiname);
 [[noreturn]] void WirfSchreiben();
 [[noreturn]] void WirfDatum();
 

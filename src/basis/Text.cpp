@@ -6,6 +6,14 @@
 
 namespace mirelund {
 
+std::size_t ErstesSteuerzeichen(std::string_view text) noexcept
+{
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (static_cast<unsigned char>(text[i]) < 32 && text[i] != '\t')
+            return i;
+    return std::string_view::npos;
+}
+
 std::string_view BisNul(std::string_view inhalt)
 {
     auto nul = inhalt.find('\0');

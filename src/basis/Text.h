@@ -30,6 +30,10 @@ std::string VerbindeZeilen(const TTextliste& liste);
 // Byte-wise comparison of unsigned bytes; a prefix is the smaller text.
 int VergleicheOrdinal(std::string_view a, std::string_view b) noexcept;
 
+// The place (from 0) of the first control character of a text: a byte
+// below 32 other than the tab; npos where there is none.
+std::size_t ErstesSteuerzeichen(std::string_view text) noexcept;
+
 // Without leading and trailing bytes of value 0 to 32.
 std::string_view Trimme(std::string_view text) noexcept;
 

@@ -2,6 +2,7 @@
 // run (lauf/Lauf.h, with the return codes and the version).
 #include "basis/Befund.h"
 #include "basis/Fehler.h"
+#include "basis/Text.h"
 #include "basis/Zeichensatz.h"
 #include "lauf/Lauf.h"
 #include "plattform/Terminal.h" // the terminal alone
@@ -17,6 +18,7 @@ namespace {
 constexpr int exitAufruf = 64;      // wrong usage
 constexpr int exitTitel = 65;       // the title has a character that Windows-1252 lacks
 constexpr int exitKeinBericht = 66; // the result file is no report and stays
+constexpr int exitAusgabe = 74;     // standard output or standard error could not be written
 
 const char* const aufruf =
     "Aufruf: mirelund [--still] [--ueberschreiben] [--json] [--] ARBEITSDATEI SCHLUESSELTABELLE ERGEBNISDATEI "
@@ -37,13 +39,13 @@ std::string Hilfe()
                        "Mit --json enth\xE4lt die ERGEBNISDATEI stattdessen die Kopfdaten als\n"
                        "JSON-Dokument (UTF-8), mit denselben Eintr\xE4gen in derselben Reihenfolge.\n"
                        "Eine vorhandene ERGEBNISDATEI, die weder Bericht noch JSON-Dokument ist,\n"
-                       "wird nur mit --ueberschreiben ersetzt.  Nach dem Bericht nennt eine Zeile die Zahl der\n"
-                       "Befunde der Pr\xFC"
+                       "wird nur mit --ueberschreiben ersetzt.  Nach dem Bericht nennt eine Zeile\n"
+                       "die Zahl der Befunde der Pr\xFC"
                        "fung; --still l\xE4sst sie weg.\n"
                        "\n"
                        "--pruefen pr\xFC"
-                       "ft beide Dateien und nennt die Befunde mit Datei und Zeile, die ersten\n"
-                       "1000 einzeln, die \xFC"
+                       "ft beide Dateien und nennt die Befunde mit Datei und Zeile,\n"
+                       "die ersten 1000 einzeln, die \xFC"
                        "brigen in einer Zeile mit ihrer Zahl;\n"
                        "Exit-Status 0: kein Befund, 1: nur Warnungen, 2: mindestens ein Fehler.\n"
                        "\n"
@@ -59,8 +61,9 @@ std::string Hilfe()
     for (const auto& r : mirelund::rueckgabecodes)
         zeile(r.Code, r.Text);
     zeile(exitAufruf, "Falscher Aufruf");
-    zeile(exitTitel, "Titel nicht in Windows-1252 darstellbar");
+    zeile(exitTitel, "Titel mit Steuerzeichen oder nicht in Windows-1252 darstellbar");
     zeile(exitKeinBericht, "Ergebnisdatei ist kein Bericht und bleibt");
+    zeile(exitAusgabe, "Ausgabe nicht vollst\xE4ndig geschrieben");
     return text;
 }
 
@@ -128,9 +131,9 @@ int Namensfehler(const mirelund::plattform::Argument* namen, std::size_t anzahl,
 
 } // namespace
 
-int main(int argc, char** argv)
+// The command; main adds what becomes of its output.
+int Befehl(int argc, char** argv, bool utf8)
 {
-    const bool utf8 = mirelund::plattform::TerminalIstUtf8();
     // the arguments as the library takes them (on Windows from UTF-16)
     const auto argumente = mirelund::plattform::Argumente(argc, argv);
     std::vector<char*> texte;
@@ -193,6 +196,16 @@ int main(int argc, char** argv)
     // the title as the terminal gives it (bytes that are no UTF-8 are taken
     // as Windows-1252, as a script may pass them)
     std::string titel = anzahl == 4 ? a[3] : "";
+    // a line break would put a line of the title's making into the report
+    if (const std::size_t stelle = mirelund::ErstesSteuerzeichen(titel); stelle != std::string::npos) {
+        char zeichen[8];
+        std::snprintf(zeichen, sizeof zeichen, "0x%02X",
+                      static_cast<unsigned>(static_cast<unsigned char>(titel[stelle])));
+        Fehlerzeile("Der Titel enth\xE4lt an Byte " + std::to_string(stelle + 1) + " ein Steuerzeichen (" + zeichen +
+                        "), das in der Titelzeile nicht stehen kann; der Bericht wurde nicht geschrieben",
+                    utf8);
+        return exitTitel;
+    }
     if (utf8 && mirelund::IstUtf8(titel)) {
         std::string umgewandelt;
         std::size_t stelle = 0;
@@ -201,10 +214,18 @@ int main(int argc, char** argv)
         titel.swap(umgewandelt);
     }
 
-    if (!ueberschreiben && mirelund::IstFremdeDatei(a[2])) {
-        Schreibe(Kanal::Fehler, "mirelund: Ergebnisdatei " + std::string(a[2]) +
-                                    " ist kein Bericht (ihre erste Zeile ist nicht 70-mal '=') und kein JSON-Dokument "
-                                    "von mirelund; sie bleibt, wie sie ist. Mit --ueberschreiben wird sie ersetzt\n");
+    if (const mirelund::Fremd fremd = ueberschreiben ? mirelund::Fremd::Nein : mirelund::FremdeDatei(a[2]);
+        fremd != mirelund::Fremd::Nein) {
+        const char* grund = fremd == mirelund::Fremd::Unlesbar
+                                ? "kann nicht gelesen werden, ob sie ein Bericht ist, bleibt also offen"
+                            : fremd == mirelund::Fremd::Geraet
+                                ? "ist keine gew\xF6hnliche Datei, sondern ein Ger\xE4t oder ein Socket"
+                                : "ist kein Bericht (ihre erste Zeile ist nicht 70-mal '=') und kein JSON-Dokument "
+                                  "von mirelund";
+        // (the name as given)
+        Schreibe(Kanal::Fehler, "mirelund: Ergebnisdatei " + std::string(a[2]) + " " + FuerTerminal(grund, utf8) +
+                                    "; sie bleibt, wie sie ist. Mit --ueberschreiben wird " +
+                                    (fremd == mirelund::Fremd::Geraet ? "in sie geschrieben\n" : "sie ersetzt\n"));
         return exitKeinBericht;
     }
 
@@ -232,4 +253,22 @@ int main(int argc, char** argv)
         Schreibe(Kanal::Fehler, "mirelund: " + FuerTerminal(text, utf8) + a[0] + " " + a[1] + "\n");
     }
     return e.Code;
+}
+
+int main(int argc, char** argv)
+{
+    // an interrupted save leaves no temporary file behind
+    mirelund::RaeumeBeiAbbruchAuf();
+    const bool utf8 = mirelund::plattform::TerminalIstUtf8();
+    int status = Befehl(argc, argv, utf8);
+    // Output that did not reach its place (a full disk, a closed pipe) is a
+    // failure of the command: said on standard error where that still
+    // works, and no status of success or of findings.
+    const bool aus = std::fflush(stdout) != 0 || std::ferror(stdout);
+    if (aus)
+        Fehlerzeile("Die Standardausgabe konnte nicht vollst\xE4ndig geschrieben werden", utf8);
+    const bool meldungen = std::fflush(stderr) != 0 || std::ferror(stderr);
+    if ((aus || meldungen) && status >= 0 && status <= 2)
+        status = exitAusgabe;
+    return status;
 }

@@ -75,6 +75,7 @@ TErgebnis Fehlschlag(std::exception_ptr fehler, const std::string& ergebnisdatei
             std::rethrow_exception(fehler);
         } catch (EFehler& f) {
             e.Code = f.Code();
+            e.Grund = f.Grund();
             if (f.Art() == Fehlerart::Oeffnen)
                 e.Datei = f.Argument();
             else if (f.Art() == Fehlerart::Erstellen || f.Art() == Fehlerart::Schreiben)
@@ -195,11 +196,11 @@ void Orte(TErgebnis& e, const char* arbeitsdatei, const char* schluesseltabelle,
 
 } // namespace
 
-std::string TErgebnis::Meldung() const { return FormatiereMeldung(Meldungsvorlage(Code), Argument); }
+std::string TErgebnis::Meldung() const { return FormatiereMeldung(Vorlage(), Argument); }
 
 std::string TErgebnis::MeldungUtf8(Dateinamen namen) const
 {
-    const std::string vorlage = Cp1252NachUtf8(Meldungsvorlage(Code));
+    const std::string vorlage = Cp1252NachUtf8(Vorlage());
     if (Code == MIRELUND_FEHLER_INTEGER)
         return FormatiereMeldung(vorlage, Cp1252NachUtf8(Argument));
     return FormatiereMeldung(vorlage, namen == Dateinamen::InUtf8 ? plattform::NameInUtf8(Argument) : Argument);
@@ -333,16 +334,24 @@ std::string MitOrt(const TErgebnis& e, const std::string& meldung)
     return ort + meldung + (zusatz.empty() ? "" : " (" + zusatz + ")");
 }
 
-bool IstFremdeDatei(const std::string& name) noexcept
+Fremd FremdeDatei(const std::string& name) noexcept
 {
     try {
         std::string anfang;
-        return plattform::LiesAnfang(name, trennlinie.size() + 2, anfang) && !anfang.empty() &&
-               !IstErgebnisanfang(anfang);
+        switch (plattform::Vorhandenes(name, trennlinie.size() + 2, anfang)) {
+        case plattform::Vorhanden::Nichts:
+        case plattform::Vorhanden::Strom: return Fremd::Nein;
+        case plattform::Vorhanden::Unlesbar: return Fremd::Unlesbar;
+        case plattform::Vorhanden::Geraet: return Fremd::Geraet;
+        case plattform::Vorhanden::Datei: break;
+        }
+        return !anfang.empty() && !IstErgebnisanfang(anfang) ? Fremd::KeinErgebnis : Fremd::Nein;
     } catch (...) {
-        return false;
+        return Fremd::Unlesbar;
     }
 }
+
+void RaeumeBeiAbbruchAuf() noexcept { plattform::RaeumeBeiAbbruchAuf(); }
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include "mirelund.h"
 
 #include "basis/Befund.h"
+#include "basis/Fehler.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -44,7 +45,8 @@ enum class Dateinamen : std::uint8_t {
 
 struct TErgebnis {
     int Code = 0;
-    std::string Argument; // what the failure's message names: a file name or a converted text
+    Fehlergrund Grund = Fehlergrund::Allgemein; // which of the code's messages
+    std::string Argument;                       // what the failure's message names: a file name or a converted text
 
     // Where the failure lies, as far as known: the file (a name as passed),
     // the line in it (from 1; 0: unknown), and for a code that is no integer
@@ -64,6 +66,8 @@ struct TErgebnis {
     // UTF-8 (a converted text of the work file is Windows-1252).
     std::string Meldung() const;
     std::string MeldungUtf8(Dateinamen namen = Dateinamen::InUtf8) const;
+    // The message's template, with "%s" where the Argument goes.
+    std::string_view Vorlage() const noexcept { return Meldungsvorlage(Code, Grund); }
 };
 
 // Checks the arguments, loads both files, gathers the header data and saves
@@ -95,9 +99,20 @@ TErgebnis Pruefe(const char* arbeitsdatei, const char* schluesseltabelle,
 // (its first line is 70 '=') or a JSON document.
 bool IstErgebnisanfang(std::string_view anfang) noexcept;
 
-// Whether a file of that name is there, with bytes, and is no result of a
-// run (IstErgebnisanfang): one that a run is not to replace unasked.
-bool IstFremdeDatei(const std::string& name) noexcept;
+// Why a run is not to replace, unasked, what stands under a result name.
+enum class Fremd : std::uint8_t {
+    Nein,         // nothing, an empty file, a result of a run, a pipe, the null device, a terminal
+    KeinErgebnis, // a file with bytes that is no result of a run (IstErgebnisanfang)
+    Unlesbar,     // a file that cannot be read, so nobody can tell
+    Geraet,       // a device or a socket, which would be written over
+};
+
+// What stands under the name, as far as replacing it goes.
+Fremd FremdeDatei(const std::string& name) noexcept;
+
+// A program's saves under way leave no temporary file behind when it is
+// interrupted, asked to end, or hung up (plattform::RaeumeBeiAbbruchAuf).
+void RaeumeBeiAbbruchAuf() noexcept;
 
 // The line, key and value of a failure of a run on these files: for a code
 // that is no integer, the first error of the check that names its value

@@ -6,9 +6,9 @@
 
 #include <condition_variable>
 #include <mutex>
-#include <thread>
 #include <vector>
 
+#include <pthread.h>
 #include <sched.h>
 #include <unistd.h>
 
@@ -52,6 +52,41 @@ private:
 
 } // namespace
 
+namespace {
+
+// A worker thread's stack: what a job may need (Auftraege.h) twice over,
+// not the 8 MiB of a thread's default, so that an address-space limit
+// leaves room for the work.
+constexpr std::size_t kStapel = std::size_t{2} << 20;
+
+struct TArbeit {
+    const std::function<void(std::size_t)>* Auftrag;
+    TStartschranke* Schranke;
+    std::size_t Nummer;
+};
+
+void* Arbeite(void* zeiger)
+{
+    const TArbeit arbeit = *static_cast<TArbeit*>(zeiger);
+    arbeit.Schranke->Warte();
+    (*arbeit.Auftrag)(arbeit.Nummer);
+    return nullptr;
+}
+
+// A worker thread; false where it cannot be had (no thread, no stack).
+bool Starte(pthread_t& faden, TArbeit& arbeit)
+{
+    pthread_attr_t art;
+    if (::pthread_attr_init(&art) != 0)
+        return false;
+    const bool ok =
+        ::pthread_attr_setstacksize(&art, kStapel) == 0 && ::pthread_create(&faden, &art, Arbeite, &arbeit) == 0;
+    ::pthread_attr_destroy(&art);
+    return ok;
+}
+
+} // namespace
+
 void Gleichzeitig(std::size_t n, const std::function<void(std::size_t)>& auftrag)
 {
     if (n == 0)
@@ -60,23 +95,26 @@ void Gleichzeitig(std::size_t n, const std::function<void(std::size_t)>& auftrag
     // its stack, which would otherwise wait for the page faults of those
     // already at work.
     TStartschranke schranke;
-    std::vector<std::thread> threads;
+    std::vector<pthread_t> threads;
+    std::vector<TArbeit> arbeiten;   // what each thread is given, by its place
     std::vector<std::size_t> uebrig; // jobs whose thread could not be started
     try {
         threads.reserve(n - 1);
+        arbeiten.reserve(n - 1);
         uebrig.reserve(n - 1);
     } catch (...) {
     }
     for (std::size_t i = 1; i < n; ++i) {
         bool gestartet = false;
-        if (NimmPlatz()) {
-            try {
-                threads.emplace_back([&auftrag, &schranke, i] {
-                    schranke.Warte();
-                    auftrag(i);
-                });
+        // (only where the lists need not grow: a thread holds its entry)
+        if (arbeiten.size() < arbeiten.capacity() && NimmPlatz()) {
+            arbeiten.push_back({&auftrag, &schranke, i});
+            pthread_t faden;
+            if (Starte(faden, arbeiten.back())) {
+                threads.push_back(faden);
                 gestartet = true;
-            } catch (...) {
+            } else {
+                arbeiten.pop_back();
                 GibPlatz(); // the thread did not start
             }
         }
@@ -94,8 +132,8 @@ void Gleichzeitig(std::size_t n, const std::function<void(std::size_t)>& auftrag
     for (std::size_t i : uebrig)
         auftrag(i);
     // a place is free again once its thread has ended
-    for (auto& t : threads) {
-        t.join();
+    for (pthread_t t : threads) {
+        ::pthread_join(t, nullptr);
         GibPlatz();
     }
 }

@@ -52,7 +52,8 @@ TEST(Dateien, SchreibdateiGanzOderGarNicht)
         neu.Schreibe("erstes ");
         neu.Schreibe(std::vector<std::string_view>{"zweites ", "", "drittes"});
         EXPECT_EQ(testhilfen::LiesDatei(datei), "alt");
-        EXPECT_EQ(ordner.Eintraege().size(), 2u);
+        // the new file has a name beside the old one only where the file system makes none without
+        EXPECT_EQ(ordner.Eintraege().size(), testhilfen::DateienOhneNamen(ordner.Pfad()) ? 1u : 2u);
         neu.Abschliessen();
         EXPECT_THROW(neu.Schreibe("mehr"), EFehler);
     }

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace mirelund::plattform {
 
@@ -101,20 +102,41 @@ bool Dateidatum(const std::string& name, Zeitpunkt& datum)
     return true;
 }
 
-void LeseDatei(const std::string& name, std::string& inhalt)
+void LeseDatei(const std::string& name, std::string& inhalt, TNulstelle* nul)
 {
     const double groesse = web_groesse(name.c_str());
+    const double zeit = web_zeit(name.c_str());
     if (groesse < 0)
         WirfOeffnen(name);
     std::string daten(static_cast<std::size_t>(groesse), '\0');
     std::size_t gelesen = 0;
+    bool nulGefunden = false;
     while (gelesen < daten.size()) {
         const std::size_t n = LiesStueck(name, gelesen, daten.data() + gelesen, daten.size() - gelesen);
         if (n == 0)
-            WirfOeffnen(name); // shorter than when it was chosen
+            WirfGeaendert(name); // shorter than when it was chosen
+        // the first NUL ends the content: nothing after it is read
+        const void* ende = std::memchr(daten.data() + gelesen, '\0', n);
         gelesen += n;
+        if (ende) {
+            gelesen = static_cast<std::size_t>(static_cast<const char*>(ende) - daten.data());
+            nulGefunden = true;
+            break;
+        }
     }
+    if (web_groesse(name.c_str()) != groesse || web_zeit(name.c_str()) != zeit)
+        WirfGeaendert(name);
+    daten.resize(gelesen);
+    if (nul)
+        *nul = nulGefunden ? TNulstelle::Bei(gelesen, true, static_cast<std::uint64_t>(groesse)) : TNulstelle{};
     inhalt.swap(daten);
+}
+
+Vorhanden Vorhandenes(const std::string& name, std::size_t anzahl, std::string& anfang)
+{
+    if (web_groesse(name.c_str()) < 0)
+        return Vorhanden::Nichts;
+    return LiesAnfang(name, anzahl, anfang) ? Vorhanden::Datei : Vorhanden::Unlesbar;
 }
 
 bool LiesAnfang(const std::string& name, std::size_t anzahl, std::string& anfang)
@@ -134,6 +156,7 @@ bool LiesAnfang(const std::string& name, std::size_t anzahl, std::string& anfang
 struct Lesedatei::Impl {
     std::string Name;
     std::uint64_t Groesse = 0, Stelle = 0;
+    double Zeit = 0; // when it was opened
 };
 
 Lesedatei::Lesedatei(const std::string& name) : impl_(std::make_unique<Impl>())
@@ -143,11 +166,26 @@ Lesedatei::Lesedatei(const std::string& name) : impl_(std::make_unique<Impl>())
     if (groesse < 0)
         WirfOeffnen(name);
     impl_->Groesse = static_cast<std::uint64_t>(groesse);
+    impl_->Zeit = web_zeit(name.c_str());
 }
 
 Lesedatei::~Lesedatei() = default;
 
 std::uint64_t Lesedatei::Groesse() const noexcept { return impl_->Groesse; }
+bool Lesedatei::Regulaer() const noexcept { return true; }
+
+void Lesedatei::Bestaetige(bool bisZumEnde, std::uint64_t gelesen)
+{
+    const Impl& d = *impl_;
+    if ((bisZumEnde && gelesen != d.Groesse) || web_groesse(d.Name.c_str()) != static_cast<double>(d.Groesse) ||
+        web_zeit(d.Name.c_str()) != d.Zeit)
+        WirfGeaendert(d.Name);
+}
+
+TNulstelle Lesedatei::NulBei(std::uint64_t stelle) const noexcept
+{
+    return TNulstelle::Bei(stelle, true, impl_->Groesse);
+}
 
 std::size_t Lesedatei::LiesAb(std::uint64_t position, char* ziel, std::size_t anzahl)
 {
@@ -172,5 +210,9 @@ Schreibdatei::~Schreibdatei() = default;
 void Schreibdatei::Schreibe(std::span<const std::string_view>) { WirfSchreiben(); }
 
 void Schreibdatei::Abschliessen() { WirfSchreiben(); }
+
+// (nothing is saved, and the page has no signals)
+void RaeumeZwischendateienAuf() noexcept {}
+void RaeumeBeiAbbruchAuf() noexcept {}
 
 } // namespace mirelund::plattform

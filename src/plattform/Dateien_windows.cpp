@@ -5,8 +5,13 @@
 #include "basis/Zeichensatz.h"
 #include "plattform/Zwischenname.h"
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <limits>
+#include <thread>
 
 #include <windows.h>
 
@@ -108,40 +113,169 @@ bool Dateidatum(const std::string& name, Zeitpunkt& datum)
     return true;
 }
 
-void LeseDatei(const std::string& name, std::string& inhalt)
+namespace {
+
+// What a file on a disk was when it was opened: its volume and index (its
+// identity), its size and its last-write time.
+struct TStand {
+    bool Platte = false;
+    std::uint64_t Groesse = 0;
+    DWORD Volume = 0;
+    std::uint64_t Index = 0;
+    FILETIME Zeit{};
+};
+
+bool StandVon(HANDLE h, TStand& s)
+{
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!::GetFileInformationByHandle(h, &info))
+        return false;
+    s.Groesse = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    s.Volume = info.dwVolumeSerialNumber;
+    s.Index = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    s.Zeit = info.ftLastWriteTime;
+    return true;
+}
+
+// A file on a disk that is no longer what it was at its opening (its size,
+// its time, the file its name names) throws EFehler(Oeffnen, Geaendert);
+// bisZumEnde: gelesen bytes were all of it.
+void PruefeStand(const std::string& name, HANDLE h, const TStand& stand, bool bisZumEnde, std::uint64_t gelesen)
+{
+    if (!stand.Platte)
+        return;
+    TStand jetzt;
+    if (!StandVon(h, jetzt))
+        WirfOeffnen(name);
+    bool gleich = jetzt.Groesse == stand.Groesse && jetzt.Zeit.dwLowDateTime == stand.Zeit.dwLowDateTime &&
+                  jetzt.Zeit.dwHighDateTime == stand.Zeit.dwHighDateTime && (!bisZumEnde || gelesen == stand.Groesse);
+    // replaced under its name meanwhile (where the name can still be opened)
+    Griff benannt(::CreateFileA(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    TStand dort;
+    if (benannt.gueltig() && StandVon(benannt.get(), dort) &&
+        (dort.Volume != stand.Volume || dort.Index != stand.Index))
+        gleich = false;
+    if (!gleich)
+        WirfGeaendert(name);
+}
+
+TNulstelle Nulstelle(const TStand& stand, std::uint64_t stelle) noexcept
+{
+    return TNulstelle::Bei(stelle, stand.Platte, stand.Groesse);
+}
+
+// Opens an input file, shared only with readers, and tells what it is.
+void OeffneEingabe(const std::string& name, Griff& h, TStand& stand)
 {
     // others may read the file meanwhile, but not write it
-    Griff h(::CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+    h.reset(::CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!h.gueltig())
         WirfOeffnen(name);
+    const DWORD art = ::GetFileType(h.get());
+    if (art == FILE_TYPE_UNKNOWN && ::GetLastError() != NO_ERROR)
+        WirfOeffnen(name);
+    stand.Platte = art == FILE_TYPE_DISK;
+    if (stand.Platte && !StandVon(h.get(), stand))
+        WirfOeffnen(name);
+}
+
+} // namespace
+
+void LeseDatei(const std::string& name, std::string& inhalt, TNulstelle* nul)
+{
+    Griff h;
+    TStand stand;
+    OeffneEingabe(name, h, stand);
 
     std::string daten;
-    LARGE_INTEGER groesse;
     std::size_t erwartet = 0;
-    if (::GetFileSizeEx(h.get(), &groesse) && groesse.QuadPart > 0 &&
-        static_cast<unsigned long long>(groesse.QuadPart) < (static_cast<unsigned long long>(1) << 31))
-        erwartet = static_cast<std::size_t>(groesse.QuadPart);
-    daten.resize(erwartet > 0 ? erwartet : 65536);
+    if (stand.Platte && stand.Groesse > 0 && stand.Groesse < (static_cast<unsigned long long>(1) << 31))
+        erwartet = static_cast<std::size_t>(stand.Groesse);
+    daten.resize(erwartet > 0 ? erwartet + 1 : 65536); // one more: a file that grows shows it
     std::size_t gelesen = 0;
+    bool nulGefunden = false;
     for (;;) {
         if (gelesen == daten.size())
             daten.resize(daten.size() + (daten.size() >> 1) + 65536);
         std::size_t frei = daten.size() - gelesen;
         DWORD stueck = frei > (1u << 30) ? (1u << 30) : static_cast<DWORD>(frei);
         DWORD n = 0;
-        if (!::ReadFile(h.get(), daten.data() + gelesen, stueck, &n, nullptr))
+        if (!::ReadFile(h.get(), daten.data() + gelesen, stueck, &n, nullptr)) {
+            if (::GetLastError() == ERROR_BROKEN_PIPE)
+                break; // the writer has gone: the end
             WirfOeffnen(name);
+        }
         if (n == 0)
             break;
+        // the first NUL ends the content: nothing after it is read
+        const void* ende = std::memchr(daten.data() + gelesen, '\0', n);
         gelesen += n;
+        if (ende) {
+            gelesen = static_cast<std::size_t>(static_cast<const char*>(ende) - daten.data());
+            nulGefunden = true;
+            break;
+        }
+        if (stand.Platte && gelesen > stand.Groesse)
+            WirfGeaendert(name); // more than its size
     }
+    PruefeStand(name, h.get(), stand, !nulGefunden, gelesen);
     daten.resize(gelesen);
+    if (nul)
+        *nul = nulGefunden ? Nulstelle(stand, gelesen) : TNulstelle{};
     inhalt.swap(daten);
 }
 
+namespace {
+
+BOOL WINAPI BeimAbbruch(DWORD ereignis)
+{
+    if (ereignis == CTRL_C_EVENT || ereignis == CTRL_BREAK_EVENT || ereignis == CTRL_CLOSE_EVENT)
+        RaeumeZwischendateienAuf();
+    return FALSE; // then ended as without the handler
+}
+
+// The file a name stands for: a symbolic link (a reparse point) is followed
+// to its final target; false where that cannot be found.
+bool Endziel(const std::string& name, std::string& ziel)
+{
+    const DWORD attr = ::GetFileAttributesA(name.c_str());
+    if (attr == INVALID_FILE_ATTRIBUTES || !(attr & FILE_ATTRIBUTE_REPARSE_POINT)) {
+        ziel = name;
+        return true;
+    }
+    Griff h(::CreateFileA(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                          OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!h.gueltig())
+        return false; // a link to nothing, or a loop
+    char pfad[1024];
+    const DWORD n = ::GetFinalPathNameByHandleA(h.get(), pfad, sizeof pfad, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (n == 0 || n >= sizeof pfad)
+        return false;
+    ziel.assign(pfad, n);
+    return true;
+}
+
+// Errors of a replacement that another process's use of the file causes.
+bool InBenutzung(DWORD fehler)
+{
+    return fehler == ERROR_SHARING_VIOLATION || fehler == ERROR_LOCK_VIOLATION || fehler == ERROR_ACCESS_DENIED;
+}
+
+} // namespace
+
+void RaeumeZwischendateienAuf() noexcept
+{
+    // (a console's control handler runs on a thread of its own)
+    FuerJedeZwischendatei([](const TZwischeneintrag& e) { ::DeleteFileA(e.Name); });
+}
+
+void RaeumeBeiAbbruchAuf() noexcept { ::SetConsoleCtrlHandler(BeimAbbruch, TRUE); }
+
 struct Schreibdatei::Impl {
-    std::string Name, Zwischen; // as passed; the new file
+    std::string Name, Ziel, Zwischen; // as passed; the file replaced (a link's target); the new file
+    TZwischeneintrag Eintrag;
     Griff H;
     bool Fertig = false;
 
@@ -150,8 +284,10 @@ struct Schreibdatei::Impl {
     {
         if (!Fertig) {
             H.Schliessen();
-            if (!Zwischen.empty())
+            if (!Zwischen.empty()) {
                 ::DeleteFileA(Zwischen.c_str());
+                MeldeZwischendateiAb(&Eintrag);
+            }
         }
         Fertig = true;
     }
@@ -161,9 +297,9 @@ Schreibdatei::Schreibdatei(const std::string& name) : impl_(std::make_unique<Imp
 {
     Impl& d = *impl_;
     d.Name = name;
-    if (name.empty())
+    if (name.empty() || !Endziel(name, d.Ziel))
         WirfErstellen(name);
-    DWORD attr = ::GetFileAttributesA(name.c_str());
+    DWORD attr = ::GetFileAttributesA(d.Ziel.c_str());
     bool vorhanden = attr != INVALID_FILE_ATTRIBUTES;
     // a folder is no file, and a file that may not be written is not replaced either
     if (vorhanden && (attr & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)))
@@ -181,12 +317,18 @@ Schreibdatei::Schreibdatei(const std::string& name) : impl_(std::make_unique<Imp
     }
 
     for (int versuch = 0; versuch < 100 && !d.H.gueltig(); ++versuch) {
-        std::string zwischen = Zwischenname(name);
-        // nobody else may open the new file while it is written
-        HANDLE neu = ::CreateFileA(zwischen.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, merkmale, nullptr);
+        std::string zwischen = Zwischenname(d.Ziel);
+        if (zwischen.size() >= sizeof d.Eintrag.Name)
+            WirfErstellen(name);
+        // nobody else may open the new file while it is written; it may be
+        // removed, though, by the handler of an interrupt (BeimAbbruch)
+        HANDLE neu =
+            ::CreateFileA(zwischen.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW, merkmale, nullptr);
         if (neu != INVALID_HANDLE_VALUE) {
             d.H.reset(neu);
             d.Zwischen = std::move(zwischen);
+            std::memcpy(d.Eintrag.Name, d.Zwischen.c_str(), d.Zwischen.size() + 1);
+            MeldeZwischendatei(&d.Eintrag);
         } else {
             DWORD fehler = ::GetLastError();
             if (fehler != ERROR_FILE_EXISTS && fehler != ERROR_ALREADY_EXISTS)
@@ -219,11 +361,48 @@ void Schreibdatei::Abschliessen()
         d.Verwerfen();
         WirfSchreiben();
     }
-    if (!::MoveFileExA(d.Zwischen.c_str(), d.Name.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        d.Verwerfen();
-        WirfErstellen(d.Name);
+    // an old file that another process has open without letting it be
+    // replaced is waited for, for a while
+    const auto bis = std::chrono::steady_clock::now() + std::chrono::seconds(MIRELUND_WARTESEKUNDEN);
+    auto pause = std::chrono::milliseconds(1);
+    while (!::MoveFileExA(d.Zwischen.c_str(), d.Ziel.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        const DWORD fehler = ::GetLastError();
+        if (!InBenutzung(fehler)) {
+            d.Verwerfen();
+            WirfErstellen(d.Name);
+        }
+        if (std::chrono::steady_clock::now() >= bis) {
+            d.Verwerfen();
+            if (fehler == ERROR_ACCESS_DENIED)
+                WirfErstellen(d.Name); // perhaps no use at all: not allowed
+            WirfBelegt(d.Name);
+        }
+        std::this_thread::sleep_for(pause);
+        pause = std::min(2 * pause, std::chrono::milliseconds(50));
     }
+    MeldeZwischendateiAb(&d.Eintrag);
     d.Fertig = true;
+}
+
+Vorhanden Vorhandenes(const std::string& name, std::size_t anzahl, std::string& anfang)
+{
+    const DWORD attr = name.empty() ? INVALID_FILE_ATTRIBUTES : ::GetFileAttributesA(name.c_str());
+    if (attr == INVALID_FILE_ATTRIBUTES || (attr & FILE_ATTRIBUTE_DIRECTORY))
+        return Vorhanden::Nichts;
+    Griff h(::CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                          FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!h.gueltig()) {
+        const DWORD fehler = ::GetLastError();
+        return fehler == ERROR_ACCESS_DENIED || fehler == ERROR_SHARING_VIOLATION ? Vorhanden::Unlesbar
+                                                                                  : Vorhanden::Nichts;
+    }
+    switch (::GetFileType(h.get())) {
+    case FILE_TYPE_DISK: break;
+    case FILE_TYPE_PIPE:
+    case FILE_TYPE_CHAR: return Vorhanden::Strom; // a pipe, NUL, the console
+    default: return Vorhanden::Geraet;
+    }
+    return LiesAnfang(name, anzahl, anfang) ? Vorhanden::Datei : Vorhanden::Unlesbar;
 }
 
 bool LiesAnfang(const std::string& name, std::size_t anzahl, std::string& anfang)
@@ -248,8 +427,7 @@ bool LiesAnfang(const std::string& name, std::size_t anzahl, std::string& anfang
 struct Lesedatei::Impl {
     std::string Name;
     Griff H;
-    bool Platte = false;        // a file on a disk: read at positions
-    std::uint64_t Groesse = 0;  // when it was opened
+    TStand Stand;               // a file on a disk (read at positions): what it was when it was opened
     std::uint64_t Position = 0; // of Lies, on a disk
 };
 
@@ -293,35 +471,30 @@ std::size_t LiesPlatte(const Lesedatei::Impl& d, std::uint64_t position, char* z
 
 Lesedatei::Lesedatei(const std::string& name) : impl_(std::make_unique<Impl>())
 {
-    Impl& d = *impl_;
-    d.Name = name;
-    // others may read the file meanwhile, but not write it
-    d.H.reset(::CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-    if (!d.H.gueltig())
-        WirfOeffnen(name);
-    const DWORD art = ::GetFileType(d.H.get());
-    if (art == FILE_TYPE_UNKNOWN && ::GetLastError() != NO_ERROR)
-        WirfOeffnen(name);
-    d.Platte = art == FILE_TYPE_DISK;
-    if (d.Platte) {
-        LARGE_INTEGER groesse;
-        if (!::GetFileSizeEx(d.H.get(), &groesse) || groesse.QuadPart < 0)
-            WirfOeffnen(name);
-        d.Groesse = static_cast<std::uint64_t>(groesse.QuadPart);
-    }
+    impl_->Name = name;
+    OeffneEingabe(name, impl_->H, impl_->Stand);
 }
 
 Lesedatei::~Lesedatei() = default;
 
-std::uint64_t Lesedatei::Groesse() const noexcept { return impl_->Groesse; }
+std::uint64_t Lesedatei::Groesse() const noexcept { return impl_->Stand.Platte ? impl_->Stand.Groesse : 0; }
+bool Lesedatei::Regulaer() const noexcept { return impl_->Stand.Platte; }
+
+void Lesedatei::Bestaetige(bool bisZumEnde, std::uint64_t gelesen)
+{
+    PruefeStand(impl_->Name, impl_->H.get(), impl_->Stand, bisZumEnde, gelesen);
+}
+
+TNulstelle Lesedatei::NulBei(std::uint64_t stelle) const noexcept { return Nulstelle(impl_->Stand, stelle); }
 
 std::size_t Lesedatei::Lies(char* ziel, std::size_t anzahl)
 {
     Impl& d = *impl_;
-    if (d.Platte) {
+    if (d.Stand.Platte) {
         std::size_t n = LiesPlatte(d, d.Position, ziel, anzahl);
         d.Position += n;
+        if (d.Position > d.Stand.Groesse)
+            WirfGeaendert(d.Name); // it grows while it is read
         return n;
     }
     DWORD n = 0;
@@ -339,7 +512,7 @@ std::size_t Lesedatei::Lies(char* ziel, std::size_t anzahl)
 std::size_t Lesedatei::LiesAb(std::uint64_t position, char* ziel, std::size_t anzahl)
 {
     // a pipe or a device has no positions
-    if (!impl_->Platte)
+    if (!impl_->Stand.Platte)
         WirfOeffnen(impl_->Name);
     return LiesPlatte(*impl_, position, ziel, anzahl);
 }

@@ -3,8 +3,14 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 namespace mirelund::plattform {
+
+// The address space the process may still take (Linux: below its limit,
+// ulimit -v; Windows: what its address space has free), as far as the
+// system tells; the largest number where there is no limit.
+std::uint64_t FreierAdressraum() noexcept;
 
 // Zeroed memory for a large store that is filled front to back, on the
 // system's large pages where it offers them and the store is as large as

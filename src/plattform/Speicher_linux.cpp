@@ -3,9 +3,11 @@
 #include "plattform/Speicher.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <new>
 
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace mirelund::plattform {
@@ -14,6 +16,24 @@ namespace {
 constexpr std::size_t kGrosseSeite = 2 * 1024 * 1024;
 std::size_t AufGrosseSeiten(std::size_t n) { return (n + kGrosseSeite - 1) / kGrosseSeite * kGrosseSeite; }
 } // namespace
+
+std::uint64_t FreierAdressraum() noexcept
+{
+    constexpr std::uint64_t kUnbegrenzt = ~std::uint64_t{0};
+    struct rlimit grenze;
+    if (::getrlimit(RLIMIT_AS, &grenze) != 0 || grenze.rlim_cur == RLIM_INFINITY)
+        return kUnbegrenzt;
+    // the pages of the address space in use: the first figure of statm
+    unsigned long long seiten = 0;
+    if (std::FILE* f = std::fopen("/proc/self/statm", "re")) {
+        if (std::fscanf(f, "%llu", &seiten) != 1)
+            seiten = 0;
+        std::fclose(f);
+    }
+    const std::uint64_t belegt = seiten * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+    const auto frei = static_cast<std::uint64_t>(grenze.rlim_cur);
+    return frei > belegt ? frei - belegt : 0;
+}
 
 Grossspeicher::Grossspeicher(std::size_t groesse) : daten_(nullptr), groesse_(AufGrosseSeiten(groesse))
 {

@@ -7,6 +7,9 @@
 
 namespace mirelund::plattform {
 
+// The module's memory grows as needed: no limit the work could plan for.
+std::uint64_t FreierAdressraum() noexcept { return ~std::uint64_t{0}; }
+
 Grossspeicher::Grossspeicher(std::size_t groesse)
     : daten_(static_cast<char*>(std::calloc(groesse ? groesse : 1, 1))), groesse_(groesse)
 {

@@ -4,7 +4,18 @@
 #include <cstdlib>
 #include <new>
 
+#include <windows.h>
+
 namespace mirelund::plattform {
+
+std::uint64_t FreierAdressraum() noexcept
+{
+    MEMORYSTATUSEX stand{};
+    stand.dwLength = sizeof stand;
+    if (!::GlobalMemoryStatusEx(&stand))
+        return ~std::uint64_t{0};
+    return stand.ullAvailVirtual;
+}
 
 Grossspeicher::Grossspeicher(std::size_t groesse)
     : daten_(static_cast<char*>(std::calloc(groesse ? groesse : 1, 1))), groesse_(groesse)

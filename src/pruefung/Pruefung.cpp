@@ -447,6 +447,33 @@ void FindeZeilen(const std::string& arbeitsdatei, std::vector<TOffen>& offen)
     }
 }
 
+// The line of the byte at the offset of a file (as an editor counts), read
+// once more up to it; 0 where it cannot be read.
+std::uint64_t ZeileDerStelle(const std::string& name, std::uint64_t stelle) noexcept
+{
+    try {
+        plattform::Lesedatei datei(name);
+        std::string puffer(std::size_t{1} << 16, '\0');
+        std::uint64_t enden = 0, gelesen = 0;
+        bool cr = false;
+        while (gelesen < stelle) {
+            const std::size_t n = datei.Lies(
+                puffer.data(), static_cast<std::size_t>(std::min<std::uint64_t>(puffer.size(), stelle - gelesen)));
+            if (n == 0)
+                return 0;
+            for (std::size_t i = 0; i < n; ++i) {
+                const char c = puffer[i];
+                enden += c == '\r' || (c == '\n' && !cr) ? 1 : 0;
+                cr = c == '\r';
+            }
+            gelesen += n;
+        }
+        return enden + 1;
+    } catch (...) {
+        return 0;
+    }
+}
+
 // Both files loaded as a run loads them; what cannot be read is a finding
 // (or throws, unless unlesbarAlsBefund).  False where one cannot be read.
 bool Lade(const std::string& arbeitsdatei, const std::string& schluesseltabelle, TStrecken& strecken, TSchltab& schltab,
@@ -499,6 +526,13 @@ TBefunde PruefeDateien(const std::string& arbeitsdatei, const std::string& schlu
         Lade(arbeitsdatei, schluesseltabelle, *strecken, *schltab, &zeilen, unlesbarAlsBefund, unlesbar);
     befunde.Uebernimm(std::move(unlesbar));
     befunde.Uebernimm(std::move(zeilen));
+    if (const plattform::TNulstelle nul = strecken->Nul; nul.Gefunden)
+        befunde.push_back({arbeitsdatei,
+                           ZeileDerStelle(arbeitsdatei, nul.Stelle),
+                           Schwere::Warnung,
+                           Nultext(nul.RestBekannt, nul.Rest),
+                           {},
+                           {}});
     if (gelesen) {
         TInhalt inhalt = PruefeInhalt(*strecken, *schltab, TAuftrag{});
         TBefunde tabelle(befunde.Grenze());

@@ -318,9 +318,13 @@ void LadeSchluesseltabelle(TSchltab& tabelle, const std::string& dateiname, TBef
 {
     tabelle.Dateiname = dateiname;
     std::string inhalt;
-    plattform::LeseDatei(dateiname, inhalt);
+    plattform::TNulstelle nul;
+    plattform::LeseDatei(dateiname, inhalt, &nul);
+    const std::uint64_t nulZeile = befunde && nul.Gefunden ? ZeileNach(inhalt) : 0;
     // the content is kept, not copied
     schltab_intern::TAufbau::Lies(tabelle, std::make_shared<const std::string>(std::move(inhalt)), befunde);
+    if (nulZeile > 0)
+        befunde->push_back({dateiname, nulZeile, Schwere::Warnung, Nultext(nul.RestBekannt, nul.Rest), {}, {}});
 }
 
 } // namespace mirelund

@@ -3,11 +3,13 @@
 # scripts/pakete.sh (unless --vorhanden: the packages in build-pakete as
 # they are), then
 #   1. the zip: exactly its files, the texts with CR LF and otherwise the
-#      sources' bytes, the modules of the right width; unpacked into an empty
-#      folder, under Wine (32-bit for x86/, 64-bit for x64/, the prefixes and
-#      German settings of tests/wine/umgebung.sh): mirelund.exe on the
-#      bundled sample, a MinGW host linked against libmirelund.dll.a, and a
-#      host for the MSVC target linked by lld-link against mirelund.lib;
+#      sources' bytes, the sample's bytes as they are, the modules of the
+#      right width; unpacked into an empty folder, under Wine (32-bit for
+#      x86/, 64-bit for x64/, the prefixes and German settings of
+#      tests/wine/umgebung.sh): mirelund.exe on the sample of the zip
+#      (beispiel/), a MinGW host linked against libmirelund.dll.a, a host
+#      for the MSVC target linked by lld-link against mirelund.lib, and
+#      (64-bit) the guide's calls in cmd.exe as written;
 #   2. the .deb: its files, dependencies from the binaries, lintian without
 #      an error; unpacked with dpkg-deb -x: its mirelund on the sample, man
 #      finds its page, hosts built against it with find_package and with
@@ -45,11 +47,13 @@ for datei in "$zip" "$deb"; do
   [ -f "$datei" ] || fehler "no package $datei"
 done
 
-# A fresh folder with the sample and the file times of tests/faelle/beispiel.
+# A fresh folder with the sample (of the folder $probe) and the file times of
+# tests/faelle/beispiel.
+probe=$quelle/examples
 lauf_ordner() {
   rm -rf "$1"
   mkdir -p "$1"
-  cp "$quelle/examples/arbeit.txt" "$quelle/examples/schluessel.txt" "$1/"
+  cp "$probe/arbeit.txt" "$probe/schluessel.txt" "$1/"
   touch -d '2007-06-21 09:05:04' "$1/arbeit.txt"
   touch -d '2007-06-21 14:03:09' "$1/schluessel.txt"
 }
@@ -106,9 +110,10 @@ texte = {"mirelund.h": "include/mirelund.h", "mirelund.def": "src/export/mirelun
          "headerdaten.schema.json": "docs/headerdaten.schema.json", "windows.md": "docs/windows.md",
          "web.md": "docs/web.md", "dateiformate.md": "docs/dateiformate.md"}
 seite = {"web/index.html", "web/mirelund.js"}  # the page as scripts/web.sh built it
+probe = {"beispiel/arbeit.txt": "examples/arbeit.txt", "beispiel/schluessel.txt": "examples/schluessel.txt"}
 module = {"mirelund.dll", "mirelund.exe"}
 maschine = {"x86": 0x14C, "x64": 0x8664}
-erwartet = set(texte) | seite | {f"{a}/{m}" for a in maschine for m in module | {"libmirelund.dll.a", "mirelund.lib"}}
+erwartet = set(texte) | seite | set(probe) | {f"{a}/{m}" for a in maschine for m in module | {"libmirelund.dll.a", "mirelund.lib"}}
 fehler = []
 with zipfile.ZipFile(paket) as z:
     dateien = {i.filename for i in z.infolist() if not i.is_dir()}
@@ -125,6 +130,9 @@ with zipfile.ZipFile(paket) as z:
     for name in sorted(seite & dateien):
         if z.read(name) != (quelle / "build-web" / name[len("web/"):]).read_bytes():
             fehler.append(f"{name}: other bytes than build-web's")
+    for name, pfad in probe.items():
+        if name in dateien and z.read(name) != (quelle / pfad).read_bytes():
+            fehler.append(f"{name}: other bytes than {pfad}")
     for arch, m in maschine.items():
         for modul in sorted(module):
             name = f"{arch}/{modul}"
@@ -138,7 +146,7 @@ with zipfile.ZipFile(paket) as z:
 if fehler:
     print("\n".join(fehler), file=sys.stderr)
     sys.exit(1)
-print(f"{len(dateien)} files as expected, the texts with CR LF, the modules for x86 and x64")
+print(f"{len(dateien)} files as expected, the texts with CR LF, the sample, the modules for x86 and x64")
 PY
 
 # the packed folders x86/ and x64/ under Wine of their width
@@ -153,6 +161,7 @@ windows() {
     deutsch
     export WINEPATH
     WINEPATH=$(winpfad "$ordner")
+    probe=$test/zip/beispiel
     lauf "$arch/mirelund.exe" "" wine "$ordner/mirelund.exe" arbeit.txt schluessel.txt ergebnis.txt beispiel
     fehlende_arbeitsdatei "$arch/mirelund.exe" wine "$ordner/mirelund.exe"
 
@@ -175,6 +184,40 @@ windows() {
     importe=$("$mingw-objdump" -p "$hosts/vchost.exe" | sed -n '/DLL Name: mirelund.dll/,/^$/p' | awk 'NR > 2 && NF == 3 { print $3 }' | sort | tr '\n' ' ')
     [ "$importe" = "Headerdaten Info Version " ] || fehler "$arch: the Visual C++ host imports '$importe' from mirelund.dll"
     lauf "$arch: a Visual C++ host (mirelund.lib, lld-link)" "$host_zeilen" wine "$hosts/vchost.exe"
+
+    if [ "$arch" = x64 ]; then
+      # the calls of the guide's first two cmd.exe blocks as written (but
+      # notepad), with the package in C:\mirelund and in C:\Nivellement\Linie1234
+      # the sample with an observer the key table lacks (a warning)
+      local c=$WINEPREFIX/drive_c ausgabe linie=$WINEPREFIX/drive_c/Nivellement/Linie1234
+      rm -rf "$c/mirelund" "$c/Nivellement" "$c/anleitung.bat"
+      cp -r "$test/zip" "$c/mirelund"
+      mkdir -p "$linie"
+      cp "$probe/schluessel.txt" "$linie/"
+      sed 's/^BEOB,0102/BEOB,0209/' "$probe/arbeit.txt" >"$linie/arbeit.txt"
+      tr -d '\r' <"$test/zip/windows.md" |
+        awk '/^```bat$/ { n++; b = 1; next } b && /^```$/ { b = 0 } b && n <= 2 && !/^notepad /' |
+        sed 's/$/\r/' >"$c/anleitung.bat"
+      ausgabe=$(wine cmd /c 'C:\anleitung.bat' </dev/null 2>&1 | tr -d '\r' | iconv -f CP1252 -t UTF-8) ||
+        fehler "the guide's calls in cmd.exe: $ausgabe"
+      for zeile in "0" "Die Pruefung hat nur Warnungen gefunden" "Aufruf: mirelund [--still] [--ueberschreiben] [--json] [--] ARBEITSDATEI SCHLUESSELTABELLE ERGEBNISDATEI [TITEL]" \
+        "arbeit.txt:52: warnung: BEOB 0209 fehlt in der Schlüsseltabelle (Liste 2, Beobachter); der Bericht zeigt 0 als Namen und Vermessungsstelle"; do
+        grep -qxF -- "$zeile" <<<"$ausgabe" || fehler "the guide's calls in cmd.exe did not print '$zeile': $ausgabe"
+      done
+      ! grep -qx "Die Pruefung hat Fehler gefunden" <<<"$ausgabe" || fehler "the guide's calls in cmd.exe found errors: $ausgabe"
+      # both sections of the observer, with CR LF as Windows writes text
+      befunde=$(for zeile in 52 65; do
+        printf 'arbeit.txt:%s: warnung: BEOB 0209 fehlt in der Schlüsseltabelle (Liste 2, Beobachter); der Bericht zeigt 0 als Namen und Vermessungsstelle\r\n' "$zeile"
+      done)
+      [ "$(iconv -f CP1252 -t UTF-8 "$linie/befunde.txt")" = "$befunde" ] ||
+        fehler "befunde.txt of the guide's calls: $(cat -v "$linie/befunde.txt")"
+      for bericht in "$linie/ergebnis.txt:Linie 1234" "$c/mirelund/beispiel/ergebnis.txt:Beispiel"; do
+        [ "$(LC_ALL=C sed -n 2p "${bericht%%:*}")" = "${bericht#*:}"$'\r' ] ||
+          fehler "the guide's calls in cmd.exe wrote no report ${bericht%%:*} titled ${bericht#*:}"
+      done
+      rm -rf "$c/mirelund" "$c/Nivellement" "$c/anleitung.bat"
+      echo "$arch: the guide's calls in cmd.exe"
+    fi
   )
 }
 windows x86 win32 i686-w64-mingw32 i686-pc-windows-msvc i386 "$quelle/build-win"

@@ -524,4 +524,44 @@ TEST_P(Grenzen, SpitzeHoechstensDoppelteEingabeUndCode)
 INSTANTIATE_TEST_SUITE_P(Feindlich, Grenzen, ::testing::ValuesIn(faelle),
                          [](const ::testing::TestParamInfo<Fall>& fall) { return std::string(fall.param.Name); });
 
+// Under an address-space limit of the same bound (ulimit -v) a run on a
+// work file of 100 MB, large enough to be read in parts at the same time,
+// ends well in every mode: threads, their stacks and heaps that do not fit
+// leave their work to the calling thread.
+TEST(Adressraum, GrenzeDerDoppeltenEingabe)
+{
+#ifdef MIRELUND_MIT_SANITIZER
+    GTEST_SKIP() << "the sanitizers' shadow memory takes more address space than any such limit";
+#endif
+    TempOrdner ordner;
+    const std::string beispiel = Beispiel("arbeit.txt"), schluessel = Beispiel("schluessel.txt");
+    {
+        std::string arbeit;
+        arbeit.reserve(100 * MiB + beispiel.size());
+        while (arbeit.size() < 100 * MiB)
+            arbeit += beispiel;
+        SchreibeDatei(ordner / "arbeit.txt", arbeit);
+    }
+    SchreibeDatei(ordner / "schluessel.txt", schluessel);
+    const std::size_t grenzeKiB =
+        (2 * (std::filesystem::file_size(ordner / "arbeit.txt") + schluessel.size()) + 64 * MiB) / 1024;
+    for (const std::vector<std::string>& optionen :
+         {std::vector<std::string>{}, {"--still"}, {"--json"}, {"--pruefen"}}) {
+        SCOPED_TRACE(optionen.empty() ? "" : optionen[0]);
+        Aufruf a;
+        a.Argumente = {"/bin/sh", "-c", "ulimit -v " + std::to_string(grenzeKiB) + " && exec \"$0\" \"$@\"",
+                       MIRELUND_CLI};
+        a.Argumente.insert(a.Argumente.end(), optionen.begin(), optionen.end());
+        for (const char* name : {"arbeit.txt", "schluessel.txt"})
+            a.Argumente.push_back(name);
+        if (optionen.empty() || optionen[0] != "--pruefen")
+            a.Argumente.push_back("ergebnis.txt");
+        a.Umgebung = {{"LC_ALL", "C"}, {"TZ", "UTC"}};
+        a.Ordner = ordner.Pfad().string();
+        const Lauf lauf = Starte(a);
+        EXPECT_EQ(lauf.Status, 0) << lauf.Fehler;
+        EXPECT_EQ(lauf.Fehler, "");
+    }
+}
+
 } // namespace

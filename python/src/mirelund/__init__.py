@@ -110,6 +110,8 @@ class Fehler(Exception):
     zeile: int
     schluessel: Optional[str]
     wert: Optional[str]
+    # the file's name as the library's message shows it, where that differs
+    _datei_in_meldung: Optional[str] = None
 
     def __init__(
         self,
@@ -134,7 +136,9 @@ class Fehler(Exception):
             text += f" ({self.schluessel})"
         if self.datei and self.zeile:
             return f"{self.datei}:{self.zeile}: {text}"
-        if self.datei and self.datei not in text:
+        # (a name that is no UTF-8 stands in the message as the library shows it)
+        gezeigt = self._datei_in_meldung
+        if self.datei and self.datei not in text and not (gezeigt and gezeigt in text):
             return f"{self.datei}: {text}"
         return text
 
@@ -214,7 +218,7 @@ def _fehler(lib: ctypes.CDLL, code: int, ergebnis: Any) -> Fehler:
     meldung_utf8: Optional[bytes] = lib.mirelund_meldung_utf8(ergebnis)
     meldung = meldung_utf8.decode("utf-8", errors="replace") if meldung_utf8 else ""
     datei: Optional[bytes] = lib.mirelund_fehlerdatei(ergebnis)
-    return Fehler(
+    f = Fehler(
         code,
         meldung or BEDEUTUNG.get(code, f"Unbekannter Code {code}"),
         datei=name_text(datei) if datei else None,
@@ -222,6 +226,14 @@ def _fehler(lib: ctypes.CDLL, code: int, ergebnis: Any) -> Fehler:
         schluessel=_leer_ist_none(lib.mirelund_fehlerschluessel(ergebnis)),
         wert=_leer_ist_none(lib.mirelund_fehlerwert(ergebnis)),
     )
+    if datei:
+        # the message's UTF-8 names a file as the library reads names: UTF-8 where the
+        # bytes are, else Windows-1252
+        try:
+            f._datei_in_meldung = datei.decode("utf-8")
+        except UnicodeDecodeError:
+            f._datei_in_meldung = cp1252_text(datei)
+    return f
 
 
 class _Lauf:
