@@ -163,9 +163,12 @@ std::string Liniennummer(std::string_view linie)
 
 std::string datei; // for reading the input from a file
 
-// The scan the reader takes: the best one here, or that of the variant.
+// The scan the reader takes: the best one here, or that of the variant
+// (where the build and the processor have it).
 #ifdef MIRELUND_FUZZSCAN
-const mirelund::Scanart scan = mirelund::Scanart::MIRELUND_FUZZSCAN;
+const mirelund::Scanart scan = mirelund::Scan(mirelund::Scanart::MIRELUND_FUZZSCAN)
+                                   ? mirelund::Scanart::MIRELUND_FUZZSCAN
+                                   : mirelund::Scanart::Beste;
 #else
 const mirelund::Scanart scan = mirelund::Scanart::Beste;
 #endif

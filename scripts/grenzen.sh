@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Peak memory and threads at full size: the hostile inputs of
 # tests/robust/Grenzen_test.cpp (a 100 MB line, ten million lines, a million
-# sections, a key table of a million lines, ...) through the command line,
+# sections, a key table of a million lines, 100 MB values of ASCII and of the
+# euro sign, ten thousand work numbers of 50 KB alike but for their ends, ...)
+# through the command line,
 # each in four modes, with a table of the figures; then the cap of threads
 # (Nebenlaeufig.ObergrenzeDerThreads) on a file of 200 MB.  The Release build
 # with the tests (preset tests, folder build), whose command line is the one

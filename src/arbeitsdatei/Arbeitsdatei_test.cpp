@@ -179,7 +179,7 @@ TEST(Arbeitsdatei, ZeilenVorDemErstenAbschnittUndNeueAbschnitte)
 TEST(Arbeitsdatei, SchluesselAnJederStelleEinesBlocks)
 {
     std::vector<Scanart> scans;
-    for (Scanart art : {Scanart::Einfach, Scanart::Sse2, Scanart::Avx2})
+    for (Scanart art : {Scanart::Einfach, Scanart::Sse2, Scanart::Avx2, Scanart::Avx512})
         if (Scan(art))
             scans.push_back(art);
     ASSERT_FALSE(scans.empty());
@@ -196,6 +196,9 @@ TEST(Arbeitsdatei, SchluesselAnJederStelleEinesBlocks)
                 {"Z" + vor + "\"BEOB\",7", ""},                               // text right after a token's quote
                 {vor + " BEOB , \"7 8\"", "7 8"}, {vor + " BEOB\t\t,\t8", "8"}, {vor + ",BEOB,", ""},
                 {vor + " \"X\" BEOB 9", "9"},     {vor + "BEOB BEOB 9", "9"},
+                // values of 9 to 16 bytes and longer, upper-cased; tokens too short or too long for a key
+                {vor + " BEOB 0123456789ab", "0123456789AB"}, {vor + " BEOB,0123456789abcdefg", "0123456789ABCDEFG"},
+                {vor + " BEO,7 BEOBX,8 xBEOB 9", ""},
             };
             for (const auto& f : faelle) {
                 Arbeitsdatei a("VERSION,14\n" + f.zeile + "\n", scan);
@@ -208,6 +211,66 @@ TEST(Arbeitsdatei, SchluesselAnJederStelleEinesBlocks)
             ASSERT_EQ(b.Anzahl(), 2u) << k;
             EXPECT_EQ(b[1].Formatversion, "3") << k; // set, but no section begun
         }
+}
+
+// A section's values are kept in a record when the next section begins:
+// short and long ones, many, a key set again and again, quoted ones; each
+// field read back alone and with the whole section.
+TEST(Arbeitsdatei, WerteEinesAbschnittsImSatz)
+{
+    const std::string lang(TTextspeicher::kLang, 'x'), laenger(TTextspeicher::kLang + 1, 'y');
+    struct Fall {
+        const char* name;
+        std::vector<std::pair<Feld, std::string>> werte; // in file order; the last of a field counts
+    };
+    std::vector<Fall> faelle = {
+        {"short", {{&TStrecke::ArbNr, "2007-190"}, {&TStrecke::Beob, "0040"}, {&TStrecke::Datum, "02112004"}}},
+        {"the longest short value, a long one", {{&TStrecke::ArbNr, lang}, {&TStrecke::Beob, laenger}, {&TStrecke::Datum, "1"}}},
+        {"more than 64 KiB in all", {{&TStrecke::ArbNr, std::string(30000, 'a')}, {&TStrecke::Beob, std::string(30000, 'b')},
+                                     {&TStrecke::Wind, std::string(30000, 'c')}, {&TStrecke::PEnd, "9"}}},
+        {"quoted among plain ones", {{&TStrecke::Bedeck, "\"heiter, leicht\""}, {&TStrecke::Wind, "2"}}},
+    };
+    Fall oft{"a key set again and again", {}};
+    for (int i = 0; i < 200; ++i)
+        oft.werte.push_back({&TStrecke::Beob, std::string(500, static_cast<char>('a' + i % 26))});
+    oft.werte.push_back({&TStrecke::ArbNr, "7"});
+    faelle.push_back(oft);
+    Fall alle{"every field", {}};
+    for (const auto& k : kopfschluessel)
+        if (k.feld != &TStrecke::Formatversion)
+            alle.werte.push_back({k.feld, std::string(2000, 'q') + k.schluessel});
+    faelle.push_back(alle);
+
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        std::string inhalt = "VERSION,1\n";
+        TStrecke soll;
+        soll.Formatversion = "1";
+        std::vector<std::string> texte;
+        texte.reserve(f.werte.size());
+        for (const auto& [feld, wert] : f.werte) {
+            const char* name = nullptr;
+            for (const auto& k : kopfschluessel)
+                if (k.feld == feld)
+                    name = k.schluessel;
+            inhalt += std::string(name) + "," + wert + "\n";
+            std::string gross = wert.front() == '"' ? wert.substr(1, wert.size() - 2) : wert;
+            for (char& c : gross)
+                c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+            texte.push_back(gross);
+            soll.*feld = texte.back();
+        }
+        inhalt += "VERSION,2\nBEOB,z\n";
+        Arbeitsdatei a(inhalt);
+        ASSERT_EQ(a.Anzahl(), 2u);
+        const TStrecke ist = a[0];
+        for (std::uint8_t k = 0; k < std::size(kopfschluessel); ++k) {
+            const Feld feld = kopfschluessel[k].feld;
+            EXPECT_EQ(ist.*feld, soll.*feld) << kopfschluessel[k].schluessel;
+            EXPECT_EQ(a.strecken.Wert(0, Schluesselnummer(feld)), soll.*feld) << kopfschluessel[k].schluessel;
+        }
+        EXPECT_EQ(a[1].Beob, "Z");
+    }
 }
 
 // The file is read in pieces; whatever falls on the borders between them,

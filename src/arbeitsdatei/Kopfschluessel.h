@@ -2,6 +2,7 @@
 // which the reader finds a key among its tokens.
 #pragma once
 
+#include "arbeitsdatei/Scan.h"
 #include "arbeitsdatei/Strecke.h"
 #include "basis/Text.h"
 
@@ -75,6 +76,7 @@ public:
             for (std::size_t i = 0; i < n.size() && i < 8; ++i)
                 acht[i] = n[i];
             worte_[k] = Gross8(acht) & Maske(n.size());
+            neunte_[k] = n.size() > 8 ? static_cast<unsigned char>(n[8]) : 0;
         }
     }
 
@@ -112,12 +114,15 @@ public:
         const std::uint64_t wort = Gross8(t) & Maske(laenge);
         for (int k = erster_[laenge - kKuerzester][c]; k >= 0; k = naechster_[k])
             if (wort == worte_[k] &&
-                (laenge <= 8 || GrossZeichen(t[8]) == static_cast<unsigned char>(kopfschluessel[k].Name[8])))
+                (laenge <= 8 || GrossZeichen(t[8]) == neunte_[k]))
                 return k;
         return -1;
     }
 
 private:
+    template <class Klassen>
+    friend struct scan::TScan; // looks a key up itself
+
     static constexpr unsigned GrossZeichen(char z) noexcept
     {
         unsigned b = static_cast<unsigned char>(z);
@@ -141,6 +146,7 @@ private:
     signed char erster_[kLaengster - kKuerzester + 1][26] = {};
     signed char naechster_[std::size(kopfschluessel)] = {};
     std::uint64_t worte_[std::size(kopfschluessel)] = {}; // the first eight bytes of each key, as Gross8 gives them
+    unsigned char neunte_[std::size(kopfschluessel)] = {}; // the ninth byte of a key of nine
 };
 
 // The one index, made by the compiler.

@@ -227,21 +227,16 @@ bool TLeser::ErstesInZeile(const char* t) const noexcept
     return t == anfang_ || t[-1] == '\r' || t[-1] == '\n';
 }
 
-const char* TLeser::Kandidat(const char* t, std::uint64_t rest)
+const char* TLeser::Anfuehrung(const char* t)
 {
-    if (*t == '"') {
-        bool erstes = ErstesInZeile(t);
-        if (!erstes && !aktuell_)
-            return Zeilenende(t);
-        return Langsam(t, -1, erstes);
-    }
-    std::size_t laenge = rest ? static_cast<std::size_t>(std::countr_zero(rest)) : TokenLaenge(t);
-    const int schluessel = schluesselindex.NummerZuImPuffer(t, laenge); // the content goes on for 64 bytes at least
-    if (schluessel < 0) {
-        if (aktuell_ && t != wert_)
-            Fremd(t, laenge, t);
-        return nullptr;
-    }
+    bool erstes = ErstesInZeile(t);
+    if (!erstes && !aktuell_)
+        return Zeilenende(t);
+    return Langsam(t, -1, erstes);
+}
+
+const char* TLeser::Schluessel(const char* t, std::size_t laenge, int schluessel, std::uint64_t rest)
+{
     const Feld feld = kopfschluessel[schluessel].Ziel;
     if (feld == &TStrecke::Formatversion && ErstesInZeile(t)) {
         aktuell_ = &strecken_.Neu();
@@ -274,7 +269,13 @@ const char* TLeser::Kandidat(const char* t, std::uint64_t rest)
     // where the value ends within the 64 bytes, the bits say so
     const auto abstand = static_cast<std::size_t>(v - t);
     const std::uint64_t danach = abstand < 64 ? rest >> abstand : 0;
-    const std::size_t wertlaenge = danach ? static_cast<std::size_t>(std::countr_zero(danach)) : TokenLaenge(v);
+    Wert(t, v, danach ? static_cast<std::size_t>(std::countr_zero(danach)) : TokenLaenge(v), schluessel);
+    return nullptr;
+}
+
+void TLeser::Wert(const char* t, const char* v, std::size_t wertlaenge, int schluessel)
+{
+    const Feld feld = kopfschluessel[schluessel].Ziel;
     std::string_view& ziel = aktuell_->*feld;
     const std::string_view alt = ziel;
     if (aktuell_ != vorspann_) {
@@ -288,7 +289,6 @@ const char* TLeser::Kandidat(const char* t, std::uint64_t rest)
         Doppelt(schluessel, alt, ziel, t);
     if (buch_)
         BucheWert(schluessel, t);
-    return nullptr;
 }
 
 void TLeser::ErstesToken(std::string_view token, const char* zeile)

@@ -19,10 +19,11 @@ inline bool IstZeilenende(char c) noexcept { return c == '\r' || c == '\n' || c 
 
 // Reads the lines of a work file into a TStrecken.  The lines are handed
 // over in pieces that each end with a line break; at least 64 readable bytes
-// must follow every piece.  The scan hands over the tokens that may matter:
-// only those, the tokens after keys and quoted tokens are looked at.  A line
-// is read from its first quoted token on by the comma-text rules.
-class TLeser : private TKandidaten {
+// must follow every piece.  The scan finds the tokens that may matter and
+// reads the common case itself, a key and its plain value in an open
+// section: only those, the tokens after keys and quoted tokens are looked
+// at.  A line is read from its first quoted token on by the comma-text rules.
+class TLeser {
 public:
     // vorspann, if given, takes the values of the lines before the first
     // section begins (for a part of a file, whose first lines belong to the
@@ -56,7 +57,19 @@ public:
     }
 
 private:
-    const char* Kandidat(const char* t, std::uint64_t rest) override;
+    template <class Klassen>
+    friend struct scan::TScan;
+
+    // What the scan does not read itself.  Each returns null, or the end of
+    // the line if it has been read to it.  A quote that begins a token at t:
+    const char* Anfuehrung(const char* t);
+    // The key at t (its place in kopfschluessel), laenge bytes long; rest
+    // holds the bits of the 64 bytes from t on that are no part of an
+    // unquoted token:
+    const char* Schluessel(const char* t, std::size_t laenge, int schluessel, std::uint64_t rest);
+    // The plain value at v, of wertlaenge bytes, of the key (whether the
+    // scan has read it itself or not):
+    void Wert(const char* t, const char* v, std::size_t wertlaenge, int schluessel);
     void Setze(Feld feld, std::string_view text, const char* stelle); // stelle: in its line
     bool ErstesInZeile(const char* t) const noexcept;
     void ErstesToken(std::string_view token, const char* zeile);
@@ -90,7 +103,7 @@ private:
     bool crVorher_ = false;              // the byte before gezaehlt_ is a CR
     std::size_t naechste_ = 0;           // of a Beschraenkt book: the first of its Auswahl not passed
     bool gewaehlt_ = true;               // the lines of the current section are kept
-    const char* wert_ = nullptr;         // the last value read after a key
+    const char* wert_ = nullptr;         // the last value read after a key, in this piece
     const char* kommentarBis_ = nullptr; // the place last asked for by Kommentarzeile, in this piece
     bool kommentar_ = false;             // and whether its line is a note
     // of a section whose lines are kept: the line of each key's last value,

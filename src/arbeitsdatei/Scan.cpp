@@ -2,29 +2,36 @@
 
 #include "plattform/Prozessor.h"
 
+#include <initializer_list>
+
 namespace mirelund {
 
-// MIRELUND_SCAN_SSE2 and MIRELUND_SCAN_AVX2 name the scans the build has
-// (besides the plain one, which every build has).
+// MIRELUND_SCAN_SSE2, MIRELUND_SCAN_AVX2 and MIRELUND_SCAN_AVX512 name the
+// scans the build has (besides the plain one, which every build has).
 Scanfunktion Scan(Scanart art) noexcept
 {
     switch (art) {
     case Scanart::Beste:
-        if (Scanfunktion avx2 = Scan(Scanart::Avx2))
-            return avx2;
-        if (Scanfunktion sse2 = Scan(Scanart::Sse2))
-            return sse2;
+        for (Scanart a : {Scanart::Avx512, Scanart::Avx2, Scanart::Sse2})
+            if (Scanfunktion scan = Scan(a))
+                return scan;
         return ScanEinfach;
     case Scanart::Einfach: return ScanEinfach;
     case Scanart::Sse2:
 #ifdef MIRELUND_SCAN_SSE2
-        return ScanSse2;
+        return plattform::HatSse2() ? ScanSse2 : nullptr;
 #else
         return nullptr;
 #endif
     case Scanart::Avx2:
 #ifdef MIRELUND_SCAN_AVX2
         return plattform::HatAvx2() ? ScanAvx2 : nullptr;
+#else
+        return nullptr;
+#endif
+    case Scanart::Avx512:
+#ifdef MIRELUND_SCAN_AVX512
+        return plattform::HatAvx512bw() ? ScanAvx512 : nullptr;
 #else
         return nullptr;
 #endif

@@ -5,29 +5,31 @@ namespace mirelund {
 
 namespace {
 
-Masken Klassifiziere(const char* w) noexcept
-{
-    Masken m;
-    for (int i = 0; i < 64; ++i) {
-        unsigned c = static_cast<unsigned char>(w[i]);
-        std::uint64_t bit = std::uint64_t{1} << i;
-        if (c > 32 && c != ',')
-            m.Gewoehnlich |= bit;
-        if ((c | 0x20u) - 'a' < 26u && (c | 0x20u) != 's')
-            m.Schluessel |= bit;
-        if (c == '"')
-            m.Anfuehrung |= bit;
-        if (c == 0)
-            m.Nul |= bit;
+struct Einfach {
+    static Masken Lies(const char* w) noexcept
+    {
+        Masken m;
+        for (int i = 0; i < 64; ++i) {
+            unsigned c = static_cast<unsigned char>(w[i]);
+            std::uint64_t bit = std::uint64_t{1} << i;
+            if (c > 32 && c != ',')
+                m.Gewoehnlich |= bit;
+            if ((c | 0x20u) - 'a' < 26u && (c | 0x20u) != 's')
+                m.Schluessel |= bit;
+            if (c == '"')
+                m.Anfuehrung |= bit;
+            if (c == 0)
+                m.Nul |= bit;
+        }
+        return m;
     }
-    return m;
-}
+};
 
 } // namespace
 
-bool ScanEinfach(TKandidaten& leser, const char* p, const char* grenze)
+bool ScanEinfach(TLeser& leser, const char* p, const char* grenze)
 {
-    return Zeilen<Klassifiziere>(leser, p, grenze);
+    return scan::TScan<Einfach>::Zeilen(leser, p, grenze);
 }
 
 } // namespace mirelund

@@ -8,34 +8,35 @@ namespace mirelund {
 
 namespace {
 
-Masken Klassifiziere(const char* w) noexcept
-{
-    Masken m;
-    const __m128i eins = _mm_set1_epi8(1), b31 = _mm_set1_epi8(31), null = _mm_setzero_si128();
-    const __m128i komma = _mm_set1_epi8(',');
-    const __m128i klein = _mm_set1_epi8(0x20), a = _mm_set1_epi8('a'), b25 = _mm_set1_epi8(25);
-    const __m128i s = _mm_set1_epi8('s'), quote = _mm_set1_epi8('"');
-    for (int k = 0; k < 4; ++k) {
-        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + 16 * k));
-        __m128i x = _mm_sub_epi8(v, eins); // NUL becomes 255
-        __m128i blank = _mm_cmpeq_epi8(_mm_min_epu8(x, b31), x);
-        __m128i nul = _mm_cmpeq_epi8(v, null);
-        __m128i trenner = _mm_or_si128(_mm_or_si128(blank, nul), _mm_cmpeq_epi8(v, komma));
-        __m128i kl = _mm_or_si128(v, klein);
-        __m128i l = _mm_sub_epi8(kl, a);
-        __m128i buchstabe = _mm_andnot_si128(_mm_cmpeq_epi8(kl, s), _mm_cmpeq_epi8(_mm_min_epu8(l, b25), l));
-        __m128i q = _mm_cmpeq_epi8(v, quote);
-        const int sh = 16 * k;
-        m.Gewoehnlich |= static_cast<std::uint64_t>(~_mm_movemask_epi8(trenner) & 0xFFFF) << sh;
-        m.Schluessel |= static_cast<std::uint64_t>(_mm_movemask_epi8(buchstabe) & 0xFFFF) << sh;
-        m.Anfuehrung |= static_cast<std::uint64_t>(_mm_movemask_epi8(q) & 0xFFFF) << sh;
-        m.Nul |= static_cast<std::uint64_t>(_mm_movemask_epi8(nul) & 0xFFFF) << sh;
+struct Sse2 {
+    static Masken Lies(const char* w) noexcept
+    {
+        Masken m;
+        const __m128i b33 = _mm_set1_epi8(33), null = _mm_setzero_si128();
+        const __m128i komma = _mm_set1_epi8(',');
+        const __m128i klein = _mm_set1_epi8(0x20), a = _mm_set1_epi8('a'), b25 = _mm_set1_epi8(25);
+        const __m128i s = _mm_set1_epi8('s'), quote = _mm_set1_epi8('"');
+        for (int k = 0; k < 4; ++k) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + 16 * k));
+            // 33 or more, and no comma
+            const __m128i gewoehnlich =
+                _mm_andnot_si128(_mm_cmpeq_epi8(v, komma), _mm_cmpeq_epi8(_mm_max_epu8(v, b33), v));
+            const __m128i kl = _mm_or_si128(v, klein);
+            const __m128i l = _mm_sub_epi8(kl, a);
+            const __m128i buchstabe =
+                _mm_andnot_si128(_mm_cmpeq_epi8(kl, s), _mm_cmpeq_epi8(_mm_min_epu8(l, b25), l));
+            const int sh = 16 * k;
+            m.Gewoehnlich |= static_cast<std::uint64_t>(_mm_movemask_epi8(gewoehnlich) & 0xFFFF) << sh;
+            m.Schluessel |= static_cast<std::uint64_t>(_mm_movemask_epi8(buchstabe) & 0xFFFF) << sh;
+            m.Anfuehrung |= static_cast<std::uint64_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, quote)) & 0xFFFF) << sh;
+            m.Nul |= static_cast<std::uint64_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, null)) & 0xFFFF) << sh;
+        }
+        return m;
     }
-    return m;
-}
+};
 
 } // namespace
 
-bool ScanSse2(TKandidaten& leser, const char* p, const char* grenze) { return Zeilen<Klassifiziere>(leser, p, grenze); }
+bool ScanSse2(TLeser& leser, const char* p, const char* grenze) { return scan::TScan<Sse2>::Zeilen(leser, p, grenze); }
 
 } // namespace mirelund

@@ -5,7 +5,20 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
+#include <type_traits>
 #include <utility>
+
+#if defined(__x86_64__) && defined(__linux__) && defined(__GNUC__) && !defined(__clang__) && defined(__has_attribute)
+#if __has_attribute(target_clones)
+#define MIRELUND_MIT_POPCNT __attribute__((target_clones("popcnt", "default")))
+#endif
+#endif
+#ifndef MIRELUND_MIT_POPCNT
+#define MIRELUND_POPCNT_WAHL
+#else
+#define MIRELUND_POPCNT_WAHL MIRELUND_MIT_POPCNT
+#endif
 
 namespace mirelund {
 
@@ -20,13 +33,20 @@ void KopiereGross(char* ziel, const char* text, std::size_t laenge) noexcept
     }
 }
 
-// The number of bits set (POPCNT is no baseline instruction).
+// The number of bits set.  POPCNT is no baseline instruction: where the
+// system can choose a function's code at load time (and the compiler makes
+// such a choice of a function declared before), a field is read by code of
+// its own for processors that have it.
 inline std::uint32_t Bits(std::uint32_t x) noexcept
 {
+#if defined(MIRELUND_MIT_POPCNT)
+    return static_cast<std::uint32_t>(std::popcount(x));
+#else
     x = x - ((x >> 1) & 0x55555555u);
     x = (x & 0x33333333u) + ((x >> 2) & 0x33333333u);
     x = (x + (x >> 4)) & 0x0F0F0F0Fu;
     return (x * 0x01010101u) >> 24;
+#endif
 }
 
 inline std::uint32_t Lies32(const char* p) noexcept
@@ -34,6 +54,19 @@ inline std::uint32_t Lies32(const char* p) noexcept
     std::uint32_t w;
     std::memcpy(&w, p, 4);
     return w;
+}
+
+// f(k) for the place k of every key in kopfschluessel, each a constant of
+// its own (so that each field is read at its place, with no table between).
+template <class F, std::size_t... K>
+inline void JedesFeld(F&& f, std::index_sequence<K...>)
+{
+    (f(std::integral_constant<std::size_t, K>{}), ...);
+}
+template <class F>
+inline void JedesFeld(F&& f)
+{
+    JedesFeld(f, std::make_index_sequence<std::size(kopfschluessel)>{});
 }
 
 // A long value in a record: the place of its block and its length.
@@ -139,7 +172,35 @@ void TTextspeicher::GibLangenAb(const char* daten, TTextspeicher& ziel)
 
 // --- TStrecken
 
-std::string_view TStrecken::Feldwert(const char* satz, std::uint8_t schluessel) noexcept
+namespace {
+
+// Where a record's entry says its value is.
+struct TStelle {
+    std::uint32_t Von, Laenge;
+};
+
+inline TStelle Eintrag(const char* eintraege, std::uint32_t j, bool breit) noexcept
+{
+    if (breit)
+        return {Lies32(eintraege + 8 * j), Lies32(eintraege + 8 * j + 4)};
+    std::uint16_t w[2];
+    std::memcpy(w, eintraege + 4 * j, 4);
+    return {w[0], w[1]};
+}
+
+inline std::string_view Wertbei(const char* daten, TStelle stelle, bool langer) noexcept
+{
+    if (langer) {
+        TLangerWert w;
+        std::memcpy(&w, daten + stelle.Von, sizeof w);
+        return std::string_view(w.Daten, w.Laenge);
+    }
+    return std::string_view(daten + stelle.Von, stelle.Laenge);
+}
+
+} // namespace
+
+MIRELUND_POPCNT_WAHL std::string_view TStrecken::Feldwert(const char* satz, std::uint8_t schluessel) noexcept
 {
     if (!satz)
         return {};
@@ -153,20 +214,13 @@ std::string_view TStrecken::Feldwert(const char* satz, std::uint8_t schluessel) 
         lang = Lies32(p);
         p += 4;
     }
-    const std::uint32_t felder = menge & ~kMitLangen;
-    const std::uint32_t davor = Bits(felder & (bit - 1));
-    const char* daten = p + 4 * Bits(felder);
-    const std::uint32_t von = davor ? Lies32(p + 4 * (davor - 1)) : 0;
-    const std::uint32_t bis = Lies32(p + 4 * davor);
-    if (lang & bit) {
-        TLangerWert w;
-        std::memcpy(&w, daten + von, sizeof w);
-        return std::string_view(w.Daten, w.Laenge);
-    }
-    return std::string_view(daten + von, bis - von);
+    const std::uint32_t felder = menge & kFeldbits;
+    const bool breit = (menge & kBreit) != 0;
+    const char* daten = p + (breit ? 8 : 4) * Bits(felder);
+    return Wertbei(daten, Eintrag(p, Bits(felder & (bit - 1)), breit), (lang & bit) != 0);
 }
 
-TStrecke TStrecken::operator[](std::size_t i) const noexcept
+MIRELUND_POPCNT_WAHL TStrecke TStrecken::operator[](std::size_t i) const noexcept
 {
     if (i == geschlossen_)
         return offene_;
@@ -174,62 +228,63 @@ TStrecke TStrecken::operator[](std::size_t i) const noexcept
     const char* satz = Satz(i);
     if (!satz)
         return s;
+    // the record read once from front to back
     const std::uint32_t menge = Lies32(satz);
-    for (std::uint32_t felder = menge & ~kMitLangen; felder; felder &= felder - 1) {
-        const auto k = static_cast<std::uint8_t>(std::countr_zero(felder));
-        s.*kopfschluessel[k].Ziel = Feldwert(satz, k);
+    const char* p = satz + 4;
+    std::uint32_t lang = 0;
+    if (menge & kMitLangen) {
+        lang = Lies32(p);
+        p += 4;
+    }
+    const std::uint32_t felder = menge & kFeldbits;
+    const bool breit = (menge & kBreit) != 0;
+    const char* daten = p + (breit ? 8 : 4) * Bits(felder);
+    std::uint32_t j = 0;
+    for (std::uint32_t f = felder; f; f &= f - 1, ++j) {
+        const auto k = static_cast<std::uint8_t>(std::countr_zero(f));
+        s.*kopfschluessel[k].Ziel = Wertbei(daten, Eintrag(p, j, breit), (lang >> k) & 1);
     }
     return s;
 }
 
-void TStrecken::Schliesse()
+bool TStrecken::SchliesseAmStueck()
 {
-    std::uint32_t menge = 0, lang = 0;
+    const char *anfang = nullptr, *ende = nullptr;
+    if (!offeneTexte_.EinBlock(anfang, ende))
+        return false;
+    const auto benutzt = static_cast<std::uintptr_t>(ende - anfang);
+    if (benutzt > 0xFFFF)
+        return false;
+    // one pass over the fields: the record's entries as they will stand
+    std::uint16_t eintraege[2 * kFelder];
+    std::uint32_t menge = 0, n = 0;
     std::size_t bytes = 0;
-    for (std::uint8_t k = 0; k < kFelder; ++k) {
+    bool drin = true;
+    JedesFeld([&](auto k) {
         const std::string_view v = offene_.*kopfschluessel[k].Ziel;
         if (v.data() == nullptr)
-            continue;
+            return;
+        const std::uintptr_t von = reinterpret_cast<std::uintptr_t>(v.data()) - reinterpret_cast<std::uintptr_t>(anfang);
+        drin &= v.empty() || von + v.size() <= benutzt;
         menge |= std::uint32_t{1} << k;
-        if (v.size() > TTextspeicher::kLang) {
-            lang |= std::uint32_t{1} << k;
-            bytes += sizeof(TLangerWert);
-        } else {
-            bytes += v.size();
-        }
-    }
-    const char* satz = nullptr;
-    if (menge) {
-        const std::uint32_t felder = Bits(menge);
-        if (lang)
-            menge |= kMitLangen;
-        char* p = texte_.Platz(4 + (lang ? 4 : 0) + 4 * felder + bytes);
-        satz = p;
-        std::memcpy(p, &menge, 4);
-        p += 4;
-        if (lang) {
-            std::memcpy(p, &lang, 4);
-            p += 4;
-        }
-        char* daten = p + 4 * felder;
-        std::uint32_t ende = 0;
-        for (std::uint8_t k = 0; k < kFelder; ++k) {
-            const std::string_view v = offene_.*kopfschluessel[k].Ziel;
-            if (v.data() == nullptr)
-                continue;
-            if (lang & (std::uint32_t{1} << k)) {
-                const TLangerWert w{v.data(), v.size()};
-                std::memcpy(daten + ende, &w, sizeof w);
-                ende += static_cast<std::uint32_t>(sizeof w);
-                offeneTexte_.GibLangenAb(v.data(), texte_); // it stays where it is
-            } else {
-                std::memcpy(daten + ende, v.data(), v.size());
-                ende += static_cast<std::uint32_t>(v.size());
-            }
-            std::memcpy(p, &ende, 4);
-            p += 4;
-        }
-    }
+        eintraege[2 * n] = static_cast<std::uint16_t>(v.empty() ? 0 : von);
+        eintraege[2 * n + 1] = static_cast<std::uint16_t>(v.size());
+        ++n;
+        bytes += v.size();
+    });
+    if (!drin || menge == 0 || benutzt > 2 * bytes + 64)
+        return false;
+    char* p = texte_.Platz(4 + 4 * n + benutzt);
+    std::memcpy(p, &menge, 4);
+    std::memcpy(p + 4, eintraege, 4 * n);
+    if (benutzt > 0)
+        std::memcpy(p + 4 + 4 * n, anfang, benutzt); // all values at once
+    Verzeichne(p);
+    return true;
+}
+
+void TStrecken::Verzeichne(const char* satz)
+{
     if (geschlossen_ % kIndexblock == 0)
         index_.push_back(std::make_unique<const char*[]>(kIndexblock));
     index_.back()[geschlossen_ % kIndexblock] = satz;
@@ -237,6 +292,92 @@ void TStrecken::Schliesse()
     offen_ = false;
     offene_ = TStrecke{};
     offeneTexte_.Zuruecksetzen();
+}
+
+void TStrecken::Schliesse()
+{
+    if (SchliesseAmStueck())
+        return;
+    struct TGesetzt {
+        std::uint8_t Schluessel;
+        std::string_view Wert;
+    };
+    TGesetzt gesetzt[kFelder];
+    std::uint32_t menge = 0, lang = 0, n = 0, lange = 0;
+    std::size_t bytes = 0;
+    // the texts as the reader stored them, if they lie in one block and
+    // hold little but the values kept
+    const char *anfang = nullptr, *ende = nullptr;
+    bool amStueck = offeneTexte_.EinBlock(anfang, ende);
+    JedesFeld([&](auto k) {
+        const std::string_view v = offene_.*kopfschluessel[k].Ziel;
+        if (v.data() == nullptr)
+            return;
+        menge |= std::uint32_t{1} << k;
+        gesetzt[n++] = {static_cast<std::uint8_t>(k), v};
+        if (v.size() > TTextspeicher::kLang) {
+            lang |= std::uint32_t{1} << k;
+            ++lange;
+        } else {
+            bytes += v.size();
+            if (!v.empty() && (v.data() < anfang || v.data() + v.size() > ende))
+                amStueck = false;
+        }
+    });
+    const char* satz = nullptr;
+    if (menge) {
+        amStueck = amStueck && static_cast<std::size_t>(ende - anfang) <= 2 * bytes + 64;
+        const std::size_t werte = amStueck ? static_cast<std::size_t>(ende - anfang) : bytes;
+        const std::size_t datenbytes = werte + lange * sizeof(TLangerWert);
+        const bool breit = datenbytes > 0xFFFF;
+        if (lang)
+            menge |= kMitLangen;
+        if (breit)
+            menge |= kBreit;
+        char* p = texte_.Platz(4 + (lang ? 4 : 0) + (breit ? 8 : 4) * n + datenbytes);
+        satz = p;
+        std::memcpy(p, &menge, 4);
+        p += 4;
+        if (lang) {
+            std::memcpy(p, &lang, 4);
+            p += 4;
+        }
+        char* daten = p + (breit ? 8 : 4) * n;
+        if (amStueck && werte > 0)
+            std::memcpy(daten, anfang, werte); // all values at once
+        std::uint32_t frei = 0;                                        // where the next value goes, one by one
+        std::uint32_t langeStelle = static_cast<std::uint32_t>(werte); // and the next long value's place
+        for (std::uint32_t j = 0; j < n; ++j) {
+            const std::string_view v = gesetzt[j].Wert;
+            TStelle stelle;
+            if (lang & (std::uint32_t{1} << gesetzt[j].Schluessel)) {
+                const TLangerWert w{v.data(), v.size()};
+                std::memcpy(daten + langeStelle, &w, sizeof w);
+                stelle = {langeStelle, static_cast<std::uint32_t>(sizeof w)};
+                langeStelle += static_cast<std::uint32_t>(sizeof w);
+                offeneTexte_.GibLangenAb(v.data(), texte_); // it stays where it is
+            } else if (amStueck) {
+                stelle = {v.empty() ? 0 : static_cast<std::uint32_t>(v.data() - anfang),
+                          static_cast<std::uint32_t>(v.size())};
+            } else {
+                if (!v.empty())
+                    std::memcpy(daten + frei, v.data(), v.size());
+                stelle = {frei, static_cast<std::uint32_t>(v.size())};
+                frei += static_cast<std::uint32_t>(v.size());
+            }
+            if (breit) {
+                std::memcpy(p, &stelle.Von, 4);
+                std::memcpy(p + 4, &stelle.Laenge, 4);
+                p += 8;
+            } else {
+                const std::uint16_t w[2] = {static_cast<std::uint16_t>(stelle.Von),
+                                            static_cast<std::uint16_t>(stelle.Laenge)};
+                std::memcpy(p, w, 4);
+                p += 4;
+            }
+        }
+    }
+    Verzeichne(satz);
 }
 
 void TStrecken::Leeren()

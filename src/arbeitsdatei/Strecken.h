@@ -3,6 +3,7 @@
 
 #include "arbeitsdatei/Beinahe.h"
 #include "arbeitsdatei/Kopfschluessel.h"
+#include "arbeitsdatei/Scan.h"
 #include "arbeitsdatei/Strecke.h"
 #include "basis/Text.h"
 #include "plattform/Dateien.h"
@@ -63,6 +64,17 @@ public:
 
     void Leeren() noexcept;
 
+    // Whether every text but the long ones lies in the first block, in
+    // [anfang, ende) (the texts stored since Zuruecksetzen, in order).
+    bool EinBlock(const char*& anfang, const char*& ende) const noexcept
+    {
+        if (bloecke_.size() != 1)
+            return false;
+        anfang = bloecke_.front().Daten();
+        ende = frei_;
+        return true;
+    }
+
     // Gives the block of a long text to the other store, if it is one of
     // this one's.
     void GibLangenAb(const char* daten, TTextspeicher& ziel);
@@ -71,6 +83,9 @@ public:
     static constexpr std::size_t kLang = 64 * 1024;
 
 private:
+    template <class Klassen>
+    friend struct scan::TScan; // copies a short text itself
+
     char* Block(std::size_t mindestens);
 
     std::size_t erster_, block_;
@@ -85,9 +100,10 @@ private:
 // is neither copied nor moved, as the fields point into its own store.
 //
 // A section is kept in the store as a record of the fields that are set:
-// the set of their keys, where each value ends, and the values (a long one
-// as the place of its own block).  A section without a value takes no
-// record.  The last section is open: the reader sets its fields, which
+// the set of their keys, where each value begins and how long it is (in the
+// order of the keys), and the values (a long one as the place of its own
+// block), most often copied at once as the reader stored them.  A section
+// without a value takes no record.  The last section is open: the reader sets its fields, which
 // point into a small store of their own until the next section begins.
 class TStrecken {
 public:
@@ -192,12 +208,21 @@ public:
     std::string_view BewahreOffen(std::string_view text) { return offeneTexte_.BewahreGross(text.data(), text.size()); }
 
 private:
+    template <class Klassen>
+    friend struct scan::TScan; // keeps a value of the open section itself
+
     static constexpr std::size_t kFelder = std::size(kopfschluessel);
-    static_assert(kFelder <= 31, "the set of a record's fields is 32 bits, one of them the mark of long values");
-    static constexpr std::uint32_t kMitLangen = std::uint32_t{1} << 31;
+    static_assert(kFelder <= 30, "the set of a record's fields is 32 bits, two of them marks");
+    static constexpr std::uint32_t kMitLangen = std::uint32_t{1} << 31; // a set of the long values follows
+    static constexpr std::uint32_t kBreit = std::uint32_t{1} << 30;     // places of 32 bits, else of 16
+    static constexpr std::uint32_t kFeldbits = kBreit - 1;
 
     // Writes the open section's record and forgets its texts.
     void Schliesse();
+    // The common case of it: every value short and in the open texts'
+    // one block, which holds little else; false where it is not the case.
+    bool SchliesseAmStueck();
+    void Verzeichne(const char* satz); // the record (or null) of the section closed
 
     const char* Satz(std::size_t i) const noexcept { return index_[i / kIndexblock][i % kIndexblock]; }
     static std::string_view Feldwert(const char* satz, std::uint8_t schluessel) noexcept;

@@ -1,5 +1,8 @@
 #include "basis/Zeichensatz.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace mirelund {
 
 namespace {
@@ -115,7 +118,15 @@ std::size_t Utf8Folge(std::string_view t, std::size_t i) noexcept
 
 bool HatUtf8(std::string_view t) noexcept
 {
-    for (std::size_t i = 0; i < t.size(); ++i)
+    // past the bytes below 128 eight at a time
+    std::size_t i = 0;
+    for (; i + 8 <= t.size(); i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, t.data() + i, 8);
+        if (w & 0x8080808080808080u)
+            break;
+    }
+    for (; i < t.size(); ++i)
         if (Utf8Folge(t, i) > 0)
             return true;
     return false;

@@ -24,7 +24,20 @@ using Json = nlohmann::ordered_json;
 // gives a new one.
 constexpr int kFormatversion = 1;
 
-Json Text(std::string_view cp1252) { return Cp1252NachUtf8(cp1252); }
+// A value as its compact dump() gives it.  A long text is escaped in
+// portions of kPortion bytes, between which its bytes may be handed on:
+// the text is not held a second time as its dump.
+constexpr std::size_t kPortion = 64 * 1024;
+
+// A text of the work file or the key table.  A long one stays in its own
+// bytes (as a binary value of the tree) until it is written, in portions
+// converted to UTF-8 (which takes up to three bytes for one).
+Json Text(std::string_view cp1252)
+{
+    if (cp1252.size() > kPortion)
+        return Json::binary(std::vector<std::uint8_t>(cp1252.begin(), cp1252.end()));
+    return Cp1252NachUtf8(cp1252);
+}
 
 Json Dateiname(const std::string& name) { return plattform::NameInUtf8(name); }
 
@@ -94,14 +107,11 @@ Json IsoDatum(const TDatumsschluessel& schluessel)
 
 Json Beobachter(const TBeobachterbezug& b) { return Json{{"code", Text(b.Code)}, {"name", Text(b.Name)}}; }
 
-// A value as its compact dump() gives it.  A long text is escaped in
-// portions of kPortion bytes, between which its bytes may be handed on:
-// the text is not held a second time as its dump.
-constexpr std::size_t kPortion = 64 * 1024;
-
 // Whether the value holds a text longer than kPortion.
 bool MitLangemText(const Json& wert)
 {
+    if (wert.is_binary())
+        return true;
     if (wert.is_string())
         return wert.get_ref<const std::string&>().size() > kPortion;
     if (wert.is_structured())
@@ -154,6 +164,19 @@ void Gib(const Json& wert, TAusgabe& aus)
             const std::string portion = Json(text.substr(von, bis - von)).dump();
             aus.Bytes().append(portion, 1, portion.size() - 2);
             von = bis;
+            aus.Weiter();
+        }
+        aus.Bytes() += '"';
+        return;
+    }
+    case Json::value_t::binary: {
+        // a long text in its Windows-1252 bytes: each portion converted and escaped on its own
+        const auto& bytes = wert.get_binary();
+        const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        ziel += '"';
+        for (std::size_t von = 0; von < text.size(); von += kPortion) {
+            const std::string portion = Json(Cp1252NachUtf8(text.substr(von, kPortion))).dump();
+            aus.Bytes().append(portion, 1, portion.size() - 2);
             aus.Weiter();
         }
         aus.Bytes() += '"';

@@ -60,7 +60,7 @@ std::size_t TWerteliste::Hinzufuegen(std::string_view text, std::size_t hash, bo
             continue;
         const std::size_t i = tabelle_[platz].Index - 1;
         const Eintrag& e = eintraege_[i];
-        if (e.Hash == hash && Text(e) == text)
+        if (e.Hash == hash && Gleich(Text(e), text))
             return i; // the same bytes again
     }
     if (bleibt) {
@@ -82,6 +82,20 @@ bool TWerteliste::MitRang(std::size_t von) const
             if (raenge_[static_cast<unsigned char>(c)] == 0)
                 return false;
     return true;
+}
+
+int TWerteliste::VergleicheTexte(std::string_view a, std::string_view b) const
+{
+    if (!rangschluessel_)
+        return sortierung_.Vergleiche(a, b);
+    // by their ranks, byte for byte, as their keys of ranks would
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const unsigned x = raenge_[static_cast<unsigned char>(a[i])], y = raenge_[static_cast<unsigned char>(b[i])];
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
 void TWerteliste::Ordne() const
@@ -126,20 +140,27 @@ void TWerteliste::Ordne() const
             bytes += eintraege_[i].TextLaenge;
         schluessel_.reserve(schluessel_.size() + bytes); // a rank per byte
     }
+    // Of a long key only its beginning is kept (a text's key can take
+    // several times its bytes); where two such beginnings are equal, the
+    // texts themselves are compared.
     for (; mitSchluessel_ < eintraege_.size(); ++mitSchluessel_) {
         const Eintrag& e = eintraege_[mitSchluessel_];
         e.Schluessel = schluessel_.size();
+        const std::string_view text = Text(e);
         if (rangschluessel_) {
-            const std::string_view text = Text(e);
-            schluessel_.resize(e.Schluessel + text.size());
+            const std::size_t n = std::min(text.size(), kSchluesselHoechstens + 1);
+            schluessel_.resize(e.Schluessel + n);
             char* ziel = schluessel_.data() + e.Schluessel;
-            for (std::size_t j = 0; j < text.size(); ++j)
+            for (std::size_t j = 0; j < n; ++j)
                 ziel[j] = static_cast<char>(raenge_[static_cast<unsigned char>(text[j])]);
         } else {
-            sortierung_.Schluessel(Text(e), puffer_);
-            schluessel_.append(puffer_);
+            sortierung_.Schluessel(text, puffer_);
+            schluessel_.append(puffer_, 0, kSchluesselHoechstens + 1);
         }
+        // one byte more than kept marks a key cut short
         e.SchluesselLaenge = schluessel_.size() - e.Schluessel;
+        if (e.SchluesselLaenge > kSchluesselHoechstens)
+            schluessel_.pop_back();
     }
     // Sorted by key, and among equal keys the text added first.  The first
     // sixteen bytes of each key, filled up with zeros, as two numbers decide
@@ -160,17 +181,25 @@ void TWerteliste::Ordne() const
     std::vector<Sortiereintrag> liste(eintraege_.size());
     for (std::size_t i = 0; i < eintraege_.size(); ++i) {
         std::string_view k = Schluessel(eintraege_[i]);
-        liste[i] = {zahl(k, 0), zahl(k, 8), k.data(), static_cast<std::uint32_t>(k.size()),
+        liste[i] = {zahl(k, 0), zahl(k, 8), k.data(), static_cast<std::uint32_t>(eintraege_[i].SchluesselLaenge),
                     static_cast<std::uint32_t>(i)};
     }
-    auto vergleiche = [](const Sortiereintrag& a, const Sortiereintrag& b) {
+    auto vergleiche = [&](const Sortiereintrag& a, const Sortiereintrag& b) {
         if (a.Anfang != b.Anfang)
             return a.Anfang < b.Anfang ? -1 : 1;
         if (a.Weiter != b.Weiter)
             return a.Weiter < b.Weiter ? -1 : 1;
         if (a.Laenge <= 16 && b.Laenge <= 16)
             return a.Laenge == b.Laenge ? 0 : (a.Laenge < b.Laenge ? -1 : 1);
-        return std::string_view(a.Schluessel, a.Laenge).compare(std::string_view(b.Schluessel, b.Laenge));
+        const std::size_t la = std::min<std::size_t>(a.Laenge, kSchluesselHoechstens),
+                          lb = std::min<std::size_t>(b.Laenge, kSchluesselHoechstens);
+        const int c = std::string_view(a.Schluessel, la).compare(std::string_view(b.Schluessel, lb));
+        if (c != 0 || (a.Laenge <= kSchluesselHoechstens && b.Laenge <= kSchluesselHoechstens))
+            return c;
+        // the beginnings are equal: a key cut short is the longer one, and of two, the texts decide
+        if (a.Laenge <= kSchluesselHoechstens || b.Laenge <= kSchluesselHoechstens)
+            return a.Laenge <= kSchluesselHoechstens ? -1 : 1;
+        return VergleicheTexte(Text(eintraege_[a.Index]), Text(eintraege_[b.Index]));
     };
     std::sort(liste.begin(), liste.end(), [&](const Sortiereintrag& a, const Sortiereintrag& b) {
         int c = vergleiche(a, b);

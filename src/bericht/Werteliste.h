@@ -3,7 +3,9 @@
 
 #include "plattform/Sortierung.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -28,6 +30,9 @@ public:
     // of the bytes; a shorter one always takes collation keys (the ranks
     // cost some milliseconds to find, once).
     static constexpr std::size_t kRaengeAb = 65536;
+    // The bytes of a key kept to order the list by; texts whose keys begin
+    // alike for as long are compared themselves.
+    static constexpr std::size_t kSchluesselHoechstens = 64;
 
     void Leeren();
 
@@ -78,12 +83,48 @@ public:
     }
 
 private:
-    static std::size_t Hash(std::string_view text) noexcept { return std::hash<std::string_view>{}(text); }
+    // Eight bytes at a time and mixed at the end, in the header so that it
+    // is no call (the upper half of the number marks a place, the lower
+    // chooses it).
+    static std::size_t Hash(std::string_view text) noexcept
+    {
+        const char* p = text.data();
+        const std::size_t n = text.size();
+        std::uint64_t h = 0x9E3779B97F4A7C15u ^ n;
+        std::size_t i = 0;
+        for (; i + 8 <= n; i += 8) {
+            std::uint64_t w;
+            std::memcpy(&w, p + i, 8);
+            h = (h ^ w) * 0xBF58476D1CE4E5B9u;
+            h ^= h >> 31;
+        }
+        std::uint64_t rest = 0;
+        for (; i < n; ++i)
+            rest = (rest << 8) | static_cast<unsigned char>(p[i]);
+        h = (h ^ rest) * 0x94D049BB133111EBu;
+        h ^= h >> 29;
+        h *= 0xBF58476D1CE4E5B9u;
+        h ^= h >> 32;
+        return static_cast<std::size_t>(h);
+    }
+    // Byte for byte, a short text without a call.
+    static bool Gleich(std::string_view a, std::string_view b) noexcept
+    {
+        if (a.size() != b.size())
+            return false;
+        if (a.size() > 16)
+            return a == b;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (a[i] != b[i])
+                return false;
+        return true;
+    }
 
     struct Eintrag {
         std::size_t Hash;
         std::size_t Text, TextLaenge;                             // in texte_
-        mutable std::size_t Schluessel = 0, SchluesselLaenge = 0; // in schluessel_, once ordered
+        // in schluessel_, once ordered; a length of kSchluesselHoechstens + 1: the key's beginning
+        mutable std::size_t Schluessel = 0, SchluesselLaenge = 0;
         const char* Aussen = nullptr;                             // a text that needs no copy, else null
     };
 
@@ -93,10 +134,11 @@ private:
     }
     std::string_view Schluessel(const Eintrag& e) const noexcept
     {
-        return {schluessel_.data() + e.Schluessel, e.SchluesselLaenge};
+        return {schluessel_.data() + e.Schluessel, std::min(e.SchluesselLaenge, kSchluesselHoechstens)};
     }
     void Wachse();
     void Ordne() const;
+    int VergleicheTexte(std::string_view a, std::string_view b) const; // whose keys are cut short
 
     plattform::Sortierung& sortierung_;
     std::vector<Eintrag> eintraege_; // every distinct text, in the order added

@@ -192,6 +192,46 @@ TEST(Werteliste, RaengeOrdnenWieDieSchluessel)
     EXPECT_EQ(Eintraege(liste), soll);
 }
 
+// Texts whose keys begin alike for longer than a list keeps of them: the
+// order is that of their whole keys, the first of equal texts included, in
+// a short list (collation keys) and one long enough for the ranks.
+TEST(Werteliste, LangeGleichBeginnendeTexte)
+{
+    plattform::Sortierung sortierung;
+    std::vector<std::string> lang;
+    for (const std::string& anfang : {std::string(40, 'a'), std::string(70, 'a'), std::string(300, '\xE4')})
+        for (const char* ende : {"", "b", "B", "a", "\xE4", "\xC4" "b", "1", "ab"}) {
+            for (const char* mitte : {"", "A", "a"}) { // "A" and "a": equal but for case
+                std::string t = anfang;
+                t.append(mitte).append(ende);
+                lang.push_back(t);
+            }
+        }
+    for (std::size_t fueller : {std::size_t{0}, TWerteliste::kRaengeAb}) {
+        SCOPED_TRACE(fueller);
+        std::vector<std::string> texte = lang;
+        for (std::size_t i = 0; i < fueller; ++i)
+            texte.push_back(std::to_string(i).insert(0, 1, 'Z'));
+        std::vector<std::string> schluessel(texte.size());
+        for (std::size_t i = 0; i < texte.size(); ++i)
+            sortierung.Schluessel(texte[i], schluessel[i]);
+        TWerteliste liste(sortierung);
+        std::vector<std::size_t> folge;
+        for (std::size_t i = 0; i < texte.size(); ++i) {
+            liste.Hinzufuegen(texte[i]);
+            folge.push_back(i);
+        }
+        std::stable_sort(folge.begin(), folge.end(),
+                         [&](std::size_t a, std::size_t b) { return schluessel[a] < schluessel[b]; });
+        std::vector<std::string> soll;
+        for (std::size_t k = 0; k < folge.size(); ++k)
+            if (k == 0 || schluessel[folge[k]] != schluessel[folge[k - 1]])
+                soll.push_back(texte[folge[k]]);
+        ASSERT_LT(soll.size(), texte.size()); // some texts were equal but for case
+        EXPECT_EQ(Eintraege(liste), soll);
+    }
+}
+
 // A long list: a text without ranks after the list has been read orders it
 // again by the collation keys of all texts; a short list takes collation
 // keys from the start.

@@ -4,7 +4,13 @@
 
 namespace mirelund::plattform {
 
+// Whether code built for SSE2 may run here (always with 64-bit x86).
+bool HatSse2() noexcept;
+
 // Whether code built for AVX2 may run here.
 bool HatAvx2() noexcept;
+
+// Whether code built for AVX-512BW (with AVX-512F) may run here.
+bool HatAvx512bw() noexcept;
 
 } // namespace mirelund::plattform

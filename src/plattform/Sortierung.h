@@ -27,6 +27,10 @@ public:
     // equal texts.  The text is Windows-1252.
     void Schluessel(std::string_view text, std::string& schluessel);
 
+    // The order of two texts as their keys give it: below 0, 0 or above 0.
+    // For texts whose keys are long: no key is kept.
+    int Vergleiche(std::string_view a, std::string_view b);
+
     // Bytes that weigh alone: for each byte its rank from 1, or 0.  Among
     // texts of ranked bytes only, the texts' ranks byte for byte order and
     // merge them as Schluessel does (such keys and those of Schluessel are

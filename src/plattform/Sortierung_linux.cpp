@@ -220,8 +220,28 @@ Rangtafel BerechneRaenge(const UCollator* coll)
 
 struct Sortierung::Impl {
     UCollator* Coll = nullptr;
-    std::vector<UChar> Unicode;
+    std::vector<UChar> Unicode, Zweiter;
 };
+
+namespace {
+
+// The characters of the 256 bytes, at hand for long texts.
+const std::array<UChar, 256> unicodetafel = [] {
+    std::array<UChar, 256> t{};
+    for (unsigned b = 0; b < 256; ++b)
+        t[b] = Cp1252NachUnicode(static_cast<unsigned char>(b));
+    return t;
+}();
+
+void NachUnicode(std::string_view text, std::vector<UChar>& u)
+{
+    u.resize(text.size());
+    UChar* ziel = u.data();
+    for (std::size_t i = 0; i < text.size(); ++i)
+        ziel[i] = unicodetafel[static_cast<unsigned char>(text[i])];
+}
+
+} // namespace
 
 Sortierung::Sortierung() : impl_(std::make_unique<Impl>())
 {
@@ -259,9 +279,7 @@ void Sortierung::Schluessel(std::string_view text, std::string& schluessel)
         return;
     }
     auto& u = impl_->Unicode;
-    u.resize(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i)
-        u[i] = Cp1252NachUnicode(static_cast<unsigned char>(text[i]));
+    NachUnicode(text, u);
     if (schluessel.size() < 64)
         schluessel.resize(64);
     for (;;) {
@@ -278,6 +296,31 @@ void Sortierung::Schluessel(std::string_view text, std::string& schluessel)
         }
         schluessel.resize(static_cast<std::size_t>(n));
     }
+}
+
+int Sortierung::Vergleiche(std::string_view a, std::string_view b)
+{
+    if (!impl_->Coll) {
+        // as the keys without a collator: case-insensitive byte order
+        const std::size_t n = std::min(a.size(), b.size());
+        for (std::size_t i = 0; i < n; ++i) {
+            auto gross = [](char c) {
+                const auto u = static_cast<unsigned char>(c);
+                return u >= 'a' && u <= 'z' ? u - 32u : u;
+            };
+            if (gross(a[i]) != gross(b[i]))
+                return gross(a[i]) < gross(b[i]) ? -1 : 1;
+        }
+        return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+    }
+    // the collator's comparison orders as its keys do (and passes over an
+    // equal beginning quickly)
+    NachUnicode(a, impl_->Unicode);
+    NachUnicode(b, impl_->Zweiter);
+    const UCollationResult r =
+        ucol_strcoll(impl_->Coll, impl_->Unicode.data(), static_cast<int32_t>(a.size()), impl_->Zweiter.data(),
+                     static_cast<int32_t>(b.size()));
+    return r == UCOL_LESS ? -1 : (r == UCOL_EQUAL ? 0 : 1);
 }
 
 bool Sortierung::OrdnetListen() const noexcept { return false; }

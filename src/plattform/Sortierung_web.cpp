@@ -66,6 +66,14 @@ const unsigned char* Sortierung::Raenge() const { return nullptr; }
 
 void Sortierung::Schluessel(std::string_view text, std::string& schluessel) { Grossbuchstaben(text, schluessel); }
 
+int Sortierung::Vergleiche(std::string_view a, std::string_view b)
+{
+    std::string x, y;
+    Grossbuchstaben(a, x);
+    Grossbuchstaben(b, y);
+    return x.compare(y);
+}
+
 bool Sortierung::OrdnetListen() const noexcept { return true; }
 
 void Sortierung::OrdneListe(std::span<const std::string_view> texte, std::vector<std::uint32_t>& erste)

@@ -50,6 +50,20 @@ void Sortierung::Schluessel(std::string_view text, std::string& schluessel)
             c = static_cast<char>(c - 32);
 }
 
+int Sortierung::Vergleiche(std::string_view a, std::string_view b)
+{
+    // The comparison whose keys Schluessel gives (lines hold no NUL).
+    const int r = ::CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, a.data(), static_cast<int>(a.size()),
+                                   b.data(), static_cast<int>(b.size()));
+    if (r != 0)
+        return r - CSTR_EQUAL;
+    // no answer from the system: the keys themselves
+    std::string x, y;
+    Schluessel(a, x);
+    Schluessel(b, y);
+    return x.compare(y);
+}
+
 bool Sortierung::OrdnetListen() const noexcept { return false; }
 
 void Sortierung::OrdneListe(std::span<const std::string_view> texte, std::vector<std::uint32_t>& erste)

@@ -122,11 +122,23 @@ std::string LangeZeileAlsCode()
     return a;
 }
 
+// the good section without its work number, which a case gives (a key set
+// twice with another value is a finding of the check)
+const std::string streckeOhneArbNr = strecke.substr(0, strecke.find("ARB_NR,")) + strecke.substr(strecke.find("BEOB,"));
+
 // a value of 100 MB of a text key in a good section: the report holds it
 std::string LangerTextwert()
 {
-    std::string a = strecke.substr(0, strecke.find("ARB_NR,")) + strecke.substr(strecke.find("BEOB,")) + "ARB_NR,";
+    std::string a = streckeOhneArbNr + "ARB_NR,";
     a.append(Groesse(100 * MiB, 5), 'a');
+    return a + "\n";
+}
+
+// the same of the euro sign, three bytes in UTF-8 (the JSON document)
+std::string LangerTextwertEuro()
+{
+    std::string a = streckeOhneArbNr + "ARB_NR,";
+    a.append(Groesse(100 * MiB, 5), '\x80');
     return a + "\n";
 }
 
@@ -150,6 +162,26 @@ std::string VerschiedeneWerte()
     }
     return a;
 }
+
+// ten thousand sections whose work numbers are 50 KB long, alike but for
+// their last digits, of a byte whose collation key takes several bytes (a
+// with diaeresis; the euro sign, which the collator expands); in the
+// regular runs a tenth and a twentieth
+std::string LangeVerschiedeneWerte(char byte, std::size_t teil)
+{
+    const std::size_t n = Groesse(10'000, teil);
+    const std::string gleich(50'000 - 6, byte);
+    std::string a;
+    a.reserve(n * (gleich.size() + strecke.size() + 16));
+    char nummer[16];
+    for (std::size_t i = 0; i < n; ++i) {
+        std::snprintf(nummer, sizeof nummer, "%06zu\n", i);
+        a.append(streckeOhneArbNr).append("ARB_NR,").append(gleich).append(nummer);
+    }
+    return a;
+}
+std::string LangeVerschiedeneWerteAe() { return LangeVerschiedeneWerte('\xE4', 10); }
+std::string LangeVerschiedeneWerteEuro() { return LangeVerschiedeneWerte('\x80', 20); }
 
 // one key repeated in one line of 100 MB of a section
 std::string WiederholterSchluessel()
@@ -254,7 +286,10 @@ const Fall faelle[] = {
     {"AlleSchluesselZiffern", AlleSchluesselZiffern, BeispielSchluessel, MIRELUND_OK, 1},
     {"LangeZeileAlsCode", LangeZeileAlsCode, BeispielSchluessel, MIRELUND_FEHLER_INTEGER, 2},
     {"LangerTextwert", LangerTextwert, BeispielSchluessel, MIRELUND_OK, 0},
+    {"LangerTextwertEuro", LangerTextwertEuro, BeispielSchluessel, MIRELUND_OK, 0},
     {"VerschiedeneWerte", VerschiedeneWerte, BeispielSchluessel, MIRELUND_OK, 1},
+    {"LangeVerschiedeneWerteAe", LangeVerschiedeneWerteAe, BeispielSchluessel, MIRELUND_OK, 0},
+    {"LangeVerschiedeneWerteEuro", LangeVerschiedeneWerteEuro, BeispielSchluessel, MIRELUND_OK, 0},
     {"WiederholterSchluessel", WiederholterSchluessel, BeispielSchluessel, MIRELUND_OK, 0},
     {"SchluesselVorDerErstenStrecke", SchluesselVorDerErstenStrecke, BeispielSchluessel, MIRELUND_OK, 1},
     {"SchluesseltabelleEineListe", BeispielArbeit, EineListeMitEinerMillionZeilen, MIRELUND_OK, 1},
