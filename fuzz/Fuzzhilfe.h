@@ -160,6 +160,22 @@ inline std::vector<std::string_view> Zeilen(std::string_view inhalt)
     return zeilen;
 }
 
+// The line on which a content's first NUL byte stands, as an editor counts
+// it (after a line break: the line that begins with it); 0 without one.  The
+// check warns there, also where the line holds nothing before the NUL.
+inline std::size_t NulZeile(std::string_view inhalt)
+{
+    const std::size_t nul = inhalt.find('\0');
+    if (nul == std::string_view::npos)
+        return 0;
+    const std::size_t vorher = Zeilen(inhalt.substr(0, nul)).size();
+    const bool amZeilenanfang = nul == 0 || inhalt[nul - 1] == '\r' || inhalt[nul - 1] == '\n';
+    return amZeilenanfang ? vorher + 1 : vorher;
+}
+
+// Whether a finding is the warning about the first NUL byte.
+inline bool IstNulBefund(std::string_view text) { return text.starts_with("NUL-Byte"); }
+
 // A report (CR LF) without the text of its line nr (from 1): the lines that
 // may differ between two runs (the time of line 12).
 inline std::string OhneZeile(const std::string& text, std::size_t nr)

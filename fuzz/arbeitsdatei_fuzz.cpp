@@ -297,13 +297,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten, std::size_t gro
         if (bytes == &allein)
             VergleicheAuffaellig(ausDatei, strecken, "file");
     }
-    // and in parts read at the same time, the borders anywhere
+    // and in areas read at the same time, the borders anywhere
     Schreibe(datei, allein);
-    // (each part takes its own stores: a few parts keep the runs quick)
-    const std::size_t teile = 2 + (inhalt.empty() ? 0 : static_cast<unsigned char>(inhalt.back()) % 6);
-    mirelund::TStrecken inTeilen;
-    mirelund::LadeArbeitsdatei(inTeilen, datei, teile, scan);
-    Vergleiche(inTeilen, soll, ("file in " + std::to_string(teile) + " parts").c_str());
-    VergleicheAuffaellig(inTeilen, strecken, ("file in " + std::to_string(teile) + " parts").c_str());
+    // (each area takes its own stores: a few areas keep the runs quick)
+    const std::size_t bereiche = 2 + (inhalt.empty() ? 0 : static_cast<unsigned char>(inhalt.back()) % 6);
+    mirelund::TStrecken inBereichen;
+    mirelund::LadeArbeitsdatei(inBereichen, datei, bereiche, scan);
+    Vergleiche(inBereichen, soll, ("file in " + std::to_string(bereiche) + " areas").c_str());
+    VergleicheAuffaellig(inBereichen, strecken, ("file in " + std::to_string(bereiche) + " areas").c_str());
     return 0;
 }

@@ -165,8 +165,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten, std::size_t gro
         const std::string_view inhalt = b.Datei == arbeit ? a : s;
         PRUEFE(b.Datei == arbeit || b.Datei == schluessel, info + ": finding about " + b.Datei);
         const std::size_t zeilen = fuzzhilfe::Zeilen(inhalt).size();
-        PRUEFE(b.Zeile <= zeilen,
-               info + ": " + mirelund::Befundzeile(b) + " past the last line " + std::to_string(zeilen));
+        const std::size_t nul = fuzzhilfe::NulZeile(inhalt);
+        if (fuzzhilfe::IstNulBefund(b.Text))
+            PRUEFE(b.Zeile == nul, info + ": " + mirelund::Befundzeile(b) + " not on the NUL's line " + std::to_string(nul));
+        else
+            PRUEFE(b.Zeile <= zeilen,
+                   info + ": " + mirelund::Befundzeile(b) + " past the last line " + std::to_string(zeilen));
     }
     if (e.Code == MIRELUND_OK) {
         PRUEFE(zahl.Fehler == gezaehlt.Fehler && zahl.Warnungen == gezaehlt.Warnungen,

@@ -120,8 +120,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten, std::size_t gro
         PRUEFE(f.Datei == arbeit || f.Datei == schluessel || (f.Datei.empty() && f.Zeile == 0), was() + ": file");
         if (f.Zeile > 0) {
             const std::vector<std::string_view>& zeilen = f.Datei == arbeit ? zeilenA : zeilenS;
-            PRUEFE(f.Zeile <= zeilen.size(), was() + ": past the last line " + std::to_string(zeilen.size()));
-            PRUEFE(!zeilen[f.Zeile - 1].empty(), was() + ": an empty line");
+            if (fuzzhilfe::IstNulBefund(f.Text)) {
+                const std::size_t nul = fuzzhilfe::NulZeile(f.Datei == arbeit ? a : s);
+                PRUEFE(f.Zeile == nul, was() + ": not on the NUL's line " + std::to_string(nul));
+            } else {
+                PRUEFE(f.Zeile <= zeilen.size(), was() + ": past the last line " + std::to_string(zeilen.size()));
+                PRUEFE(!zeilen[f.Zeile - 1].empty(), was() + ": an empty line");
+            }
         }
         PRUEFE(f.Schluessel.empty() || f.Schwere == MIRELUND_FEHLER, was() + ": a key with a warning");
         PRUEFE(!f.Schluessel.empty() || f.Wert.empty(), was() + ": a value without a key");

@@ -1,8 +1,8 @@
 #include "arbeitsdatei/Arbeitsdatei.h"
 
+#include "arbeitsdatei/Bereiche.h"
 #include "arbeitsdatei/Lesepuffer.h"
 #include "arbeitsdatei/Leser.h"
-#include "arbeitsdatei/Teile.h"
 #include "basis/Text.h"
 #include "plattform/Auftraege.h"
 #include "plattform/Dateien.h"
@@ -55,7 +55,7 @@ void LiesArbeitsdatei(TStrecken& strecken, std::string inhalt, Scanart scan, TZe
     strecken.Bytes = laenge;
 }
 
-void LadeArbeitsdatei(TStrecken& strecken, const std::string& dateiname, std::size_t teile, Scanart art,
+void LadeArbeitsdatei(TStrecken& strecken, const std::string& dateiname, std::size_t bereiche, Scanart art,
                       TZeilenbuch* buch)
 {
     strecken.Dateiname = dateiname;
@@ -65,20 +65,20 @@ void LadeArbeitsdatei(TStrecken& strecken, const std::string& dateiname, std::si
         char anfang[3] = {};
         strecken.Bom =
             datei.Groesse() >= 3 && datei.LiesAb(0, anfang, 3) == 3 && std::string_view(anfang, 3) == "\xEF\xBB\xBF";
-        if (teile == 0) {
-            // each part takes stores of its own, and its thread a stack and a heap: under a
-            // limit of the address space, only as many parts as leave room for the rest
-            const std::uint64_t n = datei.Groesse() / kTeilMindestens;
-            const std::uint64_t raum = plattform::FreierAdressraum() / 2 / kTeilAdressraum;
-            teile = static_cast<std::size_t>(
-                std::min<std::uint64_t>({n, plattform::Rechenkerne(), kTeileHoechstens, raum}));
+        if (bereiche == 0) {
+            // each area takes stores of its own, and its thread a stack and a heap: under a
+            // limit of the address space, only as many areas as leave room for the rest
+            const std::uint64_t n = datei.Groesse() / kBereichMindestens;
+            const std::uint64_t raum = plattform::FreierAdressraum() / 2 / kBereichAdressraum;
+            bereiche = static_cast<std::size_t>(
+                std::min<std::uint64_t>({n, plattform::Rechenkerne(), kBereicheHoechstens, raum}));
         }
-        if (teile >= 2 && datei.Groesse() > 0) {
+        if (bereiche >= 2 && datei.Groesse() > 0) {
             try {
-                LadeInTeilen(strecken, datei, teile, scan, buch);
+                LadeInBereichen(strecken, datei, bereiche, scan, buch);
                 return;
             } catch (const std::bad_alloc&) {
-                // The parts at the same time take more room than reading front
+                // The areas at the same time take more room than reading front
                 // to back (under an address-space limit, their threads' stacks
                 // and stores): the work is done once more on this thread alone.
                 VonVorn(strecken, buch);
@@ -88,7 +88,7 @@ void LadeArbeitsdatei(TStrecken& strecken, const std::string& dateiname, std::si
         if (buch)
             leser.Buche(*buch);
         std::uint64_t gelesen = 0, nul = 0;
-        const bool ganz = LiesStuecke(
+        const bool ganz = LiesLadungen(
             leser,
             [&](char* ziel, std::size_t n) {
                 const std::size_t k = datei.Lies(ziel, n);

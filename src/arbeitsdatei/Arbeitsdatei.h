@@ -13,12 +13,12 @@ namespace mirelund {
 // Reads a work file (Dateiname := dateiname) in pieces, so that only the
 // sections and their texts stay in memory.  Throws EFehler(Oeffnen) if the
 // file cannot be read; the TStrecken then holds no section.  A large file is
-// read in parts at the same time where the machine has several processors;
-// teile other than 0 sets the number of parts (1: front to back), and scan
+// read in areas at the same time where the machine has several processors;
+// bereiche other than 0 sets the number of areas (1: front to back), and scan
 // the way the lines are scanned (which must be one the build and processor
 // have).  The sections are always those of reading front to back.  buch,
 // if given, gets the lines of the sections and of their values.
-void LadeArbeitsdatei(TStrecken& strecken, const std::string& dateiname, std::size_t teile = 0,
+void LadeArbeitsdatei(TStrecken& strecken, const std::string& dateiname, std::size_t bereiche = 0,
                       Scanart scan = Scanart::Beste, TZeilenbuch* buch = nullptr);
 
 // Reads the sections from a work file's content.

@@ -78,7 +78,7 @@ TEST(Arbeitsdatei, JederKopfschluesselSetztSeinFeld)
     }
 }
 
-TEST(Arbeitsdatei, Abschnitte)
+TEST(Arbeitsdatei, Anfaenge)
 {
     struct Fall {
         std::string inhalt;
@@ -273,17 +273,17 @@ TEST(Arbeitsdatei, WerteEinesAbschnittsImSatz)
     }
 }
 
-// The file is read in pieces; whatever falls on the borders between them,
+// The file is read in loads; whatever falls on the borders between them,
 // the sections are those of the whole content read at once.
-TEST(Arbeitsdatei, DateiInStueckenWieInhaltAmStueck)
+TEST(Arbeitsdatei, DateiInLadungenWieInhaltAmStueck)
 {
     testhilfen::TempOrdner ordner;
     const std::string name = ordner / "arbeit.txt";
     const std::string stpkt = "STPKT,1,ZW,30,R1,0.51750,V1,2.06328,R2,0.70239,V2,0.47931\r\n";
-    for (std::size_t stueck : {std::size_t{128} * 1024, std::size_t{256} * 1024, std::size_t{512} * 1024}) {
+    for (std::size_t ladung : {std::size_t{128} * 1024, std::size_t{256} * 1024, std::size_t{512} * 1024}) {
         for (int versatz = -70; versatz <= 70; versatz += (versatz > -4 && versatz < 4) ? 1 : 11) {
             std::string inhalt = "VERSION,1\r\nBEOB,0101\r\n";
-            std::size_t ziel = static_cast<std::size_t>(static_cast<long>(stueck) + versatz);
+            std::size_t ziel = static_cast<std::size_t>(static_cast<long>(ladung) + versatz);
             while (inhalt.size() + stpkt.size() < ziel - 30)
                 inhalt += stpkt;
             // pad so that the next line begins at ziel (the CR LF then ends just before it)
@@ -296,12 +296,12 @@ TEST(Arbeitsdatei, DateiInStueckenWieInhaltAmStueck)
             TStrecken gelesen;
             LadeArbeitsdatei(gelesen, name);
             Arbeitsdatei soll(inhalt);
-            ASSERT_EQ(gelesen.Anzahl(), 3u) << stueck << " " << versatz;
+            ASSERT_EQ(gelesen.Anzahl(), 3u) << ladung << " " << versatz;
             ASSERT_EQ(soll.Anzahl(), 3u);
             for (std::size_t i = 0; i < 3; ++i) {
-                EXPECT_EQ(gelesen[i].Formatversion, soll[i].Formatversion) << stueck << " " << versatz;
-                EXPECT_EQ(gelesen[i].Beob, soll[i].Beob) << stueck << " " << versatz;
-                EXPECT_EQ(gelesen[i].LuTemp, soll[i].LuTemp) << stueck << " " << versatz;
+                EXPECT_EQ(gelesen[i].Formatversion, soll[i].Formatversion) << ladung << " " << versatz;
+                EXPECT_EQ(gelesen[i].Beob, soll[i].Beob) << ladung << " " << versatz;
+                EXPECT_EQ(gelesen[i].LuTemp, soll[i].LuTemp) << ladung << " " << versatz;
             }
             EXPECT_EQ(soll[1].Beob, "0 2");
             EXPECT_EQ(soll[1].LuTemp, "5");
@@ -310,10 +310,10 @@ TEST(Arbeitsdatei, DateiInStueckenWieInhaltAmStueck)
     }
 }
 
-// A large file is read in parts at the same time, each part from the first
+// A large file is read in areas at the same time, each area from the first
 // line that begins in it.  Wherever the borders fall (in a line, on a line
 // end, between CR and LF, in a quoted token, before the first section, in a
-// long line that spans several parts, on a NUL), the sections are those of
+// long line that spans several areas, on a NUL), the sections are those of
 // reading front to back.
 // The entries of a line book as "LINE KEY" (with the section's number where it has one).
 std::vector<std::string> Gebucht(const std::vector<TZeilenbuch::TGesetzt>& eintraege)
@@ -358,11 +358,11 @@ TEST(Arbeitsdatei, ZeilenWieImEditor)
     TZeilenbuch buch;
     LiesArbeitsdatei(strecken, inhalt, Scanart::Beste, &buch);
     ASSERT_EQ(strecken.Anzahl(), soll.size());
-    EXPECT_EQ(buch.Abschnitte, soll);
+    EXPECT_EQ(buch.Anfaenge, soll);
     EXPECT_EQ(buch.Zeilenenden + 0, zeile); // with the line end the reader adds behind the last line
 }
 
-TEST(Arbeitsdatei, InTeilenWieAmStueck)
+TEST(Arbeitsdatei, InBereichenWieAmStueck)
 {
     const std::string lang(700, 'L');
     const std::string sehrLang(70'000, 'w');
@@ -370,7 +370,7 @@ TEST(Arbeitsdatei, InTeilenWieAmStueck)
     for (int i = 0; i < 4200; ++i)
         viele += "VERSION," + std::to_string(i) + (i % 3 ? " BEOB,b" + std::to_string(i) : "") + "\n";
     const std::string inhalte[] = {
-        // values set before the first section are lost, those after a part's border are not
+        // values set before the first section are lost, those after an area's border are not
         "BEOB,0001\r\nARB_NR,1\r\nVERSION,1\r\nBEOB,0101\r\nINSTR,\"7 7\"\r\nSTPKT,1,R1,0.5\r\n"
         "datum,01022003\r\nVERSION,2\rLU_TEMP 5\nP_ANF,12345678\n\rX VERSION 9 BEOB,\"0,2\r\n"
         "ARB_NR \"offen\r\nVERSION 3\r\nBEOB\r\nGENAU,\r\n" +
@@ -384,7 +384,7 @@ TEST(Arbeitsdatei, InTeilenWieAmStueck)
         "VERSION,1\r\nBEOB,0101\r\n" + lang + "\r\n" + std::string(1, '\0') + "\r\nVERSION,3\r\nBEOB,0303\r\n",
         // only lines before any section
         "BEOB,1\r\nINSTR,2\r\n" + lang + "\r\nGENAU,3\r\n",
-        // values longer than a store block, set again and again, also in a part's first lines
+        // values longer than a store block, set again and again, also in an area's first lines
         "VERSION,1\r\nBEOB," + sehrLang + "\r\nINSTR,2\r\nBEOB," + sehrLang + "x\r\n" + "VERSION,2\r\nARB_NR," +
             sehrLang + "\r\n" + lang + "\r\nARB_NR,kurz\r\nP_END," + sehrLang + "\r\nLINIE(S),\"" + sehrLang +
             "\"\r\nVERSION,3\r\nBEOB,\"\"\r\n" + lang + "\r\nGENAU," + sehrLang + "\r\n",
@@ -410,33 +410,34 @@ TEST(Arbeitsdatei, InTeilenWieAmStueck)
                 TStrecken s;
                 LiesArbeitsdatei(s, inhalt, Scanart::Beste, &sollBuch);
             }
-            for (std::size_t teile : {1u, 2u, 3u, 4u, 7u, 16u, 64u}) {
+            for (std::size_t bereiche : {1u, 2u, 3u, 4u, 7u, 16u, 64u}) {
                 TStrecken gelesen;
                 TZeilenbuch buch;
-                LadeArbeitsdatei(gelesen, name, teile, Scanart::Beste, &buch);
-                ASSERT_EQ(gelesen.Anzahl(), soll.Anzahl()) << vorlauf << " " << teile;
+                LadeArbeitsdatei(gelesen, name, bereiche, Scanart::Beste, &buch);
+                ASSERT_EQ(gelesen.Anzahl(), soll.Anzahl()) << vorlauf << " " << bereiche;
                 // the lines of the sections and values, and the keys before the first section
-                EXPECT_EQ(gelesen.VorDemErsten, soll.strecken.VorDemErsten) << vorlauf << " " << teile;
-                EXPECT_EQ(buch.Abschnitte, sollBuch.Abschnitte) << vorlauf << " " << teile;
-                EXPECT_EQ(Gebucht(buch.Gesetzt), Gebucht(sollBuch.Gesetzt)) << vorlauf << " " << teile;
-                EXPECT_EQ(Gebucht(buch.VorDemErsten), Gebucht(sollBuch.VorDemErsten)) << vorlauf << " " << teile;
+                EXPECT_EQ(gelesen.VorDemErsten, soll.strecken.VorDemErsten) << vorlauf << " " << bereiche;
+                EXPECT_EQ(buch.Anfaenge, sollBuch.Anfaenge) << vorlauf << " " << bereiche;
+                EXPECT_EQ(Gebucht(buch.Gesetzt), Gebucht(sollBuch.Gesetzt)) << vorlauf << " " << bereiche;
+                EXPECT_EQ(Gebucht(buch.VorDemErsten), Gebucht(sollBuch.VorDemErsten)) << vorlauf << " " << bereiche;
                 // the slips noted of the sections
-                ASSERT_EQ(gelesen.Auffaellig.size(), soll.strecken.Auffaellig.size()) << vorlauf << " " << teile;
+                ASSERT_EQ(gelesen.Auffaellig.size(), soll.strecken.Auffaellig.size()) << vorlauf << " " << bereiche;
                 for (std::size_t i = 0; i < soll.strecken.Auffaellig.size(); ++i) {
                     const TAuffaellig &g = gelesen.Auffaellig[i], &s = soll.strecken.Auffaellig[i];
                     EXPECT_TRUE(g.Strecke == s.Strecke && g.Beinahe == s.Beinahe && g.Doppelt == s.Doppelt)
-                        << vorlauf << " " << teile << " " << i << ": " << g.Strecke << " " << g.Beinahe << " "
+                        << vorlauf << " " << bereiche << " " << i << ": " << g.Strecke << " " << g.Beinahe << " "
                         << g.Doppelt << " instead of " << s.Strecke << " " << s.Beinahe << " " << s.Doppelt;
                 }
                 for (std::size_t i = 0; i < soll.Anzahl(); ++i) {
                     const TStrecke g = gelesen[i], s = soll[i];
                     for (const auto& k : kopfschluessel)
-                        ASSERT_EQ(g.*k.feld, s.*k.feld) << vorlauf << " " << teile << " " << i << " " << k.schluessel;
+                        ASSERT_EQ(g.*k.feld, s.*k.feld)
+                            << vorlauf << " " << bereiche << " " << i << " " << k.schluessel;
                 }
             }
         }
     }
-    // the first of the sets: what the parts must find
+    // the first of the sets: what the areas must find
     Arbeitsdatei a(inhalte[0]);
     ASSERT_EQ(a.Anzahl(), 3u);
     // and where: CR LF, LF and CR each end one line, as an editor counts
@@ -445,7 +446,7 @@ TEST(Arbeitsdatei, InTeilenWieAmStueck)
         TStrecken s;
         LiesArbeitsdatei(s, inhalte[0], Scanart::Beste, &buch);
     }
-    EXPECT_EQ(buch.Abschnitte, (std::vector<std::uint64_t>{3, 8, 14}));
+    EXPECT_EQ(buch.Anfaenge, (std::vector<std::uint64_t>{3, 8, 14}));
     EXPECT_EQ(Gebucht(buch.VorDemErsten), (std::vector<std::string>{"1 BEOB", "2 ARB_NR"}));
     EXPECT_EQ(buch.ZeileVon(0, 10), 4u);  // BEOB of the first section
     EXPECT_EQ(buch.ZeileVon(0, 2), 7u);   // DATUM

@@ -24,7 +24,7 @@ inline TBeinahe Beinahe(std::string_view t) noexcept { return Beinahe(t.data(), 
 // keys in it, and whether a key was given two different values (a lost
 // VERSION line merges two sections so).  Sections without either have none.
 struct TAuffaellig {
-    std::uint32_t Strecke;     // its number in file order (in a part: in the part, or kVorspann)
+    std::uint32_t Strecke;     // its number in file order (in a file area: in the area, or kVorspann)
     std::uint32_t Beinahe = 0; // near misses, and keys that end their lines without a value
     bool Doppelt = false;
 };

@@ -190,18 +190,18 @@ void TLeser::BucheWert(int schluessel, const char* stelle)
     if (aktuell_ != vorspann_)
         gesetzt_[nummer] = Zeile(stelle);
     const Feld feld = kopfschluessel[schluessel].Ziel;
-    // the values before the first section of a part are all kept: which
-    // of them count is known when the parts are joined
+    // the values before the first section of an area are all kept: which
+    // of them count is known when the areas are joined
     const bool vorspann = aktuell_ == vorspann_;
     if (!vorspann && !TZeilenbuch::Behalten(nummer, aktuell_->*feld))
         return;
-    // a value set belongs to the part's lines before its first section, or to its last section
+    // a value set belongs to the area's lines before its first section, or to its last section
     const TZeilenbuch::TGesetzt eintrag{
         Zeile(stelle), vorspann ? TZeilenbuch::kVorspann : static_cast<std::uint32_t>(strecken_.Anzahl() - 1), nummer};
     buch_->Gesetzt.push_back(eintrag);
 }
 
-void TLeser::BucheAbschnitt(const char* stelle)
+void TLeser::BucheAnfang(const char* stelle)
 {
     if (buch_->Beschraenkt) {
         // the sections advance in file order, and so does the choice
@@ -216,7 +216,7 @@ void TLeser::BucheAbschnitt(const char* stelle)
     for (auto& z : gesetzt_)
         z = 0;
     schreibfehler_ = 0;
-    buch_->Abschnitte.push_back(Zeile(stelle));
+    buch_->Anfaenge.push_back(Zeile(stelle));
 }
 
 // Whether only blanks stand between the start of the line and t.
@@ -241,7 +241,7 @@ const char* TLeser::Schluessel(const char* t, std::size_t laenge, int schluessel
     if (feld == &TStrecke::Formatversion && ErstesInZeile(t)) {
         aktuell_ = &strecken_.Neu();
         if (buch_)
-            BucheAbschnitt(t);
+            BucheAnfang(t);
     }
     if (!aktuell_) {
         ++strecken_.VorDemErsten;
@@ -297,7 +297,7 @@ void TLeser::ErstesToken(std::string_view token, const char* zeile)
     if (k >= 0 && kopfschluessel[k].Ziel == &TStrecke::Formatversion) {
         aktuell_ = &strecken_.Neu();
         if (buch_)
-            BucheAbschnitt(zeile);
+            BucheAnfang(zeile);
     }
 }
 
@@ -333,13 +333,13 @@ const char* TLeser::Langsam(const char* p, int offen, bool erstes)
     return ende;
 }
 
-bool LiesStuecke(TLeser& leser, const std::function<std::size_t(char* ziel, std::size_t n)>& lies,
-                 std::uint64_t* nulBei)
+bool LiesLadungen(TLeser& leser, const std::function<std::size_t(char* ziel, std::size_t n)>& lies,
+                  std::uint64_t* nulBei)
 {
-    // Pieces of 128 KiB: the buffer stays in the processor's cache, and
+    // Loads of 128 KiB: the buffer stays in the processor's cache, and
     // the system's read-ahead keeps pace (larger reads are slower).
-    constexpr std::size_t stueck = 128 * 1024;
-    TLesepuffer puffer(4 * stueck);
+    constexpr std::size_t ladung = 128 * 1024;
+    TLesepuffer puffer(4 * ladung);
     std::uint64_t geliefert = 0; // bytes lies gave
     // the offset of the NUL that ended the content in the data of the buffer
     auto nul = [&](const char* daten, std::size_t n) {
@@ -351,8 +351,8 @@ bool LiesStuecke(TLeser& leser, const std::function<std::size_t(char* ziel, std:
         return false;
     };
     for (;;) {
-        char* ziel = puffer.Platz(stueck);
-        std::size_t n = lies(ziel, stueck);
+        char* ziel = puffer.Platz(ladung);
+        std::size_t n = lies(ziel, ladung);
         if (n == 0)
             break;
         geliefert += n;

@@ -26,7 +26,7 @@ inline bool IstZeilenende(char c) noexcept { return c == '\r' || c == '\n' || c 
 class TLeser {
 public:
     // vorspann, if given, takes the values of the lines before the first
-    // section begins (for a part of a file, whose first lines belong to the
+    // section begins (for an area of a file, whose first lines belong to the
     // section before it).  scan is one of Scan(); the fastest if null.
     explicit TLeser(TStrecken& strecken, TStrecke* vorspann = nullptr, Scanfunktion scan = nullptr);
 
@@ -80,7 +80,7 @@ private:
     // last byte asked for).
     std::uint64_t Zeile(const char* t) noexcept;
     void BucheWert(int schluessel, const char* stelle); // the place in kopfschluessel
-    void BucheAbschnitt(const char* stelle);
+    void BucheAnfang(const char* stelle);
     // A token in a key's place that is no key; a key given a value other
     // than the one it has in the section.
     void Fremd(const char* t, std::size_t laenge, const char* stelle);
@@ -116,7 +116,13 @@ private:
 // end with a line end; lies gives up to n bytes, 0 at the end.  False when a
 // NUL ended the content: nothing more is read then, and nulBei, if given,
 // gets its offset among the bytes lies gave.
-bool LiesStuecke(TLeser& leser, const std::function<std::size_t(char* ziel, std::size_t n)>& lies,
-                 std::uint64_t* nulBei = nullptr);
+bool LiesLadungen(TLeser& leser, const std::function<std::size_t(char* ziel, std::size_t n)>& lies,
+                  std::uint64_t* nulBei = nullptr);
+// The former name, kept until the check (pruefung/) calls LiesLadungen.
+inline bool LiesStuecke(TLeser& leser, const std::function<std::size_t(char* ziel, std::size_t n)>& lies,
+                        std::uint64_t* nulBei = nullptr)
+{
+    return LiesLadungen(leser, lies, nulBei);
+}
 
 } // namespace mirelund

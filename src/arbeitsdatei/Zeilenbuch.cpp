@@ -17,13 +17,13 @@ std::uint64_t TZeilenbuch::ZeileVon(std::size_t strecke, std::uint8_t feld) cons
     return zeile;
 }
 
-std::uint64_t TZeilenbuch::AbschnittVon(std::size_t strecke) const
+std::uint64_t TZeilenbuch::AnfangVon(std::size_t strecke) const
 {
     if (!Beschraenkt)
-        return strecke < Abschnitte.size() ? Abschnitte[strecke] : 0;
+        return strecke < Anfaenge.size() ? Anfaenge[strecke] : 0;
     auto it = std::lower_bound(Auswahl.begin(), Auswahl.end(), strecke);
     const auto j = static_cast<std::size_t>(it - Auswahl.begin());
-    return it != Auswahl.end() && *it == strecke && j < Abschnitte.size() ? Abschnitte[j] : 0;
+    return it != Auswahl.end() && *it == strecke && j < Anfaenge.size() ? Anfaenge[j] : 0;
 }
 
 } // namespace mirelund

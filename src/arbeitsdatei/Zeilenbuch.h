@@ -17,8 +17,8 @@
 namespace mirelund {
 
 struct TZeilenbuch {
-    // A section of the lines before the first section of a part: the last
-    // section before the part (resolved when the parts are joined).
+    // A section of the lines before the first section of an area: the last
+    // section before the area (resolved when the areas are joined).
     static constexpr std::uint32_t kVorspann = std::numeric_limits<std::uint32_t>::max();
 
     struct TGesetzt {
@@ -28,7 +28,7 @@ struct TZeilenbuch {
     };
 
     // The VERSION line of each section, in file order.
-    std::vector<std::uint64_t> Abschnitte;
+    std::vector<std::uint64_t> Anfaenge;
     // Whether the lines of the key's values are kept: those of the keys
     // whose values a check can find fault with.  The others take the line
     // of their section.
@@ -71,7 +71,7 @@ struct TZeilenbuch {
 
     // A book of some sections only (for a file read front to back): where
     // Beschraenkt, only the sections of Auswahl (their numbers in file order,
-    // sorted) are kept, Abschnitte then in the order of Auswahl, and of the
+    // sorted) are kept, Anfaenge then in the order of Auswahl, and of the
     // keys before the first section the first VorDemErstenHoechstens.
     bool Beschraenkt = false;
     std::vector<std::uint32_t> Auswahl;
@@ -80,7 +80,9 @@ struct TZeilenbuch {
     // The line of the value of the field in the section, or 0 if it was never set.
     std::uint64_t ZeileVon(std::size_t strecke, std::uint8_t feld) const;
     // The VERSION line of the section, or 0 where it is not kept.
-    std::uint64_t AbschnittVon(std::size_t strecke) const;
+    std::uint64_t AnfangVon(std::size_t strecke) const;
+    // The former name, kept until the check (pruefung/) calls AnfangVon.
+    std::uint64_t AbschnittVon(std::size_t strecke) const { return AnfangVon(strecke); }
 };
 
 } // namespace mirelund

@@ -79,9 +79,9 @@ bool SchreibeAlles(HANDLE h, std::span<const std::string_view> inhalt)
         const char* p = teil.data();
         std::size_t rest = teil.size();
         while (rest > 0) {
-            DWORD stueck = rest > (1u << 30) ? (1u << 30) : static_cast<DWORD>(rest);
+            DWORD schub = rest > (1u << 30) ? (1u << 30) : static_cast<DWORD>(rest);
             DWORD geschrieben = 0;
-            if (!::WriteFile(h, p, stueck, &geschrieben, nullptr) || geschrieben == 0)
+            if (!::WriteFile(h, p, schub, &geschrieben, nullptr) || geschrieben == 0)
                 return false;
             p += geschrieben;
             rest -= geschrieben;
@@ -200,9 +200,9 @@ void LeseDatei(const std::string& name, std::string& inhalt, TNulstelle* nul)
         if (gelesen == daten.size())
             daten.resize(daten.size() + (daten.size() >> 1) + 65536);
         std::size_t frei = daten.size() - gelesen;
-        DWORD stueck = frei > (1u << 30) ? (1u << 30) : static_cast<DWORD>(frei);
+        DWORD schub = frei > (1u << 30) ? (1u << 30) : static_cast<DWORD>(frei);
         DWORD n = 0;
-        if (!::ReadFile(h.get(), daten.data() + gelesen, stueck, &n, nullptr)) {
+        if (!::ReadFile(h.get(), daten.data() + gelesen, schub, &n, nullptr)) {
             if (::GetLastError() == ERROR_BROKEN_PIPE)
                 break; // the writer has gone: the end
             WirfOeffnen(name);
@@ -449,19 +449,19 @@ std::size_t LiesPlatte(const Lesedatei::Impl& d, std::uint64_t position, char* z
     std::size_t gelesen = 0;
     while (gelesen < anzahl) {
         const std::size_t rest = anzahl - gelesen;
-        const DWORD stueck = static_cast<DWORD>(rest < kLeseHoechstens ? rest : kLeseHoechstens);
+        const DWORD schub = static_cast<DWORD>(rest < kLeseHoechstens ? rest : kLeseHoechstens);
         const std::uint64_t ab = position + gelesen;
         OVERLAPPED stelle{};
         stelle.Offset = static_cast<DWORD>(ab & 0xFFFFFFFFu);
         stelle.OffsetHigh = static_cast<DWORD>(ab >> 32);
         DWORD n = 0;
-        if (!::ReadFile(d.H.get(), ziel + gelesen, stueck, &n, &stelle)) {
+        if (!::ReadFile(d.H.get(), ziel + gelesen, schub, &n, &stelle)) {
             if (::GetLastError() == ERROR_HANDLE_EOF)
                 break;
             WirfOeffnen(d.Name);
         }
         gelesen += n;
-        if (n < stueck)
+        if (n < schub)
             break; // the end of the file
     }
     return gelesen;

@@ -663,6 +663,8 @@ TBefundzahl ZaehleInhalt(const TStrecken& strecken, const TSchltab& schltab)
     TBefundzahl z = inhalt.Weitere;
     z.Fehler += tabelle.Weitere().Fehler;
     z.Warnungen += tabelle.Weitere().Warnungen;
+    if (strecken.Nul.Gefunden) // the warning about the work file's first NUL byte
+        ++z.Warnungen;
     return z;
 }
 

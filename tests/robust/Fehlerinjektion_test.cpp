@@ -188,16 +188,16 @@ TEST(Fehlerinjektion, OhneFehlerWirdDerBerichtGeschrieben)
     EXPECT_EQ(Zeilen(bericht).size(), 53u);
 }
 
-// A large work file is read in parts at the same time: a read that fails in
+// A large work file is read in areas at the same time: a read that fails in
 // any of them fails the job as a failing read of a small one does.
-TEST(Fehlerinjektion, LesefehlerBeimLesenInTeilen)
+TEST(Fehlerinjektion, LesefehlerBeimLesenInBereichen)
 {
     const std::string beispiel = LiesDatei(std::string(MIRELUND_BEISPIELE) + "/arbeit.txt");
     std::string arbeit;
     while (arbeit.size() < 20u * 1024 * 1024)
         arbeit += beispiel;
     for (int nr : {1, 4, 9, 40}) {
-        const Fehlerfall fall{"LesenInTeilen",
+        const Fehlerfall fall{"LesenInBereichen",
                               "lesen",
                               "arbeit.txt",
                               nr,

@@ -231,13 +231,13 @@ TEST(Nebenlaeufig, TeileEinesAuftrags)
 
     mirelund::TSchltab tabelle;
     mirelund::LadeSchluesseltabelle(tabelle, schluessel);
-    mirelund::TStrecken nacheinander, inTeilen;
+    mirelund::TStrecken nacheinander, inBereichen;
     mirelund::LadeArbeitsdatei(nacheinander, name, 1);
-    mirelund::LadeArbeitsdatei(inTeilen, name, 8);
+    mirelund::LadeArbeitsdatei(inBereichen, name, 8);
     ASSERT_EQ(nacheinander.Anzahl(), 5000u);
-    ASSERT_EQ(inTeilen.Anzahl(), 5000u);
+    ASSERT_EQ(inBereichen.Anzahl(), 5000u);
     const mirelund::TTextliste soll = Zusammenfassung(nacheinander, tabelle, false);
-    const mirelund::TTextliste ist = Zusammenfassung(inTeilen, tabelle, true);
+    const mirelund::TTextliste ist = Zusammenfassung(inBereichen, tabelle, true);
     EXPECT_GT(soll.size(), 200u);
     EXPECT_EQ(ist, soll);
 }

@@ -1,4 +1,4 @@
-#include "arbeitsdatei/Teile.h"
+#include "arbeitsdatei/Bereiche.h"
 
 #include "arbeitsdatei/Kopfschluessel.h"
 #include "arbeitsdatei/Leser.h"
@@ -14,14 +14,14 @@ namespace mirelund {
 
 namespace {
 
-// One part of a file read at the same time as the others: the lines that
+// One area of a file read at the same time as the others: the lines that
 // begin in it.
-struct TTeil {
+struct TBereich {
     TStrecken Strecken;
     TStrecke Vorspann;        // what the lines before its first section set (fields not set stay null)
-    bool Nul = false;         // a NUL ended the content in this part
+    bool Nul = false;         // a NUL ended the content in this area
     std::uint64_t NulBei = 0; // its offset in the file
-    bool Kurz = false;        // the file ended before the part's end
+    bool Kurz = false;        // the file ended before the area's end
     TZeilenbuch Buch;         // kept where the caller keeps one
 };
 
@@ -44,56 +44,56 @@ std::uint64_t Zeilenanfang(plattform::Lesedatei& datei, std::uint64_t position)
     }
 }
 
-// nulAb: the first NUL found so far by any part; the parts after it stop.
-void LiesTeil(plattform::Lesedatei& datei, TTeil& teil, std::uint64_t von, std::uint64_t bis, bool erster,
-              Scanfunktion scan, bool buchen, std::atomic<std::uint64_t>& nulAb)
+// nulAb: the first NUL found so far by any area; the areas after it stop.
+void LiesBereich(plattform::Lesedatei& datei, TBereich& bereich, std::uint64_t von, std::uint64_t bis, bool erster,
+                 Scanfunktion scan, bool buchen, std::atomic<std::uint64_t>& nulAb)
 {
-    TLeser leser(teil.Strecken, erster ? nullptr : &teil.Vorspann, scan);
+    TLeser leser(bereich.Strecken, erster ? nullptr : &bereich.Vorspann, scan);
     if (buchen) {
-        // a part may begin with the LF of a CR LF whose CR ends the part before
+        // an area may begin with the LF of a CR LF whose CR ends the area before
         char davor = 0;
-        leser.Buche(teil.Buch, von > 0 && datei.LiesAb(von - 1, &davor, 1) == 1 && davor == '\r');
+        leser.Buche(bereich.Buch, von > 0 && datei.LiesAb(von - 1, &davor, 1) == 1 && davor == '\r');
         // room for a value's line every 256 bytes, as in the files of the field: with 64-bit
         // addresses, the pages not written are not taken
         if constexpr (sizeof(void*) >= 8)
             if (bis > von)
-                teil.Buch.Gesetzt.reserve(static_cast<std::size_t>((bis - von) / 256));
+                bereich.Buch.Gesetzt.reserve(static_cast<std::size_t>((bis - von) / 256));
     }
     std::uint64_t position = von;
-    teil.Nul = !LiesStuecke(
+    bereich.Nul = !LiesLadungen(
         leser,
         [&](char* ziel, std::size_t n) -> std::size_t {
             if (position >= bis || von > nulAb.load(std::memory_order_relaxed))
-                return 0; // the end of the part, or a part after the content's end
+                return 0; // the end of the area, or an area after the content's end
             if (bis - position < n)
                 n = static_cast<std::size_t>(bis - position);
             std::size_t gelesen = datei.LiesAb(position, ziel, n);
             position += gelesen;
-            teil.Kurz = gelesen == 0; // it shrank while it was read
+            bereich.Kurz = gelesen == 0; // it shrank while it was read
             return gelesen;
         },
-        &teil.NulBei);
-    teil.NulBei += von;
-    if (teil.Nul) {
+        &bereich.NulBei);
+    bereich.NulBei += von;
+    if (bereich.Nul) {
         std::uint64_t bisher = nulAb.load();
-        while (teil.NulBei < bisher && !nulAb.compare_exchange_weak(bisher, teil.NulBei)) {
+        while (bereich.NulBei < bisher && !nulAb.compare_exchange_weak(bisher, bereich.NulBei)) {
         }
     }
 }
 
-// Appends the book of a part to that of the parts before it, which hold
+// Appends the book of an area to that of the areas before it, which hold
 // the given number of sections.
-void Verbuche(TZeilenbuch& buch, const TZeilenbuch& teil, const TStrecke& vorspann, std::size_t davor)
+void Verbuche(TZeilenbuch& buch, const TZeilenbuch& bereich, const TStrecke& vorspann, std::size_t davor)
 {
     const std::uint64_t zeilen = buch.Zeilenenden;
-    for (std::uint64_t z : teil.Abschnitte)
-        buch.Abschnitte.push_back(zeilen + z);
-    for (auto g : teil.Gesetzt) {
+    for (std::uint64_t z : bereich.Anfaenge)
+        buch.Anfaenge.push_back(zeilen + z);
+    for (auto g : bereich.Gesetzt) {
         g.Zeile += zeilen;
         if (g.Strecke != TZeilenbuch::kVorspann)
             g.Strecke += static_cast<std::uint32_t>(davor);
         else if (davor > 0) {
-            // the last section before the part, whose keys are kept as if read front to back
+            // the last section before the area, whose keys are kept as if read front to back
             if (!TZeilenbuch::Behalten(g.Feld, vorspann.*kopfschluessel[g.Feld].Ziel))
                 continue;
             g.Strecke = static_cast<std::uint32_t>(davor - 1);
@@ -103,11 +103,11 @@ void Verbuche(TZeilenbuch& buch, const TZeilenbuch& teil, const TStrecke& vorspa
         }
         buch.Gesetzt.push_back(g);
     }
-    for (auto g : teil.VorDemErsten) {
+    for (auto g : bereich.VorDemErsten) {
         g.Zeile += zeilen;
         buch.VorDemErsten.push_back(g);
     }
-    buch.Zeilenenden = zeilen + teil.Zeilenenden;
+    buch.Zeilenenden = zeilen + bereich.Zeilenenden;
 }
 
 // Notes a section's slips after those of the sections before it.
@@ -123,41 +123,41 @@ void Merke(std::vector<TAuffaellig>& liste, TAuffaellig a)
 
 } // namespace
 
-void LadeInTeilen(TStrecken& strecken, plattform::Lesedatei& datei, std::size_t teile, Scanfunktion scan,
-                  TZeilenbuch* buch)
+void LadeInBereichen(TStrecken& strecken, plattform::Lesedatei& datei, std::size_t bereiche, Scanfunktion scan,
+                     TZeilenbuch* buch)
 {
-    // The borders fall on line beginnings; each part reads the lines that
+    // The borders fall on line beginnings; each area reads the lines that
     // begin in it, the last one to the size the file had when it was opened
     // (a file that changed meanwhile fails, see Bestaetige).
     const std::uint64_t groesse = datei.Groesse();
-    std::vector<std::uint64_t> anfang(teile + 1);
-    for (std::size_t k = 1; k < teile; ++k) {
-        const std::uint64_t grenze = groesse / teile * k + groesse % teile * k / teile;
+    std::vector<std::uint64_t> anfang(bereiche + 1);
+    for (std::size_t k = 1; k < bereiche; ++k) {
+        const std::uint64_t grenze = groesse / bereiche * k + groesse % bereiche * k / bereiche;
         // no line begins between a border and the line beginning found for it
         anfang[k] = anfang[k - 1] >= grenze ? anfang[k - 1] : Zeilenanfang(datei, grenze);
     }
-    anfang[teile] = groesse;
+    anfang[bereiche] = groesse;
 
-    std::unique_ptr<TTeil[]> teil(new TTeil[teile]);
+    std::unique_ptr<TBereich[]> bereich(new TBereich[bereiche]);
     std::atomic<std::uint64_t> nulAb{~std::uint64_t{0}};
-    const std::vector<std::exception_ptr> fehler = FehlerJeAuftrag(teile, [&](std::size_t k) {
-        LiesTeil(datei, teil[k], anfang[k], anfang[k + 1], k == 0, scan, buch != nullptr, nulAb);
+    const std::vector<std::exception_ptr> fehler = FehlerJeAuftrag(bereiche, [&](std::size_t k) {
+        LiesBereich(datei, bereich[k], anfang[k], anfang[k + 1], k == 0, scan, buch != nullptr, nulAb);
     });
 
     // Joined in file order, as reading front to back would have found them.
     if (buch) {
-        std::size_t gesetzt = buch->Gesetzt.size(), abschnitte = buch->Abschnitte.size();
-        for (std::size_t k = 0; k < teile; ++k) {
-            gesetzt += teil[k].Buch.Gesetzt.size();
-            abschnitte += teil[k].Buch.Abschnitte.size();
+        std::size_t gesetzt = buch->Gesetzt.size(), anfaenge = buch->Anfaenge.size();
+        for (std::size_t k = 0; k < bereiche; ++k) {
+            gesetzt += bereich[k].Buch.Gesetzt.size();
+            anfaenge += bereich[k].Buch.Anfaenge.size();
         }
         buch->Gesetzt.reserve(gesetzt);
-        buch->Abschnitte.reserve(abschnitte);
+        buch->Anfaenge.reserve(anfaenge);
     }
     bool beendet = false; // by a NUL
-    bool kurz = false;    // a part before the NUL found the file shorter than its size
-    for (std::size_t k = 0; k < teile; ++k) {
-        TTeil& t = teil[k];
+    bool kurz = false;    // an area before the NUL found the file shorter than its size
+    for (std::size_t k = 0; k < bereiche; ++k) {
+        TBereich& t = bereich[k];
         if (!beendet && t.Kurz && !t.Nul)
             kurz = true;
         if (fehler[k]) {
@@ -177,12 +177,12 @@ void LadeInTeilen(TStrecken& strecken, plattform::Lesedatei& datei, std::size_t 
         if (buch)
             Verbuche(*buch, t.Buch, t.Vorspann, strecken.Anzahl());
         strecken.VorDemErsten += t.Strecken.VorDemErsten;
-        if (k > 0 && strecken.Anzahl() == 0) // the part's first values belong to no section
+        if (k > 0 && strecken.Anzahl() == 0) // the area's first values belong to no section
             strecken.VorDemErsten += t.Strecken.Vorspannwerte;
         const std::size_t davor = strecken.Anzahl();
         if (k > 0 && davor > 0) {
             TStrecke& letzte = strecken.Letzte();
-            bool doppelt = false; // a key given another value by the part's first lines
+            bool doppelt = false; // a key given another value by the area's first lines
             for (const auto& s : kopfschluessel)
                 if ((t.Vorspann.*s.Ziel).data() != nullptr) {
                     doppelt = doppelt || ((letzte.*s.Ziel).data() != nullptr && letzte.*s.Ziel != t.Vorspann.*s.Ziel);
@@ -201,7 +201,7 @@ void LadeInTeilen(TStrecken& strecken, plattform::Lesedatei& datei, std::size_t 
             }
             Merke(strecken.Auffaellig, a);
         }
-        strecken.Uebernimm(t.Strecken); // also the texts of the part's first lines
+        strecken.Uebernimm(t.Strecken); // also the texts of the area's first lines
         beendet = t.Nul;
         if (beendet)
             strecken.Nul = datei.NulBei(t.NulBei);

@@ -1,0 +1,35 @@
+// A large work file read in areas at the same time.
+#pragma once
+
+#include "arbeitsdatei/Scan.h"
+#include "arbeitsdatei/Strecken.h"
+#include "arbeitsdatei/Zeilenbuch.h"
+#include "plattform/Dateien.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace mirelund {
+
+// An area is worth a thread from this size on, and a file is cut into at
+// most so many areas.
+inline constexpr std::uint64_t kBereichMindestens = 8 * 1024 * 1024;
+inline constexpr std::size_t kBereicheHoechstens = 16;
+// The address space an area may take at most while it is read: its first
+// store block, and its thread's stack and heap (which the C library
+// reserves 64 MiB of address space for, with 64-bit addresses).
+inline constexpr std::uint64_t kBereichAdressraum =
+    kGrossblock + (sizeof(void*) >= 8 ? std::uint64_t{66} << 20 : std::uint64_t{4} << 20);
+
+// Reads the file in the given number of areas (2 or more) at the same time
+// and appends their sections to strecken, exactly those of reading the file
+// front to back.  Each area reads the lines that begin in it, the last one
+// to the end of the file however long it is by then; the lines of an area
+// before its first section belong to the last section before the area.
+// Throws the failure of the first area that failed before a NUL ended the
+// content (and read errors after it).  buch, if given, gets the lines of
+// the sections and values.
+void LadeInBereichen(TStrecken& strecken, plattform::Lesedatei& datei, std::size_t bereiche, Scanfunktion scan,
+                     TZeilenbuch* buch);
+
+} // namespace mirelund
