@@ -118,11 +118,5 @@ private:
 // gets its offset among the bytes lies gave.
 bool LiesLadungen(TLeser& leser, const std::function<std::size_t(char* ziel, std::size_t n)>& lies,
                   std::uint64_t* nulBei = nullptr);
-// The former name, kept until the check (pruefung/) calls LiesLadungen.
-inline bool LiesStuecke(TLeser& leser, const std::function<std::size_t(char* ziel, std::size_t n)>& lies,
-                        std::uint64_t* nulBei = nullptr)
-{
-    return LiesLadungen(leser, lies, nulBei);
-}
 
 } // namespace mirelund

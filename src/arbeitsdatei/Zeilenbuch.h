@@ -81,8 +81,6 @@ struct TZeilenbuch {
     std::uint64_t ZeileVon(std::size_t strecke, std::uint8_t feld) const;
     // The VERSION line of the section, or 0 where it is not kept.
     std::uint64_t AnfangVon(std::size_t strecke) const;
-    // The former name, kept until the check (pruefung/) calls AnfangVon.
-    std::uint64_t AbschnittVon(std::size_t strecke) const { return AnfangVon(strecke); }
 };
 
 } // namespace mirelund

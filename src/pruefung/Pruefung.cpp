@@ -89,7 +89,7 @@ struct TOffen {
 };
 
 // What a check of the sections keeps of their findings.
-struct TAuftrag {
+struct TBefundauswahl {
     std::size_t Grenze = kBefundeHoechstens; // 0: only counted
     // only the errors with a key whose value is this one, and only of the
     // first section that has one
@@ -108,9 +108,9 @@ struct TStueckbefunde {
 // The checks of the sections from one to another.
 class TStreckenpruefung {
 public:
-    TStreckenpruefung(const TStrecken& strecken, const TTabelle& tabelle, const TAuftrag& auftrag,
+    TStreckenpruefung(const TStrecken& strecken, const TTabelle& tabelle, const TBefundauswahl& befundauswahl,
                       TStueckbefunde& stueck)
-        : strecken_(strecken), tabelle_(tabelle), auftrag_(auftrag), stueck_(stueck)
+        : strecken_(strecken), tabelle_(tabelle), auswahl_(befundauswahl), stueck_(stueck)
     {
     }
 
@@ -123,8 +123,8 @@ public:
                              [](const TAuffaellig& a, std::size_t n) { return a.Strecke < n; }) -
             liste.begin());
         for (std::size_t i = von; i < bis; ++i) {
-            if (behalten_ && auftrag_.Grenze > 0 &&
-                (auftrag_.Wert ? !stueck_.Offen.empty() : stueck_.Offen.size() >= auftrag_.Grenze)) {
+            if (behalten_ && auswahl_.Grenze > 0 &&
+                (auswahl_.Wert ? !stueck_.Offen.empty() : stueck_.Offen.size() >= auswahl_.Grenze)) {
                 behalten_ = false;
                 stueck_.AbStrecke = i;
             }
@@ -144,8 +144,8 @@ private:
     void Melde(std::size_t i, Feld feld, Schwere art, T&& text, std::string_view schluessel = {},
                std::string_view wert = {}, bool fehlt = false)
     {
-        if (!behalten_ || auftrag_.Grenze == 0 ||
-            (auftrag_.Wert && (art != Schwere::Fehler || schluessel.empty() || !auftrag_.Wert->Passt(wert)))) {
+        if (!behalten_ || auswahl_.Grenze == 0 ||
+            (auswahl_.Wert && (art != Schwere::Fehler || schluessel.empty() || !auswahl_.Wert->Passt(wert)))) {
             ++(art == Schwere::Fehler ? stueck_.Weitere.Fehler : stueck_.Weitere.Warnungen);
             return;
         }
@@ -193,7 +193,7 @@ private:
         const std::size_t n = a.Beinahe + (a.Doppelt ? 1 : 0);
         for (std::size_t k = 0; k < n; ++k) {
             const bool doppelt = a.Doppelt && k + 1 == n;
-            if (!behalten_ || auftrag_.Grenze == 0 || auftrag_.Wert ||
+            if (!behalten_ || auswahl_.Grenze == 0 || auswahl_.Wert ||
                 (!doppelt && k >= TZeilenbuch::kSchreibfehlerHoechstens - 1)) {
                 ++stueck_.Weitere.Warnungen;
                 continue;
@@ -365,7 +365,7 @@ public:
 private:
     const TStrecken& strecken_;
     const TTabelle& tabelle_;
-    const TAuftrag& auftrag_;
+    const TBefundauswahl& auswahl_;
     TStueckbefunde& stueck_;
     bool behalten_ = true;       // the findings of this section are kept
     bool beobachterGut_ = false; // the observer's code of the section converts
@@ -432,11 +432,11 @@ void VerschobeneListen(const TStrecken& strecken, const TSchltab& schltab, int a
 
 // The checks of the work file's content: its findings, those of its first
 // sections kept (as the job says), and the staff pairs for the key table's check.
-TInhalt PruefeInhalt(const TStrecken& strecken, const TSchltab& schltab, const TAuftrag& auftrag)
+TInhalt PruefeInhalt(const TStrecken& strecken, const TSchltab& schltab, const TBefundauswahl& befundauswahl)
 {
     TInhalt inhalt;
     const std::string& datei = strecken.Dateiname;
-    const bool auswahl = auftrag.Wert != nullptr, zaehlen = auftrag.Grenze == 0;
+    const bool auswahl = befundauswahl.Wert != nullptr, zaehlen = befundauswahl.Grenze == 0;
     // (no key, no value: these are never chosen)
     auto fest = [&](std::uint64_t zeile, Schwere art, const char* text) {
         if (zaehlen || auswahl)
@@ -451,7 +451,7 @@ TInhalt PruefeInhalt(const TStrecken& strecken, const TSchltab& schltab, const T
     if (strecken.Anzahl() > 0) {
         // the keys before the first section: the first ones listed
         const std::size_t n = strecken.VorDemErsten;
-        const std::size_t gelistet = zaehlen || auswahl ? 0 : std::min(n, auftrag.Grenze);
+        const std::size_t gelistet = zaehlen || auswahl ? 0 : std::min(n, befundauswahl.Grenze);
         for (std::size_t k = 0; k < gelistet; ++k)
             inhalt.Offen.push_back({{datei, 0, Schwere::Warnung, {}, {}, {}}, Ort::Vorspann, k, 0});
         inhalt.Weitere.Warnungen += n - gelistet;
@@ -474,7 +474,7 @@ TInhalt PruefeInhalt(const TStrecken& strecken, const TSchltab& schltab, const T
     std::vector<char> mitUtf8(stuecke, 0);
     inhalt.Paare.resize(stuecke);
     JederAuftrag(stuecke, true, [&](std::size_t k) {
-        TStreckenpruefung p(strecken, tabelle, auftrag, gefunden[k]);
+        TStreckenpruefung p(strecken, tabelle, befundauswahl, gefunden[k]);
         p.Pruefe(n * k / stuecke, n * (k + 1) / stuecke);
         utf8[k] = p.Utf8Strecke();
         utf8Feld[k] = p.Utf8Feld();
@@ -489,7 +489,7 @@ TInhalt PruefeInhalt(const TStrecken& strecken, const TSchltab& schltab, const T
         TStueckbefunde& g = gefunden[k];
         inhalt.Weitere.Fehler += g.Weitere.Fehler;
         inhalt.Weitere.Warnungen += g.Weitere.Warnungen;
-        const bool genug = abStrecke < n || (auswahl ? !inhalt.Offen.empty() : inhalt.Offen.size() >= auftrag.Grenze);
+        const bool genug = abStrecke < n || (auswahl ? !inhalt.Offen.empty() : inhalt.Offen.size() >= befundauswahl.Grenze);
         if (genug && abStrecke == n)
             abStrecke = n * k / stuecke;
         if (genug) {
@@ -552,7 +552,7 @@ void FindeZeilen(const std::string& arbeitsdatei, std::vector<TOffen>& offen)
         plattform::Lesedatei datei(arbeitsdatei);
         TLeser leser(strecken, nullptr, Scan(Scanart::Beste));
         leser.Buche(buch);
-        LiesStuecke(leser, [&](char* ziel, std::size_t n) -> std::size_t {
+        LiesLadungen(leser, [&](char* ziel, std::size_t n) -> std::size_t {
             if (strecken.Anzahl() > bis)
                 return 0; // past the last section named
             return datei.Lies(ziel, n);
@@ -567,12 +567,12 @@ void FindeZeilen(const std::string& arbeitsdatei, std::vector<TOffen>& offen)
         TBefund& b = o.Befund;
         if (o.Art == Ort::Strecke) {
             const std::uint64_t z = o.Feld < std::size(kopfschluessel) ? buch.ZeileVon(o.Nummer, o.Feld) : 0;
-            b.Zeile = z ? z : buch.AbschnittVon(o.Nummer);
+            b.Zeile = z ? z : buch.AnfangVon(o.Nummer);
             if (o.Fehlt)
                 FehltBeiBeinahe(b, buch, o.Nummer, o.Feld);
         } else if (o.Art == Ort::Schreibfehler) {
             if (b.Zeile == 0)
-                b.Zeile = buch.AbschnittVon(o.Nummer);
+                b.Zeile = buch.AnfangVon(o.Nummer);
         } else if (o.Art == Ort::Vorspann) {
             if (o.Nummer < buch.VorDemErsten.size()) {
                 const auto& v = buch.VorDemErsten[o.Nummer];
@@ -654,9 +654,9 @@ bool Lade(const std::string& arbeitsdatei, const std::string& schluesseltabelle,
 
 TBefundzahl ZaehleInhalt(const TStrecken& strecken, const TSchltab& schltab)
 {
-    TAuftrag auftrag;
-    auftrag.Grenze = 0;
-    TInhalt inhalt = PruefeInhalt(strecken, schltab, auftrag);
+    TBefundauswahl befundauswahl;
+    befundauswahl.Grenze = 0;
+    TInhalt inhalt = PruefeInhalt(strecken, schltab, befundauswahl);
     TBefunde tabelle(0);
     PruefeLattennummern(schltab, inhalt.Paare, tabelle);
     PruefeVerweise(schltab, tabelle);
@@ -691,7 +691,7 @@ TBefunde PruefeDateien(const std::string& arbeitsdatei, const std::string& schlu
                            {},
                            {}});
     if (gelesen) {
-        TInhalt inhalt = PruefeInhalt(*strecken, *schltab, TAuftrag{});
+        TInhalt inhalt = PruefeInhalt(*strecken, *schltab, TBefundauswahl{});
         if (strecken->Anzahl() == 0 && inhalt.Offen.size() == 1)
             OhneStrecke(arbeitsdatei, inhalt.Offen.front().Befund);
         TBefunde tabelle(befunde.Grenze());
@@ -737,9 +737,9 @@ std::optional<TBefund> ErsterFehlerMitWert(const std::string& arbeitsdatei, cons
     TBefunde unlesbar;
     if (!Lade(arbeitsdatei, schluesseltabelle, *strecken, *schltab, nullptr, true, unlesbar))
         return std::nullopt;
-    TAuftrag auftrag;
-    auftrag.Wert = &wert;
-    TInhalt inhalt = PruefeInhalt(*strecken, *schltab, auftrag);
+    TBefundauswahl befundauswahl;
+    befundauswahl.Wert = &wert;
+    TInhalt inhalt = PruefeInhalt(*strecken, *schltab, befundauswahl);
     if (inhalt.Offen.empty()) {
         // none in the work file: the first of the key table's by line
         TBefunde tabelle(1);

@@ -152,7 +152,7 @@ void FehltBeiBeinahe(TBefund& befund, const TZeilenbuch& buch, std::size_t strec
     const std::string name(kopfschluessel[schluessel].Name);
     const std::size_t rest = befund.Text.find("; ");
     std::string text = name + " fehlt in der Strecke";
-    if (const std::uint64_t abschnitt = buch.AbschnittVon(strecke); abschnitt > 0)
+    if (const std::uint64_t abschnitt = buch.AnfangVon(strecke); abschnitt > 0)
         text += " ab Zeile " + std::to_string(abschnitt);
     text += s->Zeichen == '\n' ? ": hier steht " + name + " am Ende der Zeile, ohne Wert"
                                : ": hier steht " + Zitat(s->Text) + ", gemeint ist wohl " + name;
