@@ -199,9 +199,9 @@ private:
                 continue;
             }
             stueck_.Offen.push_back({{strecken_.Dateiname, 0, Schwere::Warnung, {}, {}, {}},
-                                   Ort::Schreibfehler,
-                                   i,
-                                   static_cast<std::uint8_t>(doppelt ? kDoppelt : k)});
+                                     Ort::Schreibfehler,
+                                     i,
+                                     static_cast<std::uint8_t>(doppelt ? kDoppelt : k)});
         }
     }
 
@@ -489,7 +489,8 @@ TInhalt PruefeInhalt(const TStrecken& strecken, const TSchltab& schltab, const T
         TStueckbefunde& g = gefunden[k];
         inhalt.Weitere.Fehler += g.Weitere.Fehler;
         inhalt.Weitere.Warnungen += g.Weitere.Warnungen;
-        const bool genug = abStrecke < n || (auswahl ? !inhalt.Offen.empty() : inhalt.Offen.size() >= befundauswahl.Grenze);
+        const bool genug =
+            abStrecke < n || (auswahl ? !inhalt.Offen.empty() : inhalt.Offen.size() >= befundauswahl.Grenze);
         if (genug && abStrecke == n)
             abStrecke = n * k / stuecke;
         if (genug) {
