@@ -33,6 +33,15 @@ void KopiereGross(char* ziel, const char* text, std::size_t laenge) noexcept
     }
 }
 
+// The number of bits set, in plain instructions.
+inline std::uint32_t BitsOhnePopcnt(std::uint32_t x) noexcept
+{
+    x = x - ((x >> 1) & 0x55555555u);
+    x = (x & 0x33333333u) + ((x >> 2) & 0x33333333u);
+    x = (x + (x >> 4)) & 0x0F0F0F0Fu;
+    return (x * 0x01010101u) >> 24;
+}
+
 // The number of bits set.  POPCNT is no baseline instruction: where the
 // system can choose a function's code at load time (and the compiler makes
 // such a choice of a function declared before), a field is read by code of
@@ -42,10 +51,7 @@ inline std::uint32_t Bits(std::uint32_t x) noexcept
 #if defined(MIRELUND_MIT_POPCNT)
     return static_cast<std::uint32_t>(std::popcount(x));
 #else
-    x = x - ((x >> 1) & 0x55555555u);
-    x = (x & 0x33333333u) + ((x >> 2) & 0x33333333u);
-    x = (x + (x >> 4)) & 0x0F0F0F0Fu;
-    return (x * 0x01010101u) >> 24;
+    return BitsOhnePopcnt(x);
 #endif
 }
 
@@ -67,6 +73,18 @@ template <class F>
 inline void JedesFeld(F&& f)
 {
     JedesFeld(f, std::make_index_sequence<std::size(kopfschluessel)>{});
+}
+
+// The same while f returns true; whether it did for every key.
+template <class F, std::size_t... K>
+inline bool JedesFeldSolange(F&& f, std::index_sequence<K...>)
+{
+    return (f(std::integral_constant<std::size_t, K>{}) && ...);
+}
+template <class F>
+inline bool JedesFeldSolange(F&& f)
+{
+    return JedesFeldSolange(f, std::make_index_sequence<std::size(kopfschluessel)>{});
 }
 
 // A long value in a record: the place of its block and its length.
@@ -107,16 +125,6 @@ std::string_view TTextspeicher::BewahreGross(const char* text, std::size_t laeng
     frei_ += laenge;
     rest_ -= laenge;
     return std::string_view(ziel, laenge);
-}
-
-char* TTextspeicher::Platz(std::size_t n, std::size_t nachlauf)
-{
-    if (n + nachlauf > rest_)
-        Block(n + nachlauf);
-    char* ziel = frei_;
-    frei_ += n;
-    rest_ -= n;
-    return ziel;
 }
 
 void TTextspeicher::Zuruecksetzen() noexcept
@@ -209,6 +217,19 @@ MIRELUND_POPCNT_WAHL std::string_view TStrecken::Feldwert(const char* satz, std:
     const std::uint32_t bit = std::uint32_t{1} << schluessel;
     if (!(kopf & bit))
         return {};
+    const std::uint32_t j = Bits(kopf & (bit - 1)); // (the bits below a field's are fields')
+    if (kopf >> kBreiteBei)
+        return FeldwertBreit(satz, j, bit);
+    // the common case: ends of a byte, no long value
+    const char* enden = satz + 4;
+    const std::uint32_t bis = static_cast<unsigned char>(enden[j]);
+    const std::uint32_t von = j ? static_cast<unsigned char>(enden[j - 1]) : 0;
+    return std::string_view(enden + (kopf >> kAnzahlBei) + von, bis - von);
+}
+
+std::string_view TStrecken::FeldwertBreit(const char* satz, std::uint32_t j, std::uint32_t bit) noexcept
+{
+    const std::uint32_t kopf = Lies32(satz);
     const char* enden = satz + 4;
     std::uint32_t lang = 0;
     if (kopf & kMitLangen) {
@@ -217,7 +238,6 @@ MIRELUND_POPCNT_WAHL std::string_view TStrecken::Feldwert(const char* satz, std:
     }
     const unsigned breite = 1u << ((kopf >> kBreiteBei) & 3);
     const char* daten = enden + breite * ((kopf >> kAnzahlBei) & 31);
-    const std::uint32_t j = Bits(kopf & (bit - 1)); // (the bits below a field's are fields')
     return Wertbei(daten, j ? Ende(enden, j - 1, breite) : 0, Ende(enden, j, breite), (lang & bit) != 0);
 }
 
@@ -251,61 +271,48 @@ TStrecke TStrecken::operator[](std::size_t i) const noexcept
 
 bool TStrecken::SchliesseAmStueck()
 {
+    // (the values, each in the block, then take no more bytes than it)
     const char *anfang = nullptr, *ende = nullptr;
-    if (!offeneTexte_.EinBlock(anfang, ende) || offeneTexte_.Rest() < kStueck)
+    if (!offeneTexte_.EinBlock(anfang, ende) || offeneTexte_.Rest() < kStueck || ende - anfang > 0xFF)
         return false;
     const auto benutzt = static_cast<std::uintptr_t>(ende - anfang);
-    std::uint32_t menge = 0, anzahl = 0;
-    std::size_t bytes = 0;
-    bool drin = true;
+    std::uint32_t menge = 0;
     JedesFeld([&](auto k) {
-        const std::string_view v = offene_.*kopfschluessel[k].Ziel;
-        if (v.data() == nullptr)
-            return;
-        const std::uintptr_t von = reinterpret_cast<std::uintptr_t>(v.data()) - reinterpret_cast<std::uintptr_t>(anfang);
-        drin &= v.empty() || von + v.size() <= benutzt;
-        menge |= std::uint32_t{1} << k;
-        ++anzahl;
-        bytes += v.size();
+        menge |= std::uint32_t{(offene_.*kopfschluessel[k].Ziel).data() != nullptr} << k;
     });
-    if (!drin || menge == 0)
+    if (menge == 0)
         return false;
-    if (bytes <= 0xFF)
-        SchreibeAmStueck<std::uint8_t>(menge, anzahl, bytes, anfang);
-    else if (bytes <= 0xFFFF)
-        SchreibeAmStueck<std::uint16_t>(menge, anzahl, bytes, anfang);
-    else
-        return false;
-    return true;
-}
-
-// Every value is copied in pieces of kStueck bytes: after the open texts,
-// and after the record, at least as many can be read and written, and what
-// a piece copies past a value the next one overwrites.
-template <class Ende>
-void TStrecken::SchreibeAmStueck(std::uint32_t menge, std::uint32_t anzahl, std::size_t bytes, const char* anfang)
-{
-    static_assert(kStueck == 16);
-    char* satz = texte_.Platz(4 + sizeof(Ende) * anzahl + bytes, kStueck);
-    const std::uint32_t kopf = menge | anzahl << kAnzahlBei | std::uint32_t{sizeof(Ende) == 1 ? 0u : 1u} << kBreiteBei;
-    std::memcpy(satz, &kopf, 4);
+    const std::uint32_t anzahl = BitsOhnePopcnt(menge);
+    // Every value is copied in pieces of kStueck bytes: after the open texts
+    // at least as many can be read, after the record as many be written,
+    // and what a piece copies past a value the next one overwrites.
+    char* satz = texte_.Frei(4 + anzahl + benutzt + kStueck);
     char* enden = satz + 4;
-    char* daten = enden + sizeof(Ende) * anzahl;
-    std::size_t bis = 0;
-    JedesFeld([&](auto k) {
+    char* const daten = enden + anzahl;
+    char* ziel = daten;
+    const bool drin = JedesFeldSolange([&](auto k) {
         const std::string_view v = offene_.*kopfschluessel[k].Ziel;
         if (v.data() == nullptr)
-            return;
-        const char* q = v.empty() ? anfang : v.data(); // (the empty text may lie elsewhere)
-        Kopiere16(daten + bis, q);
+            return true;
+        // a value read from q: it ends in [anfang, ende], and the bytes
+        // read past its end are the open texts' (the empty text may lie elsewhere)
+        const char* q = v.empty() ? anfang : v.data();
+        if (reinterpret_cast<std::uintptr_t>(q) + v.size() - reinterpret_cast<std::uintptr_t>(anfang) > benutzt)
+            return false;
+        Kopiere16(ziel, q);
         for (std::size_t i = kStueck; i < v.size(); i += kStueck)
-            Kopiere16(daten + bis + i, q + i);
-        bis += v.size();
-        const auto e = static_cast<Ende>(bis);
-        std::memcpy(enden, &e, sizeof e);
-        enden += sizeof e;
+            Kopiere16(ziel + i, q + i);
+        ziel += v.size();
+        *enden++ = static_cast<char>(ziel - daten);
+        return true;
     });
+    if (!drin)
+        return false; // (what has been written is overwritten by what is stored next)
+    const std::uint32_t kopf = menge | anzahl << kAnzahlBei;
+    std::memcpy(satz, &kopf, 4);
+    texte_.Belege(static_cast<std::size_t>(ziel - satz));
     Verzeichne(satz);
+    return true;
 }
 
 void TStrecken::Verzeichne(const char* satz)

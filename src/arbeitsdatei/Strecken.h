@@ -52,9 +52,27 @@ public:
         return std::string_view(ziel, laenge);
     }
 
-    // Room for n bytes, not cleared, after which nachlauf more bytes may be
-    // written (what is stored next overwrites them).
-    char* Platz(std::size_t n, std::size_t nachlauf = 0);
+    // Room for n bytes, not cleared.
+    char* Platz(std::size_t n)
+    {
+        char* ziel = Frei(n);
+        Belege(n);
+        return ziel;
+    }
+    // The place of the next text with room for n bytes, not cleared, of
+    // which Belege(m) then takes the first m (m <= n); the others are
+    // overwritten by what is stored next.
+    char* Frei(std::size_t n)
+    {
+        if (n > rest_)
+            Block(n);
+        return frei_;
+    }
+    void Belege(std::size_t m) noexcept
+    {
+        frei_ += m;
+        rest_ -= m;
+    }
 
     // The bytes of the current block after the last text (which can be read).
     std::size_t Rest() const noexcept { return rest_; }
@@ -230,15 +248,16 @@ private:
 
     // Writes the open section's record and forgets its texts.
     void Schliesse();
-    // The common case of it: every value short and in the open texts' one
-    // block, with kStueck bytes after it; false where it is not the case.
+    // The common case of it: the values in the open texts' one block, which
+    // holds 255 bytes at most; false where it is not the case.
     bool SchliesseAmStueck();
-    template <class Ende>
-    void SchreibeAmStueck(std::uint32_t menge, std::uint32_t anzahl, std::size_t bytes, const char* anfang);
     void Verzeichne(const char* satz); // the record (or null) of the section closed
 
     const char* Satz(std::size_t i) const noexcept { return index_[i / kIndexblock][i % kIndexblock]; }
     static std::string_view Feldwert(const char* satz, std::uint8_t schluessel) noexcept;
+    // The same for a record with ends wider than a byte or a long value
+    // (j: the place of the field among those set).
+    static std::string_view FeldwertBreit(const char* satz, std::uint32_t j, std::uint32_t bit) noexcept;
 
     // The records' places in blocks, so that nothing is moved while the
     // list grows; a section without a value has none.
