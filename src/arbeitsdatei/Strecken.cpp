@@ -271,11 +271,9 @@ TStrecke TStrecken::operator[](std::size_t i) const noexcept
 
 bool TStrecken::SchliesseAmStueck()
 {
-    // (the values, each in the block, then take no more bytes than it)
     const char *anfang = nullptr, *ende = nullptr;
-    if (!offeneTexte_.EinBlock(anfang, ende) || offeneTexte_.Rest() < kStueck || ende - anfang > 0xFF)
+    if (!offeneTexte_.EinBlock(anfang, ende))
         return false;
-    const auto benutzt = static_cast<std::uintptr_t>(ende - anfang);
     std::uint32_t menge = 0;
     JedesFeld([&](auto k) {
         menge |= std::uint32_t{(offene_.*kopfschluessel[k].Ziel).data() != nullptr} << k;
@@ -283,34 +281,37 @@ bool TStrecken::SchliesseAmStueck()
     if (menge == 0)
         return false;
     const std::uint32_t anzahl = BitsOhnePopcnt(menge);
-    // Every value is copied in pieces of kStueck bytes: after the open texts
-    // at least as many can be read, after the record as many be written,
-    // and what a piece copies past a value the next one overwrites.
-    char* satz = texte_.Frei(4 + anzahl + benutzt + kStueck);
+    // Every value is copied in pieces of kStueck bytes, from a place that
+    // ends at most 255 bytes after the start of the open texts' block (so
+    // that the bytes read past it are the block's), to the record, after
+    // which as many can be written (what a piece copies past a value the
+    // next one overwrites).
+    static_assert(kOffenerBlock >= 0xFF + kStueck);
+    char* satz = texte_.Frei(4 + anzahl + 0xFF + kStueck);
     char* enden = satz + 4;
     char* const daten = enden + anzahl;
-    char* ziel = daten;
-    const bool drin = JedesFeldSolange([&](auto k) {
+    std::size_t bis = 0;
+    const bool passt = JedesFeldSolange([&](auto k) {
         const std::string_view v = offene_.*kopfschluessel[k].Ziel;
         if (v.data() == nullptr)
             return true;
-        // a value read from q: it ends in [anfang, ende], and the bytes
-        // read past its end are the open texts' (the empty text may lie elsewhere)
-        const char* q = v.empty() ? anfang : v.data();
-        if (reinterpret_cast<std::uintptr_t>(q) + v.size() - reinterpret_cast<std::uintptr_t>(anfang) > benutzt)
+        const char* q = v.empty() ? anfang : v.data(); // (the empty text may lie elsewhere)
+        const std::uintptr_t bisHier =
+            reinterpret_cast<std::uintptr_t>(q) + v.size() - reinterpret_cast<std::uintptr_t>(anfang);
+        if (((bis + v.size()) | bisHier) > 0xFF)
             return false;
-        Kopiere16(ziel, q);
+        Kopiere16(daten + bis, q);
         for (std::size_t i = kStueck; i < v.size(); i += kStueck)
-            Kopiere16(ziel + i, q + i);
-        ziel += v.size();
-        *enden++ = static_cast<char>(ziel - daten);
+            Kopiere16(daten + bis + i, q + i);
+        bis += v.size();
+        *enden++ = static_cast<char>(bis);
         return true;
     });
-    if (!drin)
+    if (!passt)
         return false; // (what has been written is overwritten by what is stored next)
     const std::uint32_t kopf = menge | anzahl << kAnzahlBei;
     std::memcpy(satz, &kopf, 4);
-    texte_.Belege(static_cast<std::size_t>(ziel - satz));
+    texte_.Belege(4 + anzahl + bis);
     Verzeichne(satz);
     return true;
 }

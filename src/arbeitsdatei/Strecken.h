@@ -248,8 +248,9 @@ private:
 
     // Writes the open section's record and forgets its texts.
     void Schliesse();
-    // The common case of it: the values in the open texts' one block, which
-    // holds 255 bytes at most; false where it is not the case.
+    // The common case of it: values of 255 bytes at most in all, in the
+    // first 255 bytes of the open texts' one block; false where it is not
+    // the case.
     bool SchliesseAmStueck();
     void Verzeichne(const char* satz); // the record (or null) of the section closed
 
@@ -267,7 +268,8 @@ private:
     bool offen_ = false;
     TStrecke offene_;
     TTextspeicher texte_{64 * 1024, kGrossblock};      // the records, and the texts kept for good
-    TTextspeicher offeneTexte_{64 * 1024, 256 * 1024}; // the texts of the open section
+    static constexpr std::size_t kOffenerBlock = 64 * 1024;
+    TTextspeicher offeneTexte_{kOffenerBlock, 256 * 1024}; // the texts of the open section
 };
 
 } // namespace mirelund
