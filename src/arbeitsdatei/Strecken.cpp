@@ -252,6 +252,19 @@ TStrecke TStrecken::operator[](std::size_t i) const noexcept
     // the record read once from front to back
     const std::uint32_t kopf = Lies32(satz);
     const char* enden = satz + 4;
+    if ((kopf >> kBreiteBei) == 0) {
+        // the common case: ends of a byte, no long value
+        const char* daten = enden + (kopf >> kAnzahlBei);
+        std::uint32_t von = 0;
+        JedesFeld([&](auto k) {
+            if (!(kopf & (std::uint32_t{1} << k)))
+                return;
+            const std::uint32_t bis = static_cast<unsigned char>(*enden++);
+            s.*kopfschluessel[k].Ziel = std::string_view(daten + von, bis - von);
+            von = bis;
+        });
+        return s;
+    }
     std::uint32_t lang = 0;
     if (kopf & kMitLangen) {
         lang = Lies32(enden);
