@@ -288,9 +288,7 @@ bool TStrecken::SchliesseAmStueck()
     if (!offeneTexte_.EinBlock(anfang, ende))
         return false;
     std::uint32_t menge = 0;
-    JedesFeld([&](auto k) {
-        menge |= std::uint32_t{(offene_.*kopfschluessel[k].Ziel).data() != nullptr} << k;
-    });
+    JedesFeld([&](auto k) { menge |= std::uint32_t{(offene_.*kopfschluessel[k].Ziel).data() != nullptr} << k; });
     if (menge == 0)
         return false;
     const std::uint32_t anzahl = BitsOhnePopcnt(menge);

@@ -267,7 +267,7 @@ private:
     std::size_t geschlossen_ = 0; // sections with a record place
     bool offen_ = false;
     TStrecke offene_;
-    TTextspeicher texte_{64 * 1024, kGrossblock};      // the records, and the texts kept for good
+    TTextspeicher texte_{64 * 1024, kGrossblock}; // the records, and the texts kept for good
     static constexpr std::size_t kOffenerBlock = 64 * 1024;
     TTextspeicher offeneTexte_{kOffenerBlock, 256 * 1024}; // the texts of the open section
 };
