@@ -14,11 +14,13 @@
 #include "pruefung/Tabellenpruefung.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cstdlib>
 #include <initializer_list>
 #include <limits>
 #include <memory>
 #include <new>
+#include <utility>
 #include <unordered_set>
 
 namespace mirelund {
@@ -43,7 +45,70 @@ struct TTabelle {
     }
     TCodes Beobachter, Instrumente, Lattenpaare, Ablesefolgen, Fehlergrenzen;
     int AbListe; // codes missing in this list or a later one follow from another finding
+
+    // Whether a code of the list (by its number) is one no finding names:
+    // one the list holds, or one of a list whose missing codes are not told.
+    bool Bekannt(const TCodes& codes, int liste, std::int32_t code) const noexcept
+    {
+        return liste >= AbListe || codes.count(code);
+    }
 };
+
+// One to nine digits, as the number they spell (the common code, which
+// LiesZahl reads the same).
+inline bool Ziffern(std::string_view text, std::int32_t& zahl) noexcept
+{
+    if (text.empty() || text.size() > 9)
+        return false;
+    std::int32_t z = 0;
+    for (char c : text) {
+        const auto d = static_cast<unsigned>(static_cast<unsigned char>(c) - '0');
+        if (d > 9)
+            return false;
+        z = z * 10 + static_cast<std::int32_t>(d);
+    }
+    zahl = z;
+    return true;
+}
+
+// The bytes of a text ORed together in some order: the high bit of a byte
+// of the result is set where a byte of 128 or more is in the text.
+inline std::uint64_t HoheBits(std::string_view text) noexcept
+{
+    const char* p = text.data();
+    const std::size_t n = text.size();
+    auto lies64 = [](const char* q) {
+        std::uint64_t w;
+        std::memcpy(&w, q, 8);
+        return w;
+    };
+    auto lies32 = [](const char* q) {
+        std::uint32_t w;
+        std::memcpy(&w, q, 4);
+        return w;
+    };
+    if (n >= 8) {
+        std::uint64_t w = lies64(p + n - 8);
+        for (std::size_t k = 0; k + 8 < n; k += 8)
+            w |= lies64(p + k);
+        return w;
+    }
+    if (n >= 4)
+        return lies32(p) | lies32(p + n - 4);
+    if (n > 0)
+        return static_cast<unsigned char>(p[0]) | static_cast<unsigned char>(p[n / 2]) |
+               static_cast<unsigned char>(p[n - 1]);
+    return 0;
+}
+
+inline constexpr std::uint64_t kHoheBits = 0x8080808080808080u;
+
+// HoheBits of every value of a section ORed together.
+template <std::size_t... K>
+std::uint64_t HoheBits(const TStrecke& s, std::index_sequence<K...>) noexcept
+{
+    return (HoheBits(s.*kopfschluessel[K].Ziel) | ...);
+}
 
 bool GueltigerTag(std::string_view datum) noexcept
 {
@@ -94,6 +159,7 @@ struct TBefundauswahl {
     // only the errors with a key whose value is this one, and only of the
     // first section that has one
     const TWertmuster* Wert = nullptr;
+    bool Allgemein = false; // every section the general way, not the common one's short way
 };
 
 // The findings of some sections in the order found: those of the first
@@ -128,7 +194,12 @@ public:
                 behalten_ = false;
                 stueck_.AbStrecke = i;
             }
-            Strecke(i);
+            const TStrecke s = strecken_[i];
+            if (auswahl_.Allgemein || !SaubereCodes(i, s))
+                Codes(i, s);
+            Werte(i, s);
+            if (!utf8_)
+                Utf8(i, s);
             Schreibfehler(i);
         }
     }
@@ -260,9 +331,68 @@ private:
         return true;
     }
 
-    void Strecke(std::size_t i)
+    // The codes of the common section, as Codes checks them: the observer's
+    // code and the staff pair of four digits, the other codes digits, each
+    // one a code the key table holds (with codes of four bytes, the joined
+    // entries' parts are the values themselves).  Then only the staff
+    // position is left to check; false, and nothing checked, where the
+    // codes are others.
+    bool SaubereCodes(std::size_t i, const TStrecke& s)
     {
-        const TStrecke& s = strecken_[i];
+        std::int32_t beob = 0, instr = 0, paar = 0, folge = 0, genau = 0;
+        if (s.Beob.size() != 4 || s.Latten.size() != 4 || !Ziffern(s.Beob, beob) || !Ziffern(s.Latten, paar) ||
+            !Ziffern(s.Instr, instr) || !Ziffern(s.AblFolge, folge) || !Ziffern(s.Genau, genau))
+            return false;
+        const TTabelle& t = tabelle_;
+        if (!t.Bekannt(t.Beobachter, 2, beob) || !t.Bekannt(t.Instrumente, 6, instr) ||
+            !t.Bekannt(t.Lattenpaare, 7, paar) || !t.Bekannt(t.Ablesefolgen, 5, folge) ||
+            !t.Bekannt(t.Fehlergrenzen, 17, genau))
+            return false;
+        // (digits only: no control character either)
+        const std::string_view stand = s.LaStand.substr(0, 1);
+        if (stand == "1" || stand == "2")
+            Lattennummern(paar);
+        else
+            Standbefund(i, s, stand);
+        return true;
+    }
+
+    // A staff position (stand: the byte read for it) that is neither 1 nor 2.
+    void Standbefund(std::size_t i, const TStrecke& s, std::string_view stand)
+    {
+        if (s.LaStand.empty()) {
+            Melde(
+                i, &TStrecke::LaStand, Schwere::Warnung,
+                [] { return "LA_STAND fehlt; der Bericht markiert keine Bolzenlatte"; }, {}, {}, true);
+        } else {
+            Melde(i, &TStrecke::LaStand, Schwere::Warnung, [&] {
+                std::string text = "LA_STAND " + Zitat(s.LaStand) + " ist weder 1 noch 2";
+                if (s.Beob.size() != 4 || s.Latten.size() != 4)
+                    text += " (gelesen wird " + Zitat(stand) + ", das neunte Zeichen von BEOB, LATTEN und LA_STAND)";
+                return text + "; der Bericht markiert keine Bolzenlatte";
+            });
+        }
+    }
+
+    // The first value with UTF-8, where the section has one.
+    void Utf8(std::size_t i, const TStrecke& s)
+    {
+        if (!(HoheBits(s, std::make_index_sequence<std::size(kopfschluessel)>()) & kHoheBits))
+            return; // (the common case: only bytes below 128)
+        for (const auto& k : kopfschluessel) {
+            if (HatUtf8(s.*k.Ziel)) {
+                utf8_ = true;
+                utf8Strecke_ = i;
+                utf8Feld_ = Schluesselnummer(k.Ziel);
+                return;
+            }
+        }
+    }
+
+    // The codes of the section, the staff position and the control
+    // characters in codes.
+    void Codes(std::size_t i, const TStrecke& s)
+    {
         // the observer: its code is converted on its own
         std::int32_t beob = 0;
         const bool beobachterGut = LiesZahl(s.Beob, beob);
@@ -290,20 +420,8 @@ private:
             if (stand == "1" || stand == "2") {
                 if (paarGelesen)
                     Lattennummern(paar);
-            } else if (!beobachterGut) {
-                // no staff position of its own to speak of
-            } else if (s.LaStand.empty()) {
-                Melde(
-                    i, &TStrecke::LaStand, Schwere::Warnung,
-                    [] { return "LA_STAND fehlt; der Bericht markiert keine Bolzenlatte"; }, {}, {}, true);
-            } else {
-                Melde(i, &TStrecke::LaStand, Schwere::Warnung, [&] {
-                    std::string text = "LA_STAND " + Zitat(s.LaStand) + " ist weder 1 noch 2";
-                    if (s.Beob.size() != 4 || s.Latten.size() != 4)
-                        text +=
-                            " (gelesen wird " + Zitat(stand) + ", das neunte Zeichen von BEOB, LATTEN und LA_STAND)";
-                    return text + "; der Bericht markiert keine Bolzenlatte";
-                });
+            } else if (beobachterGut) { // (else there is no staff position of its own to speak of)
+                Standbefund(i, s, stand);
             }
             Verbunden(i, s, &TStrecke::AblFolge, "ABLFOLGE", Eintragsfeld::Code, tabelle_.Ablesefolgen,
                       "Liste 5, Ablesefolgen", "der Bericht zeigt 0 als Ablesefolge");
@@ -312,6 +430,11 @@ private:
         }
 
         Steuerzeichen(i, s);
+    }
+
+    // The other values: temperature, date, points.
+    void Werte(std::size_t i, const TStrecke& s)
+    {
         if (!s.LuTemp.empty() && !IstGanzzahl(s.LuTemp))
             Melde(i, &TStrecke::LuTemp, Schwere::Warnung, [&] {
                 return "LU_TEMP " + Zitat(s.LuTemp) +
@@ -341,22 +464,21 @@ private:
                     },
                     {}, {}, (s.*feld).empty());
         }
-        if (!utf8_)
-            for (const auto& k : kopfschluessel)
-                if (HatUtf8(s.*k.Ziel)) {
-                    utf8_ = true;
-                    utf8Strecke_ = i;
-                    utf8Feld_ = Schluesselnummer(k.Ziel);
-                    break;
-                }
     }
 
     // A pair whose staff numbers the report converts for the bolt staff.
     void Lattennummern(std::int32_t paar)
     {
-        if (paar != letztesPaar_ || paare_.empty()) // sections in a row often name the same pair
-            paare_.insert(paar);
-        letztesPaar_ = paar;
+        if (paar >= 0 && paar < TCodes::kFlach) { // most are: each one inserted once
+            if (gesehen_.empty())
+                gesehen_.resize(TCodes::kFlach / 64, 0);
+            std::uint64_t& w = gesehen_[static_cast<std::size_t>(paar) / 64];
+            const std::uint64_t bit = std::uint64_t{1} << (paar % 64);
+            if (w & bit)
+                return;
+            w |= bit;
+        }
+        paare_.insert(paar);
     }
 
 public:
@@ -374,7 +496,7 @@ private:
     std::size_t utf8Strecke_ = 0;
     std::uint8_t utf8Feld_ = 0;
     std::unordered_set<std::int32_t> paare_;
-    std::int32_t letztesPaar_ = 0;
+    std::vector<std::uint64_t> gesehen_; // the pairs of paare_ from 0 to TCodes::kFlach - 1, as bits
     std::string puffer_[2]; // for the joined codes
 };
 
