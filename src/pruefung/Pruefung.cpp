@@ -159,7 +159,9 @@ struct TBefundauswahl {
     // only the errors with a key whose value is this one, and only of the
     // first section that has one
     const TWertmuster* Wert = nullptr;
-    bool Allgemein = false; // every section the general way, not the common one's short way
+    // every section the general way, not the common one's short ways (for
+    // the tests, which compare the two)
+    bool Allgemein = false;
 };
 
 // The findings of some sections in the order found: those of the first
@@ -377,7 +379,7 @@ private:
     // The first value with UTF-8, where the section has one.
     void Utf8(std::size_t i, const TStrecke& s)
     {
-        if (!(HoheBits(s, std::make_index_sequence<std::size(kopfschluessel)>()) & kHoheBits))
+        if (!auswahl_.Allgemein && !(HoheBits(s, std::make_index_sequence<std::size(kopfschluessel)>()) & kHoheBits))
             return; // (the common case: only bytes below 128)
         for (const auto& k : kopfschluessel) {
             if (HatUtf8(s.*k.Ziel)) {
@@ -469,7 +471,7 @@ private:
     // A pair whose staff numbers the report converts for the bolt staff.
     void Lattennummern(std::int32_t paar)
     {
-        if (paar >= 0 && paar < TCodes::kFlach) { // most are: each one inserted once
+        if (paar >= 0 && paar < TCodes::kFlach && !auswahl_.Allgemein) { // most are: each one inserted once
             if (gesehen_.empty())
                 gesehen_.resize(TCodes::kFlach / 64, 0);
             std::uint64_t& w = gesehen_[static_cast<std::size_t>(paar) / 64];
@@ -774,6 +776,28 @@ bool Lade(const std::string& arbeitsdatei, const std::string& schluesseltabelle,
 }
 
 } // namespace
+
+TInhaltsbild Inhaltsbild(const TStrecken& strecken, const TSchltab& schltab, std::size_t grenze, bool allgemein)
+{
+    TBefundauswahl befundauswahl;
+    befundauswahl.Grenze = grenze;
+    befundauswahl.Allgemein = allgemein;
+    TInhalt inhalt = PruefeInhalt(strecken, schltab, befundauswahl);
+    TInhaltsbild bild;
+    static constexpr const char* orte[] = {"fest", "vorspann", "strecke", "schreibfehler"};
+    for (const auto& o : inhalt.Offen) {
+        const TBefund& b = o.Befund;
+        bild.Befunde.push_back(std::string(b.Art == Schwere::Fehler ? "fehler" : "warnung") + "|" +
+                               orte[static_cast<int>(o.Art)] + "|" + std::to_string(o.Nummer) + "|" +
+                               std::to_string(o.Feld) + "|" + (o.Fehlt ? "fehlt" : "") + "|" + b.Schluessel + "|" +
+                               b.Wert + "|" + b.Text);
+    }
+    bild.Weitere = inhalt.Weitere;
+    for (const auto& p : inhalt.Paare)
+        bild.Paare.insert(bild.Paare.end(), p.begin(), p.end());
+    std::sort(bild.Paare.begin(), bild.Paare.end());
+    return bild;
+}
 
 TBefundzahl ZaehleInhalt(const TStrecken& strecken, const TSchltab& schltab)
 {
