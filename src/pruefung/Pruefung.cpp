@@ -71,39 +71,48 @@ inline bool Ziffern(std::string_view text, std::int32_t& zahl) noexcept
     return true;
 }
 
-// The bytes of a text ORed together in some order: the high bit of a byte
-// of the result is set where a byte of 128 or more is in the text.
-inline std::uint64_t HoheBits(std::string_view text) noexcept
+// The bytes of a text of more than eight bytes ORed together, eight at a
+// time: the high bit of a byte of the result is set where a byte of 128 or
+// more is in the text.
+std::uint64_t HoheBitsLang(std::string_view text) noexcept
 {
     const char* p = text.data();
     const std::size_t n = text.size();
-    auto lies64 = [](const char* q) {
-        std::uint64_t w;
-        std::memcpy(&w, q, 8);
-        return w;
-    };
-    auto lies32 = [](const char* q) {
-        std::uint32_t w;
-        std::memcpy(&w, q, 4);
-        return w;
-    };
-    if (n >= 8) {
-        std::uint64_t w = lies64(p + n - 8);
-        for (std::size_t k = 0; k + 8 < n; k += 8)
-            w |= lies64(p + k);
-        return w;
+    std::uint64_t w, v;
+    std::memcpy(&w, p + n - 8, 8);
+    for (std::size_t k = 0; k + 8 < n; k += 8) {
+        std::memcpy(&v, p + k, 8);
+        w |= v;
     }
-    if (n >= 4)
-        return lies32(p) | lies32(p + n - 4);
-    if (n > 0)
-        return static_cast<unsigned char>(p[0]) | static_cast<unsigned char>(p[n / 2]) |
-               static_cast<unsigned char>(p[n - 1]);
-    return 0;
+    return w;
+}
+
+// The same of any text that has UTF-8, of at least the bytes where a
+// sequence of UTF-8 may be (as a common value is short: in one or two
+// loads).
+[[gnu::always_inline]] inline std::uint64_t HoheBits(std::string_view text) noexcept
+{
+    const char* p = text.data();
+    const std::size_t n = text.size();
+    if (n >= 4) {
+        if (n > 8)
+            return HoheBitsLang(text);
+        std::uint32_t a, b;
+        std::memcpy(&a, p, 4);
+        std::memcpy(&b, p + n - 4, 4);
+        return a | b;
+    }
+    if (n == 0)
+        return 0;
+    // (a sequence is two bytes of 128 or more at least: of one to three
+    // bytes, the first or the last is one of them)
+    return static_cast<unsigned char>(p[0]) | static_cast<unsigned char>(p[n - 1]);
 }
 
 inline constexpr std::uint64_t kHoheBits = 0x8080808080808080u;
 
-// HoheBits of every value of a section ORed together.
+// HoheBits of every value of a section ORed together: where it has no high
+// bit, no value has UTF-8.
 template <std::size_t... K>
 std::uint64_t HoheBits(const TStrecke& s, std::index_sequence<K...>) noexcept
 {

@@ -43,10 +43,11 @@ struct TCodes {
             const auto k = static_cast<std::size_t>(code) / 64;
             return k < bits_.size() && (bits_[k] >> (code % 64) & 1);
         }
-        return std::binary_search(Menge.begin(), Menge.end(), code);
+        return Gesucht(code);
     }
 
 private:
+    bool Gesucht(std::int32_t code) const noexcept;
     std::vector<std::uint64_t> bits_; // of the codes from 0 to kFlach - 1
 };
 
