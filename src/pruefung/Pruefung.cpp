@@ -54,10 +54,28 @@ struct TTabelle {
     }
 };
 
+// Whether the four bytes at p are digits, at once: a byte below '0' sets
+// its high bit when '0' is taken away, one above '9' when 0x46 is added
+// (the carries and borrows that go on to the next byte come from a byte
+// found already).
+[[gnu::always_inline]] inline bool VierZiffern(const char* p) noexcept
+{
+    std::uint32_t w;
+    std::memcpy(&w, p, 4);
+    return !(((w - 0x30303030u) | (w + 0x46464646u)) & 0x80808080u);
+}
+
 // One to nine digits, as the number they spell (the common code, which
 // LiesZahl reads the same).
-inline bool Ziffern(std::string_view text, std::int32_t& zahl) noexcept
+[[gnu::always_inline]] inline bool Ziffern(std::string_view text, std::int32_t& zahl) noexcept
 {
+    if (text.size() == 4) { // the most common
+        const char* p = text.data();
+        if (!VierZiffern(p))
+            return false;
+        zahl = ((p[0] - '0') * 10 + (p[1] - '0')) * 100 + (p[2] - '0') * 10 + (p[3] - '0');
+        return true;
+    }
     if (text.empty() || text.size() > 9)
         return false;
     std::int32_t z = 0;
@@ -121,11 +139,8 @@ std::uint64_t HoheBits(const TStrecke& s, std::index_sequence<K...>) noexcept
 
 bool GueltigerTag(std::string_view datum) noexcept
 {
-    if (datum.size() != 8)
+    if (datum.size() != 8 || !VierZiffern(datum.data()) || !VierZiffern(datum.data() + 4))
         return false;
-    for (char c : datum)
-        if (c < '0' || c > '9')
-            return false;
     auto zahl = [&](std::size_t von, std::size_t n) {
         int z = 0;
         for (std::size_t i = von; i < von + n; ++i)
@@ -360,11 +375,10 @@ private:
             !t.Bekannt(t.Fehlergrenzen, 17, genau))
             return false;
         // (digits only: no control character either)
-        const std::string_view stand = s.LaStand.substr(0, 1);
-        if (stand == "1" || stand == "2")
+        if (!s.LaStand.empty() && (s.LaStand[0] == '1' || s.LaStand[0] == '2'))
             Lattennummern(paar);
         else
-            Standbefund(i, s, stand);
+            Standbefund(i, s, s.LaStand.substr(0, 1));
         return true;
     }
 

@@ -202,6 +202,32 @@ TEST(Streckenpruefung, AlleFaelleInEinerDatei)
     Vergleiche(arbeit, "* keine Schluesseltabelle\r\n", -1);
 }
 
+// Codes and dates with each byte in each place: where the short way takes
+// a byte for a digit, the general way does too, and a date is a day with
+// digits only.
+TEST(Streckenpruefung, JedesByteInCodeUndDatum)
+{
+    for (std::size_t stelle = 0; stelle < 4; ++stelle) {
+        std::string arbeit;
+        for (int b = 1; b < 256; ++b) {
+            if (b == '"' || b == '\r' || b == '\n')
+                continue;
+            std::string code = "0101", datum = "15032007";
+            code[stelle] = static_cast<char>(b);
+            datum[stelle + 4] = static_cast<char>(b); // (with a digit: the years 7 to 9999)
+            arbeit += Strecke({{"BEOB", "\"" + code + "\""}}) + Strecke({{"INSTR", "\"" + code + "\""}});
+
+            TStrecken strecken;
+            LiesArbeitsdatei(strecken, Strecke({{"DATUM", "\"" + datum + "\""}}));
+            TSchltab schltab;
+            LiesSchluesseltabelle(schltab, Schluesseltabelle());
+            const TInhaltsbild bild = Inhaltsbild(strecken, schltab, kBefundeHoechstens, false);
+            EXPECT_EQ(bild.Befunde.size(), b >= '0' && b <= '9' ? 0u : 1u) << b << " at " << stelle;
+        }
+        Vergleiche(arbeit, Schluesseltabelle(), 0);
+    }
+}
+
 // The codes looked up as bits and those past them, as a search finds them.
 TEST(Codes, BitsWieSuche)
 {

@@ -37,7 +37,7 @@ struct TCodes {
 
     std::vector<std::int32_t> Menge;
 
-    bool count(std::int32_t code) const noexcept
+    [[gnu::always_inline]] bool count(std::int32_t code) const noexcept
     {
         if (code >= 0 && code < kFlach) {
             const auto k = static_cast<std::size_t>(code) / 64;
