@@ -69,9 +69,9 @@ std::string Strecke(const std::map<std::string, std::string>& werte = {}, const 
     };
     for (const auto& [k, v] : gewoehnlich)
         zeile(k, werte.count(k) ? werte.at(k) : v);
-    for (const auto& [k, v] : werte)
-        if (std::none_of(gewoehnlich.begin(), gewoehnlich.end(), [&](const auto& g) { return g.first == k; }))
-            zeile(k, v);
+    for (const auto& w : werte)
+        if (std::none_of(gewoehnlich.begin(), gewoehnlich.end(), [&](const auto& g) { return g.first == w.first; }))
+            zeile(w.first, w.second);
     return s + zeilen + "STPKT,1,ZW,41,R1,2.71403,V1,1.89865\r\n";
 }
 
