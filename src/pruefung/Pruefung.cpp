@@ -14,6 +14,7 @@
 #include "pruefung/Tabellenpruefung.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <cstdlib>
 #include <initializer_list>
@@ -129,12 +130,29 @@ std::uint64_t HoheBitsLang(std::string_view text) noexcept
 
 inline constexpr std::uint64_t kHoheBits = 0x8080808080808080u;
 
-// HoheBits of every value of a section ORed together: where it has no high
-// bit, no value has UTF-8.
-template <std::size_t... K>
-std::uint64_t HoheBits(const TStrecke& s, std::index_sequence<K...>) noexcept
+// The places in kopfschluessel of the keys but those of the codes that
+// SaubereCodes finds to be digits.
+constexpr auto kAusserCodes = [] {
+    std::array<std::uint8_t, std::size(kopfschluessel) - 5> k{};
+    std::size_t n = 0;
+    for (std::uint8_t i = 0; i < std::size(kopfschluessel); ++i)
+        if (i != Schluesselnummer(&TStrecke::Beob) && i != Schluesselnummer(&TStrecke::Instr) &&
+            i != Schluesselnummer(&TStrecke::Latten) && i != Schluesselnummer(&TStrecke::AblFolge) &&
+            i != Schluesselnummer(&TStrecke::Genau))
+            k[n++] = i;
+    return k;
+}();
+
+// HoheBits of the values of a section ORed together (of every key, or of
+// those but the codes): where it has no high bit, none of them has UTF-8.
+template <std::size_t... J>
+std::uint64_t HoheBits(const TStrecke& s, bool ausserCodes, std::index_sequence<J...>) noexcept
 {
-    return (HoheBits(s.*kopfschluessel[K].Ziel) | ...);
+    const std::uint64_t rest = (HoheBits(s.*kopfschluessel[kAusserCodes[J]].Ziel) | ...);
+    if (ausserCodes)
+        return rest;
+    return rest | HoheBits(s.Beob) | HoheBits(s.Instr) | HoheBits(s.Latten) | HoheBits(s.AblFolge) |
+           HoheBits(s.Genau);
 }
 
 bool GueltigerTag(std::string_view datum) noexcept
@@ -221,11 +239,12 @@ public:
                 stueck_.AbStrecke = i;
             }
             const TStrecke s = strecken_[i];
-            if (auswahl_.Allgemein || !SaubereCodes(i, s))
+            const bool sauber = !auswahl_.Allgemein && SaubereCodes(i, s);
+            if (!sauber)
                 Codes(i, s);
             Werte(i, s);
             if (!utf8_)
-                Utf8(i, s);
+                Utf8(i, s, sauber);
             Schreibfehler(i);
         }
     }
@@ -400,9 +419,11 @@ private:
     }
 
     // The first value with UTF-8, where the section has one.
-    void Utf8(std::size_t i, const TStrecke& s)
+    // (sauber: SaubereCodes found the codes to be digits)
+    void Utf8(std::size_t i, const TStrecke& s, bool sauber)
     {
-        if (!auswahl_.Allgemein && !(HoheBits(s, std::make_index_sequence<std::size(kopfschluessel)>()) & kHoheBits))
+        if (!auswahl_.Allgemein &&
+            !(HoheBits(s, sauber, std::make_index_sequence<kAusserCodes.size()>()) & kHoheBits))
             return; // (the common case: only bytes below 128)
         for (const auto& k : kopfschluessel) {
             if (HatUtf8(s.*k.Ziel)) {
