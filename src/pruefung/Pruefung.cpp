@@ -15,14 +15,14 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <initializer_list>
 #include <limits>
 #include <memory>
 #include <new>
-#include <utility>
 #include <unordered_set>
+#include <utility>
 
 namespace mirelund {
 
@@ -151,8 +151,7 @@ std::uint64_t HoheBits(const TStrecke& s, bool ausserCodes, std::index_sequence<
     const std::uint64_t rest = (HoheBits(s.*kopfschluessel[kAusserCodes[J]].Ziel) | ...);
     if (ausserCodes)
         return rest;
-    return rest | HoheBits(s.Beob) | HoheBits(s.Instr) | HoheBits(s.Latten) | HoheBits(s.AblFolge) |
-           HoheBits(s.Genau);
+    return rest | HoheBits(s.Beob) | HoheBits(s.Instr) | HoheBits(s.Latten) | HoheBits(s.AblFolge) | HoheBits(s.Genau);
 }
 
 bool GueltigerTag(std::string_view datum) noexcept
@@ -422,8 +421,7 @@ private:
     // (sauber: SaubereCodes found the codes to be digits)
     void Utf8(std::size_t i, const TStrecke& s, bool sauber)
     {
-        if (!auswahl_.Allgemein &&
-            !(HoheBits(s, sauber, std::make_index_sequence<kAusserCodes.size()>()) & kHoheBits))
+        if (!auswahl_.Allgemein && !(HoheBits(s, sauber, std::make_index_sequence<kAusserCodes.size()>()) & kHoheBits))
             return; // (the common case: only bytes below 128)
         for (const auto& k : kopfschluessel) {
             if (HatUtf8(s.*k.Ziel)) {
@@ -543,7 +541,7 @@ private:
     std::uint8_t utf8Feld_ = 0;
     std::unordered_set<std::int32_t> paare_;
     std::vector<std::uint64_t> gesehen_; // the pairs of paare_ from 0 to TCodes::kFlach - 1, as bits
-    std::string puffer_[2]; // for the joined codes
+    std::string puffer_[2];              // for the joined codes
 };
 
 // The findings about the work file of PruefeInhalt.

@@ -58,8 +58,8 @@ std::string Schluesseltabelle(int ohneEnde = 0)
 std::string Strecke(const std::map<std::string, std::string>& werte = {}, const std::string& zeilen = "")
 {
     static const std::vector<std::pair<std::string, std::string>> gewoehnlich = {
-        {"ARB_NR", "2007-014"}, {"DATUM", "15032007"}, {"INSTR", "0011"},   {"LATTEN", "0501"},
-        {"LA_STAND", "1"},      {"BEOB", "0101"},      {"GENAU", "1"},      {"ABLFOLGE", "1"},
+        {"ARB_NR", "2007-014"}, {"DATUM", "15032007"}, {"INSTR", "0011"},    {"LATTEN", "0501"},
+        {"LA_STAND", "1"},      {"BEOB", "0101"},      {"GENAU", "1"},       {"ABLFOLGE", "1"},
         {"LU_TEMP", "8"},       {"P_ANF", "3546001"},  {"P_END", "3546002"}, {"BEDECK", "\"heiter\""},
     };
     std::string s = "VERSION,14\r\n";
@@ -103,7 +103,7 @@ const Fall faelle[] = {
     {"InstrumentNegativ", Strecke({{"INSTR", "-11"}}), false},
     {"InstrumentZuGross", Strecke({{"INSTR", "2147483648"}}), false},
     {"InstrumentLang", Strecke({{"INSTR", lang}}), false},
-    {"InstrumentSteuerzeichen", Strecke({{"INSTR", "\"00\x01" "1\""}}), false},
+    {"InstrumentSteuerzeichen", Strecke({{"INSTR", "\"00"s + '\x01' + "1\""}}), false},
     {"InstrumentTab", Strecke({{"INSTR", "\"00\t1\""}}), false},
     {"InstrumentNul", Strecke({{"INSTR", "\"00"s + '\0' + "11\""}}), false},
     {"LattenDreiStellen", Strecke({{"LATTEN", "501"}}), false},
@@ -231,8 +231,8 @@ TEST(Streckenpruefung, JedesByteInCodeUndDatum)
 // The codes looked up as bits and those past them, as a search finds them.
 TEST(Codes, BitsWieSuche)
 {
-    const std::vector<std::int32_t> menge = {-70000, -1, 0, 1, 63, 64, 4095, TCodes::kFlach - 1, TCodes::kFlach,
-                                             TCodes::kFlach + 1, 2147483647};
+    const std::vector<std::int32_t> menge = {
+        -70000, -1, 0, 1, 63, 64, 4095, TCodes::kFlach - 1, TCodes::kFlach, TCodes::kFlach + 1, 2147483647};
     const TCodes codes(menge);
     for (std::int32_t c : {-2147483647 - 1, -70000, -2, -1, 0, 1, 2, 62, 63, 64, 65, 4095, 4096, TCodes::kFlach - 2,
                            TCodes::kFlach - 1, TCodes::kFlach, TCodes::kFlach + 1, TCodes::kFlach + 2, 2147483647})
