@@ -106,9 +106,9 @@ std::uint64_t HoheBitsLang(std::string_view text) noexcept
     return w;
 }
 
-// The same of any text that has UTF-8, of at least the bytes where a
-// sequence of UTF-8 may be (as a common value is short: in one or two
-// loads).
+// The same of any text, where a text of one to three bytes gives only its
+// first and last byte: enough to find UTF-8, whose sequences are two bytes
+// of 128 or more at least.  (A common value is short: one or two loads.)
 [[gnu::always_inline]] inline std::uint64_t HoheBits(std::string_view text) noexcept
 {
     const char* p = text.data();
@@ -123,8 +123,7 @@ std::uint64_t HoheBitsLang(std::string_view text) noexcept
     }
     if (n == 0)
         return 0;
-    // (a sequence is two bytes of 128 or more at least: of one to three
-    // bytes, the first or the last is one of them)
+    // (of one to three bytes, the first or the last is one of a sequence's)
     return static_cast<unsigned char>(p[0]) | static_cast<unsigned char>(p[n - 1]);
 }
 
