@@ -173,18 +173,16 @@ const TDarstellung* Darstellung(Form form) noexcept
     static const TTextbericht bericht;
     static const TJsonDokument json;
     switch (form) {
-    case Form::Bericht:
-        return &bericht;
-    case Form::Json:
-        return &json;
+    case Form::Bericht: return &bericht;
+    case Form::Json: return &json;
     }
     return nullptr;
 }
 
 // The files of a run loaded.  befunde gets the findings of loading the key
 // table where zahl is wanted.
-void Lade(const std::string& arbeitsdatei, const std::string& schluesseltabelle, TStrecken& strecken,
-          TSchltab& schltab, TBefunde* befunde)
+void Lade(const std::string& arbeitsdatei, const std::string& schluesseltabelle, TStrecken& strecken, TSchltab& schltab,
+          TBefunde* befunde)
 {
     LadeArbeitsdatei(strecken, arbeitsdatei);
     LadeSchluesseltabelle(schltab, schluesseltabelle, befunde);

@@ -34,8 +34,7 @@ inline void GibPlatz() noexcept { arbeitendeFaeden.fetch_sub(1, std::memory_orde
 // others.
 class TAuftragsliste {
 public:
-    TAuftragsliste(std::size_t n, const std::function<void(std::size_t)>& auftrag) noexcept
-        : n_(n), auftrag_(auftrag)
+    TAuftragsliste(std::size_t n, const std::function<void(std::size_t)>& auftrag) noexcept : n_(n), auftrag_(auftrag)
     {
     }
 
