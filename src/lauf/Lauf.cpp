@@ -8,6 +8,7 @@
 #include "bericht/Bericht.h"
 #include "bericht/Berichtzeilen.h"
 #include "bericht/Json.h"
+#include "bericht/Kopfdaten.h"
 #include "plattform/Auftraege.h"
 #include "plattform/Dateien.h"
 #include "pruefung/Pruefung.h"
@@ -255,15 +256,17 @@ TErgebnis Headerdaten(const char* arbeitsdateiZ, const char* schluesseltabelleZ,
                 return {};
             }
             // The findings are counted beside the gathering, rendering and
-            // saving, on the processors these leave idle.  The count only
-            // reads the loaded files, and its numbers come into the run only
-            // once the result is saved: a failure of the count is no failure
-            // of the run, and the run fails as it would alone.
+            // saving, on the processors these leave idle (not where the
+            // summary is gathered part by part to keep its room small: the
+            // count's room would come on top).  The count only reads the
+            // loaded files, and its numbers come into the run only once the
+            // result is saved: a failure of the count is no failure of the
+            // run, and the run fails as it would alone.
             std::optional<TBefundzahl> gezaehlt;
             std::exception_ptr fehler;
             std::atomic<bool> gescheitert{false};
             std::function<void(std::size_t)> beide;
-            if (plattform::Rechenkerne() > 1) {
+            if (plattform::Rechenkerne() > 1 && !UebersichtInTeilen(*o.Strecken)) {
                 try {
                     beide = [&](std::size_t i) {
                         if (i == 0) {
