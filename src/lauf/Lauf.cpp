@@ -295,6 +295,7 @@ TErgebnis Headerdaten(const char* arbeitsdateiZ, const char* schluesseltabelleZ,
                         // perhaps for the room the count took meanwhile: once
                         // more alone, so that the count never fails the run
                         gezaehlt.reset();
+                        ablage.reset(); // (its room first)
                         ablage = std::make_unique<TAblage>(ergebnisdatei);
                         speichere();
                     }
