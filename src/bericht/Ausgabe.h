@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace mirelund {
 
@@ -41,6 +42,9 @@ public:
         }
     }
 
+    // The size of a batch, from which on the bytes are handed on.
+    std::size_t Schub() const noexcept { return schub_; }
+
 protected:
     // schub: the size of a batch, from which on the bytes are handed on at
     // Weiter.
@@ -67,6 +71,35 @@ public:
 private:
     void Abgeben() override {}
     void Lang(std::string&& text) override { bytes_ += text; }
+};
+
+// Bytes made on their own (a part, a piece made at the same time) that are
+// later handed on to another output as that one's batches: kept in batches
+// of its size, so that a long part never stands in one text that grows by
+// doubling (which takes up to twice its room while it is copied).
+class TStueckausgabe final : public TAusgabe {
+public:
+    explicit TStueckausgabe(const TAusgabe& ziel) noexcept : TAusgabe(ziel.Schub()) {}
+
+    // Hands every byte on to ziel, in order, and is left empty.
+    void GibAn(TAusgabe& ziel)
+    {
+        Abgeben();
+        for (auto& s : schuebe_)
+            ziel.Nimm(std::move(s));
+        schuebe_.clear();
+    }
+
+private:
+    void Abgeben() override
+    {
+        if (!bytes_.empty())
+            schuebe_.push_back(std::move(bytes_));
+        bytes_ = std::string();
+    }
+    void Lang(std::string&& text) override { schuebe_.push_back(std::move(text)); }
+
+    std::vector<std::string> schuebe_;
 };
 
 } // namespace mirelund

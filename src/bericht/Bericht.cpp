@@ -43,8 +43,13 @@ void Umbrechen(
     std::size_t zaehler = 0;
     for (const E& wert : werte) {
         std::string& ziel = aus.Bytes();
+        const std::string_view t = text(wert);
+        // room for a long text and the line's end at once, not by doubling
+        const std::size_t platz = einzug.size() + t.size() + crlf.size();
+        if (ziel.capacity() - ziel.size() < platz)
+            ziel.reserve(std::max(ziel.size() + platz, 2 * ziel.capacity()));
         ziel += einzug;
-        ziel += text(wert);
+        ziel += t;
         if (++zaehler == n) {
             ziel += crlf;
             zaehler = 0;

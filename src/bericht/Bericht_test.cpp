@@ -244,10 +244,12 @@ TEST(Uebersicht, InTeilenWieAmStueck)
             EXPECT_EQ(argument[1], argument[0]);
             if (code[0] != 0)
                 continue;
-            if (!json) {
-                // passed on as it is rendered (at once, each part is handed on whole)
-                EXPECT_GT(stuecke[1], stuecke[0]);
-            }
+            if (!json)
+                for (std::size_t k : {std::size_t{0}, std::size_t{1}}) {
+                    // handed on in batches as it is rendered (a batch of 4 KiB here), a part made at
+                    // once as well, never a long part in one text
+                    EXPECT_GT(stuecke[k], inhalt[0].size() / (4 * 4096)) << (k ? "part by part" : "at once");
+                }
             EXPECT_GT(inhalt[0].size(), 500000u);
             EXPECT_TRUE(inhalt[1] == inhalt[0]);
             if (json && f + 1 == faelle.size()) {

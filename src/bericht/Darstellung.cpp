@@ -39,16 +39,18 @@ void Stelle(const TKopfdaten& daten, const TDarstellung& darstellung, TAusgabe& 
         }
     } else if (!gleichzeitig) {
         for (Teil teil : alleTeile) {
-            TSpeicherausgabe t;
+            TStueckausgabe t(aus);
             darstellung.Gib(teil, daten.Uebersicht, false, t);
-            aus.Nimm(std::move(t.Text()));
+            t.GibAn(aus);
         }
     } else {
-        std::vector<TSpeicherausgabe> teile(kTeileDerUebersicht);
+        std::vector<std::unique_ptr<TStueckausgabe>> teile;
+        for (std::size_t i = 0; i < kTeileDerUebersicht; ++i)
+            teile.push_back(std::make_unique<TStueckausgabe>(aus));
         JederAuftrag(kTeileDerUebersicht, true,
-                     [&](std::size_t i) { darstellung.Gib(alleTeile[i], daten.Uebersicht, true, teile[i]); });
+                     [&](std::size_t i) { darstellung.Gib(alleTeile[i], daten.Uebersicht, true, *teile[i]); });
         for (auto& t : teile)
-            aus.Nimm(std::move(t.Text()));
+            t->GibAn(aus);
     }
     darstellung.Beende(aus);
 }

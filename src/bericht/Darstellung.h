@@ -10,6 +10,7 @@
 #include "schluesseltabelle/Schltab.h"
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -83,13 +84,17 @@ void JedenEintrag(TAusgabe& aus, std::size_t n, bool gleichzeitig, F&& eintrag)
             }
             continue;
         }
-        std::vector<TSpeicherausgabe> stueck(stuecke);
+        std::vector<std::unique_ptr<TStueckausgabe>> stueck;
+        for (std::size_t k = 0; k < stuecke; ++k)
+            stueck.push_back(std::make_unique<TStueckausgabe>(aus));
         JedesStueck(m, gleichzeitig, [&](std::size_t k, std::size_t von, std::size_t bis) {
-            for (std::size_t i = anfang + von; i < anfang + bis; ++i)
-                eintrag(i, stueck[k]);
+            for (std::size_t i = anfang + von; i < anfang + bis; ++i) {
+                eintrag(i, *stueck[k]);
+                stueck[k]->Weiter();
+            }
         });
         for (auto& s : stueck)
-            aus.Nimm(std::move(s.Text()));
+            s->GibAn(aus);
     }
 }
 
