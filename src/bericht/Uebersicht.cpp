@@ -77,64 +77,233 @@ std::string TDatumsschluessel::Gedruckt() const
 
 namespace {
 
-// One part of the overview: its entries, gathered with a distinct list of
-// its own, so that the parts can be made at the same time.
+constexpr std::uint16_t Bit(Teil teil) noexcept { return static_cast<std::uint16_t>(1u << static_cast<unsigned>(teil)); }
+
+// The parts that read the observer's code.
+constexpr std::uint16_t kMitBeobachter = Bit(Teil::Beobachter) | Bit(Teil::Instrumente) | Bit(Teil::Lattenpaare) |
+                                         Bit(Teil::Ablesefolgen) | Bit(Teil::Messgenauigkeiten) |
+                                         Bit(Teil::Messzeitraeume);
+
+// A date key as a number that compares as its text does, byte for byte
+// (its bytes from the first, a shorter key filled up with zeros, and its
+// length after that), and the date it was made of.
+struct TTag {
+    std::uint64_t Zahl = 0;
+    std::size_t Laenge = 0;
+    std::string_view Datum;
+
+    explicit TTag(std::string_view datum) noexcept : Datum(datum)
+    {
+        if (datum.size() == 8) {
+            // DDMMYYYY: YYYY, MM and DD, the first the highest
+            const std::uint64_t w = TRohwerte::Kopf(datum.data(), 8);
+            const std::uint64_t k = (w >> 32) | (((w >> 16) & 0xFFFFu) << 32) | ((w & 0xFFFFu) << 48);
+            for (std::size_t b = 0; b < 8; ++b)
+                Zahl = (Zahl << 8) | ((k >> (8 * b)) & 0xFFu);
+            Laenge = 8;
+            return;
+        }
+        const TDatumsschluessel schluessel(datum);
+        const std::string_view t = schluessel.Text();
+        for (std::size_t b = 0; b < 8; ++b)
+            Zahl = (Zahl << 8) | (b < t.size() ? static_cast<unsigned char>(t[b]) : 0u);
+        Laenge = t.size();
+    }
+    bool operator<(const TTag& o) const noexcept { return Zahl != o.Zahl ? Zahl < o.Zahl : Laenge < o.Laenge; }
+};
+
+// First and last day of an observer's sections: the first of the smallest
+// key, the last of the largest.
+struct TZeitraum {
+    TTag Erster{"31129999"}, Letzter{"01011900"}; // 99991231 and 19000101
+
+    void Nimm(const TTag& tag) noexcept
+    {
+        if (tag < Erster)
+            Erster = tag;
+        if (!(tag < Letzter))
+            Letzter = tag;
+    }
+    // Those of later sections.
+    void Nimm(const TZeitraum& spaeter) noexcept
+    {
+        if (spaeter.Erster < Erster)
+            Erster = spaeter.Erster;
+        if (!(spaeter.Letzter < Letzter))
+            Letzter = spaeter.Letzter;
+    }
+};
+
+// The lowest and the highest temperature that is an integer, each the
+// first of its value.
+struct TTemperaturen {
+    std::string_view Tiefste = "99", Hoechste = "-99";
+
+    void Nimm(std::string_view t) noexcept
+    {
+        if (!IstGanzzahl(t))
+            return;
+        if (VergleicheGanzzahl(t, Tiefste) < 0)
+            Tiefste = t;
+        if (VergleicheGanzzahl(t, Hoechste) > 0)
+            Hoechste = t;
+    }
+};
+
+// What a run of sections gives the parts: the distinct values of the fields
+// they read, byte for byte, and the distinct combinations of them that the
+// joined entries are made of, each in the order in which they first come.
+// The parts make their entries of these, the texts of a run of sections
+// after those of the runs before it.
+struct TErnte {
+    TRohwerte Arbeitsnummern, Bereiche, Temperaturen, Linien, Beobachter, Instrumente, Latten, Staende, Folgen,
+        Genauigkeiten;
+    TPaarliste MitInstrument, LattenImStand, MitLatten, MitFolge, MitGenauigkeit;
+    std::vector<TZeitraum> Zeitraeume; // per observer code
+    TTemperaturen Temperatur;
+
+    // Gathers what the parts of the set need from the sections von to bis - 1.
+    void Sammle(const TStrecken& strecken, std::size_t von, std::size_t bis, std::uint16_t teile)
+    {
+        constexpr std::uint8_t arbNr = Schluesselnummer(&TStrecke::ArbNr), anfang = Schluesselnummer(&TStrecke::PAnf),
+                               ende = Schluesselnummer(&TStrecke::PEnd), temp = Schluesselnummer(&TStrecke::LuTemp),
+                               linie = Schluesselnummer(&TStrecke::Linie), beob = Schluesselnummer(&TStrecke::Beob),
+                               instr = Schluesselnummer(&TStrecke::Instr),
+                               latten = Schluesselnummer(&TStrecke::Latten),
+                               stand = Schluesselnummer(&TStrecke::LaStand),
+                               folge = Schluesselnummer(&TStrecke::AblFolge),
+                               genau = Schluesselnummer(&TStrecke::Genau), datum = Schluesselnummer(&TStrecke::Datum);
+        const bool mitArbNr = teile & Bit(Teil::Arbeitsnummern), mitBereich = teile & Bit(Teil::Arbeitsbereiche),
+                   mitTemp = teile & Bit(Teil::Temperatur), mitLinie = teile & Bit(Teil::Liniennummern),
+                   mitBeob = teile & kMitBeobachter, mitInstr = teile & Bit(Teil::Instrumente),
+                   mitLatten = teile & Bit(Teil::Lattenpaare), mitFolge = teile & Bit(Teil::Ablesefolgen),
+                   mitGenau = teile & Bit(Teil::Messgenauigkeiten), mitZeit = teile & Bit(Teil::Messzeitraeume);
+        // In blocks: first the line numbers of a block, whose list is long,
+        // are looked up ahead so that their places come into the cache.
+        constexpr std::size_t kBlock = 16;
+        std::string_view linien[kBlock];
+        TRohwerte::Vorgemerkt vorgemerkt[kBlock];
+        for (std::size_t i = von; i < bis; ++i) {
+            const std::size_t j = (i - von) % kBlock;
+            if (mitLinie && j == 0)
+                for (std::size_t k = 0; k < kBlock && i + k < bis; ++k) {
+                    linien[k] = strecken.Wert(i + k, linie);
+                    vorgemerkt[k] = Linien.Vormerken(linien[k]);
+                }
+            if (mitArbNr)
+                Arbeitsnummern.Nummer(strecken.Wert(i, arbNr));
+            if (mitBereich) {
+                // the start and the end point, one after the other
+                Bereiche.Nummer(strecken.Wert(i, anfang).substr(0, 4));
+                Bereiche.Nummer(strecken.Wert(i, ende).substr(0, 4));
+            }
+            if (mitTemp)
+                Temperatur.Nimm(strecken.Wert(i, temp));
+            if (mitLinie)
+                Linien.Nummer(linien[j], vorgemerkt[j]);
+            if (!mitBeob)
+                continue;
+            const std::uint32_t b = Beobachter.Nummer(strecken.Wert(i, beob));
+            if (mitInstr)
+                MitInstrument.Nummer(b, Instrumente.Nummer(strecken.Wert(i, instr)));
+            if (mitLatten)
+                MitLatten.Nummer(b, LattenImStand.Nummer(Latten.Nummer(strecken.Wert(i, latten)),
+                                                         Staende.Nummer(strecken.Wert(i, stand))));
+            if (mitFolge)
+                MitFolge.Nummer(b, Folgen.Nummer(strecken.Wert(i, folge)));
+            if (mitGenau)
+                MitGenauigkeit.Nummer(b, Genauigkeiten.Nummer(strecken.Wert(i, genau)));
+            if (mitZeit) {
+                if (b == Zeitraeume.size())
+                    Zeitraeume.emplace_back();
+                Zeitraeume[b].Nimm(TTag(strecken.Wert(i, datum)));
+            }
+        }
+    }
+};
+
+// What the runs of sections give, in their order: one run, or where work on
+// the sections is shared, one per job.
+std::vector<TErnte> Ernte(const TStrecken& strecken, std::uint16_t teile, bool gleichzeitig)
+{
+    const std::size_t n = strecken.Anzahl();
+    const std::size_t stuecke = gleichzeitig ? std::min(Stueckzahl(n, true), plattform::Rechenkerne()) : 1;
+    std::vector<TErnte> ernten(std::max<std::size_t>(1, stuecke));
+    JederAuftrag(ernten.size(), ernten.size() > 1, [&](std::size_t k) {
+        ernten[k].Sammle(strecken, n * k / ernten.size(), n * (k + 1) / ernten.size(), teile);
+    });
+    return ernten;
+}
+
+// The texts of a joined entry, as the values joined give it: where at most
+// one of them is set, that value itself, else the values one after the other
+// in puffer.
+template <std::size_t N>
+std::string_view Verbunden(const std::string_view (&werte)[N], std::string& puffer)
+{
+    std::size_t gesetzt = 0, welcher = 0;
+    for (std::size_t k = 0; k < N; ++k)
+        if (!werte[k].empty()) {
+            ++gesetzt;
+            welcher = k;
+        }
+    if (gesetzt <= 1)
+        return werte[welcher];
+    puffer.clear();
+    for (std::string_view w : werte)
+        puffer.append(w);
+    return puffer;
+}
+
+// One part of the overview: its entries, made with a distinct list of its
+// own from what the runs of sections gave, so that the parts can be made at
+// the same time.
 class TTeilsammler {
 public:
     // gleichzeitig: long lists may be worked through in pieces at the same time.
-    TTeilsammler(const TStrecken& strecken, const TNachschlagen& nachschlagen, TUebersicht& uebersicht,
+    TTeilsammler(const std::vector<TErnte>& ernten, const TNachschlagen& nachschlagen, TUebersicht& uebersicht,
                  TWerteliste& werte, bool gleichzeitig)
-        : strecken_(strecken), nachschlagen_(nachschlagen), u_(uebersicht), werte_(werte), gleichzeitig_(gleichzeitig)
+        : ernten_(ernten), nachschlagen_(nachschlagen), u_(uebersicht), werte_(werte), gleichzeitig_(gleichzeitig)
     {
     }
 
     void Arbeitsnummern()
     {
-        SammleVerbunden(&TStrecke::ArbNr);
+        Sammle([](const TErnte& e) -> const TRohwerte& { return e.Arbeitsnummern; });
         Alle(u_.Arbeitsnummern);
     }
 
     void Arbeitsbereich()
     {
-        // the start and the end point of each section, one after the other
-        constexpr std::uint8_t anfang = Schluesselnummer(&TStrecke::PAnf), ende = Schluesselnummer(&TStrecke::PEnd);
-        Sammle(2 * strecken_.Anzahl(), [&](std::size_t i, std::string&) {
-            return Teiltext(strecken_.Wert(i / 2, i % 2 == 0 ? anfang : ende), 1, 4);
-        });
+        Sammle([](const TErnte& e) -> const TRohwerte& { return e.Bereiche; });
         Alle(u_.Arbeitsbereiche);
     }
 
     void Temperatur()
     {
-        std::string_view tiefste = "99", hoechste = "-99";
-        constexpr std::uint8_t temperatur = Schluesselnummer(&TStrecke::LuTemp);
-        for (std::size_t i = 0; i < strecken_.Anzahl(); ++i) {
-            const std::string_view t = strecken_.Wert(i, temperatur);
-            if (!IstGanzzahl(t))
-                continue;
-            if (VergleicheGanzzahl(t, tiefste) < 0)
-                tiefste = t;
-            if (VergleicheGanzzahl(t, hoechste) > 0)
-                hoechste = t;
+        TTemperaturen t;
+        for (const TErnte& e : ernten_) {
+            // the runs in order: of equal values the earlier stays
+            t.Nimm(e.Temperatur.Tiefste);
+            t.Nimm(e.Temperatur.Hoechste);
         }
-        u_.TiefsteTemperatur = tiefste;
-        u_.HoechsteTemperatur = hoechste;
+        u_.TiefsteTemperatur = t.Tiefste;
+        u_.HoechsteTemperatur = t.Hoechste;
     }
 
     void Liniennummern()
     {
         // the value of the first section of each distinct display text
         std::vector<std::string_view> werte;
-        constexpr std::uint8_t linie = Schluesselnummer(&TStrecke::Linie);
         Sammle(
-            strecken_.Anzahl(),
-            [&](std::size_t i, std::string& puffer) {
-                puffer = Liniennummer(strecken_.Wert(i, linie));
+            [](const TErnte& e) { return e.Linien.Anzahl(); },
+            [](const TErnte& e, std::size_t i, std::string& puffer) {
+                puffer = Liniennummer(e.Linien.Text(i));
                 return std::string_view(puffer);
             },
-            [&](std::size_t i, std::size_t nummer) {
+            [&](const TErnte& e, std::size_t i, std::size_t nummer) {
                 if (nummer == werte.size())
-                    werte.push_back(strecken_.Wert(i, linie));
+                    werte.push_back(e.Linien.Text(i));
             });
         JeEintrag(u_.Liniennummern, [&](std::string_view eintrag, std::size_t nummer) {
             return TLinieneintrag{werte[nummer], eintrag};
@@ -144,7 +313,7 @@ public:
     // The offices and the observers, from one list of observer codes.
     void VermessungsstellenUndBeobachter()
     {
-        SammleVerbunden(&TStrecke::Beob);
+        Sammle([](const TErnte& e) -> const TRohwerte& { return e.Beobachter; });
         JeEintrag(u_.Beobachter, [&](std::string_view eintrag, std::size_t) {
             auto b = nachschlagen_.SucheBeobachter(StrToInt(eintrag));
             return TBeobachtereintrag{eintrag, Trimme(b.Name), Trimme(b.Stelle)};
@@ -153,7 +322,7 @@ public:
 
     void Instrumente()
     {
-        SammleVerbunden(&TStrecke::Beob, &TStrecke::Instr);
+        SammleMitBeobachter(&TErnte::MitInstrument, &TErnte::Instrumente);
         JeEintrag(u_.Instrumente, [&](std::string_view eintrag, std::size_t) {
             TBeobachterbezug b = Beobachter(eintrag);
             std::string_view code = Feldtext(eintrag, Eintragsfeld::Code);
@@ -164,7 +333,16 @@ public:
 
     void Lattenpaare()
     {
-        SammleVerbunden(&TStrecke::Beob, &TStrecke::Latten, &TStrecke::LaStand);
+        Sammle(
+            [](const TErnte& e) { return e.MitLatten.Anzahl(); },
+            [](const TErnte& e, std::size_t i, std::string& puffer) {
+                const std::uint32_t ls = e.MitLatten.Zweite(i);
+                const std::string_view werte[] = {e.Beobachter.Text(e.MitLatten.Erste(i)),
+                                                  e.Latten.Text(e.LattenImStand.Erste(ls)),
+                                                  e.Staende.Text(e.LattenImStand.Zweite(ls))};
+                return Verbunden(werte, puffer);
+            },
+            [](const TErnte&, std::size_t, std::size_t) {});
         JeEintrag(u_.Lattenpaare, [&](std::string_view eintrag, std::size_t) {
             TLattenpaareintrag e;
             e.Beobachter = Beobachter(eintrag);
@@ -186,7 +364,7 @@ public:
 
     void Ablesefolgen()
     {
-        SammleVerbunden(&TStrecke::Beob, &TStrecke::AblFolge);
+        SammleMitBeobachter(&TErnte::MitFolge, &TErnte::Folgen);
         JeEintrag(u_.Ablesefolgen, [&](std::string_view eintrag, std::size_t) {
             TBeobachterbezug b = Beobachter(eintrag);
             std::string_view code = Feldtext(eintrag, Eintragsfeld::Code);
@@ -197,7 +375,7 @@ public:
 
     void Messgenauigkeiten()
     {
-        SammleVerbunden(&TStrecke::Beob, &TStrecke::Genau);
+        SammleMitBeobachter(&TErnte::MitGenauigkeit, &TErnte::Genauigkeiten);
         JeEintrag(u_.Messgenauigkeiten, [&](std::string_view eintrag, std::size_t) {
             TBeobachterbezug b = Beobachter(eintrag);
             std::string_view code = Feldtext(eintrag, Eintragsfeld::Code);
@@ -206,33 +384,26 @@ public:
         });
     }
 
-    // First and last day per observer code, gathered in one pass over the
-    // sections; an observer's entry considers the sections whose code equals
-    // the listed entry byte for byte.
+    // First and last day per observer code; an observer's entry considers
+    // the sections whose code equals the listed entry byte for byte.
     void Messzeitraum()
     {
-        struct Zeitraum {
-            TDatumsschluessel Erster{"31129999"}, Letzter{"01011900"}; // 99991231 and 19000101
-        };
         // per distinct code (byte for byte), numbered by the distinct list
-        std::vector<Zeitraum> zeitraeume;
-        constexpr std::uint8_t beob = Schluesselnummer(&TStrecke::Beob), datum = Schluesselnummer(&TStrecke::Datum);
+        std::vector<TZeitraum> zeitraeume;
         Sammle(
-            strecken_.Anzahl(), [&](std::size_t i, std::string&) { return strecken_.Wert(i, beob); },
-            [&](std::size_t i, std::size_t nummer) {
+            [](const TErnte& e) { return e.Beobachter.Anzahl(); },
+            [](const TErnte& e, std::size_t i, std::string&) { return e.Beobachter.Text(i); },
+            [&](const TErnte& e, std::size_t i, std::size_t nummer) {
                 if (nummer == zeitraeume.size())
                     zeitraeume.emplace_back();
-                Zeitraum& z = zeitraeume[nummer];
-                TDatumsschluessel schluessel(strecken_.Wert(i, datum));
-                if (VergleicheOrdinal(schluessel.Text(), z.Erster.Text()) < 0)
-                    z.Erster = schluessel;
-                if (VergleicheOrdinal(schluessel.Text(), z.Letzter.Text()) >= 0)
-                    z.Letzter = schluessel;
+                zeitraeume[nummer].Nimm(e.Zeitraeume[i]);
             });
         JeEintrag(u_.Messzeitraeume, [&](std::string_view eintrag, std::size_t nummer) {
-            const Zeitraum& z = zeitraeume[nummer];
+            const TZeitraum& z = zeitraeume[nummer];
             auto b = nachschlagen_.SucheBeobachter(StrToInt(eintrag));
-            return TZeitraumeintrag{{eintrag, Trimme(b.Name)}, z.Erster, z.Letzter};
+            return TZeitraumeintrag{{eintrag, Trimme(b.Name)},
+                                    TDatumsschluessel(z.Erster.Datum),
+                                    TDatumsschluessel(z.Letzter.Datum)};
         });
     }
 
@@ -269,76 +440,63 @@ private:
         });
     }
 
-    // Empties the list and adds text(0, puffer) to text(anzahl - 1, puffer)
-    // in this order; nummer(i, n) learns the number of each text in the
-    // list.  A text may be made in its buffer; any other must live as long
-    // as the list is read.  The texts are made a few
-    // ahead, so that their places in the list's table are fetched into the
-    // cache while the texts before them are added.
-    template <class T, class N>
-    void Sammle(std::size_t anzahl, T&& text, N&& nummer)
+    // Empties the list and adds, run after run, text(run, i, puffer) for i
+    // from 0 to anzahl(run) - 1; nummer(run, i, n) learns the number of each
+    // text in the list.  A text may be made in its buffer; any other must
+    // live as long as the list is read.  The texts are made a few ahead, so
+    // that their places in the list's table are fetched into the cache while
+    // the texts before them are added.
+    template <class A, class T, class N>
+    void Sammle(A&& anzahl, T&& text, N&& nummer)
     {
         constexpr std::size_t kVoraus = 8;
         werte_.Leeren();
         std::string puffer[kVoraus];
         std::string_view texte[kVoraus];
         std::size_t hashes[kVoraus];
-        for (std::size_t i = 0; i < anzahl + kVoraus; ++i) {
-            const std::size_t j = i % kVoraus;
-            if (i >= kVoraus)
-                // a text of the work file's store needs no copy, one made in its buffer does
-                nummer(i - kVoraus, werte_.Hinzufuegen(texte[j], hashes[j], texte[j].data() != puffer[j].data()));
-            if (i < anzahl) {
-                texte[j] = text(i, puffer[j]);
-                hashes[j] = werte_.Vormerken(texte[j]);
+        for (const TErnte& e : ernten_) {
+            const std::size_t m = anzahl(e);
+            for (std::size_t i = 0; i < m + kVoraus; ++i) {
+                const std::size_t j = i % kVoraus;
+                if (i >= kVoraus)
+                    // a text of the work file's store needs no copy, one made in its buffer does
+                    nummer(e, i - kVoraus,
+                           werte_.Hinzufuegen(texte[j], hashes[j], texte[j].data() != puffer[j].data()));
+                if (i < m) {
+                    texte[j] = text(e, i, puffer[j]);
+                    hashes[j] = werte_.Vormerken(texte[j]);
+                }
             }
         }
     }
 
-    template <class T>
-    void Sammle(std::size_t anzahl, T&& text)
+    // The distinct values of one field.
+    template <class F>
+    void Sammle(F&& feld)
     {
-        Sammle(anzahl, std::forward<T>(text), [](std::size_t, std::size_t) {});
+        Sammle([&](const TErnte& e) { return feld(e).Anzahl(); },
+               [&](const TErnte& e, std::size_t i, std::string&) { return feld(e).Text(i); },
+               [](const TErnte&, std::size_t, std::size_t) {});
     }
 
-    // Collects the field or the fields joined, per section.
-    template <class... Felder>
-    void SammleVerbunden(Felder... felder)
+    // The observer's code joined with another field, per distinct pair.
+    void SammleMitBeobachter(TPaarliste TErnte::*paare, TRohwerte TErnte::*feld)
     {
-        const std::uint8_t nummern[] = {Schluesselnummer(felder)...};
-        Sammle(strecken_.Anzahl(), [&](std::size_t i, std::string& puffer) -> std::string_view {
-            if constexpr (sizeof...(felder) == 1) {
-                return strecken_.Wert(i, nummern[0]); // the field itself, no copy
-            } else {
-                std::string_view werte[sizeof...(felder)];
-                std::size_t gesetzt = 0, welcher = 0;
-                for (std::size_t k = 0; k < sizeof...(felder); ++k) {
-                    werte[k] = strecken_.Wert(i, nummern[k]);
-                    if (!werte[k].empty()) {
-                        ++gesetzt;
-                        welcher = k;
-                    }
-                }
-                if (gesetzt <= 1)
-                    return werte[welcher]; // joined with empty texts only: the text itself, no copy
-                puffer.clear();
-                for (std::string_view w : werte)
-                    puffer.append(w);
-                return puffer;
-            }
-        });
+        Sammle([&](const TErnte& e) { return (e.*paare).Anzahl(); },
+               [&](const TErnte& e, std::size_t i, std::string& puffer) {
+                   const std::string_view werte[] = {e.Beobachter.Text((e.*paare).Erste(i)),
+                                                     (e.*feld).Text((e.*paare).Zweite(i))};
+                   return Verbunden(werte, puffer);
+               },
+               [](const TErnte&, std::size_t, std::size_t) {});
     }
 
-    const TStrecken& strecken_;
+    const std::vector<TErnte>& ernten_;
     const TNachschlagen& nachschlagen_;
     TUebersicht& u_;
     TWerteliste& werte_;
     const bool gleichzeitig_;
 };
-
-} // namespace
-
-namespace {
 
 void Sammle(TTeilsammler& sammler, Teil teil)
 {
@@ -378,8 +536,9 @@ TUebersicht SammleUebersicht(const TStrecken& strecken, const TSchltab& schltab,
     u.Listen.reserve(n);
     for (std::size_t i = 0; i < n; ++i)
         u.Listen.push_back(std::make_unique<TUebersicht::TListe>());
+    const std::vector<TErnte> ernten = Ernte(strecken, (1u << n) - 1, gleichzeitig);
     JederAuftrag(n, gleichzeitig, [&](std::size_t i) {
-        TTeilsammler sammler(strecken, nachschlagen, u, u.Listen[i]->Werte, gleichzeitig);
+        TTeilsammler sammler(ernten, nachschlagen, u, u.Listen[i]->Werte, gleichzeitig);
         Sammle(sammler, alleTeile[i]);
     });
     return u;
@@ -401,7 +560,8 @@ const TUebersicht& TTeilweiseUebersicht::Sammle(Teil teil)
 {
     u_ = TUebersicht(); // the part before is given up
     u_.Listen.push_back(std::make_unique<TUebersicht::TListe>());
-    TTeilsammler sammler(strecken_, *nachschlagen_, u_, u_.Listen[0]->Werte, gleichzeitig_);
+    const std::vector<TErnte> ernten = Ernte(strecken_, Bit(teil), gleichzeitig_);
+    TTeilsammler sammler(ernten, *nachschlagen_, u_, u_.Listen[0]->Werte, gleichzeitig_);
     mirelund::Sammle(sammler, teil);
     return u_;
 }

@@ -220,4 +220,46 @@ void TWerteliste::Ordne() const
     geordnet_ = true;
 }
 
+std::uint32_t TRohwerte::Neu(std::string_view text, Vorgemerkt v)
+{
+    eintraege_.push_back(Eintrag{text.data(), text.size(), v});
+    auto setze = [&](std::size_t i) {
+        const Eintrag& e = eintraege_[i];
+        const std::size_t maske = tabelle_.size() - 1;
+        std::size_t platz = e.Suche.Hash & maske;
+        while (tabelle_[platz].Index != 0)
+            platz = (platz + 1) & maske;
+        tabelle_[platz] = {e.Suche.Kopf, static_cast<std::uint32_t>(i + 1),
+                           static_cast<std::uint32_t>(std::min<std::size_t>(e.Laenge, kLangeLaenge))};
+    };
+    if (2 * eintraege_.size() > tabelle_.size()) {
+        tabelle_.assign(2 * tabelle_.size(), Platz{0, 0, 0});
+        for (std::size_t i = 0; i < eintraege_.size(); ++i)
+            setze(i);
+    } else {
+        setze(eintraege_.size() - 1);
+    }
+    return static_cast<std::uint32_t>(eintraege_.size() - 1);
+}
+
+std::uint32_t TPaarliste::Neu(std::uint64_t paar, std::uint64_t hash)
+{
+    paare_.push_back(paar);
+    auto setze = [&](std::uint64_t p, std::uint64_t h, std::size_t index) {
+        const std::size_t maske = tabelle_.size() - 1;
+        std::size_t platz = (h >> 32) & maske;
+        while (tabelle_[platz].Index != 0)
+            platz = (platz + 1) & maske;
+        tabelle_[platz] = {p, index + 1};
+    };
+    if (2 * paare_.size() > tabelle_.size()) {
+        tabelle_.assign(2 * tabelle_.size(), Platz{0, 0});
+        for (std::size_t i = 0; i < paare_.size(); ++i)
+            setze(paare_[i], (paare_[i] ^ (paare_[i] >> 29)) * 0x9E3779B97F4A7C15u, i);
+    } else {
+        setze(paar, hash, paare_.size() - 1);
+    }
+    return static_cast<std::uint32_t>(paare_.size() - 1);
+}
+
 } // namespace mirelund

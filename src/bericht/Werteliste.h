@@ -4,6 +4,7 @@
 #include "plattform/Sortierung.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -164,6 +165,166 @@ private:
     };
     mutable std::vector<Geordnet> reihenfolge_;
     mutable bool geordnet_ = true;
+};
+
+
+// The distinct texts of a field byte for byte, numbered from 0 in the order
+// in which they first come, so that what is made of a text (a display text,
+// a joined entry, a collation key) is made once per distinct text.  The
+// texts are not copied: they must live as long as the list.  A text of up
+// to eight bytes is told apart from the others by one number, without a
+// look into its bytes.
+class TRohwerte {
+public:
+    TRohwerte() : tabelle_(kAnfang, Platz{0, 0, 0}) {}
+
+    // A text's look-up, worked out ahead (Vormerken).
+    struct Vorgemerkt {
+        std::uint64_t Kopf, Hash;
+    };
+
+    // The look-up of a text that is to be numbered soon; its place in the
+    // table is fetched into the cache meanwhile.
+    Vorgemerkt Vormerken(std::string_view text) const noexcept
+    {
+        const std::uint64_t kopf = Kopf(text.data(), text.size());
+        const std::uint64_t hash = Hash(text.data(), text.size(), kopf);
+#if defined(__GNUC__) || defined(__clang__)
+        __builtin_prefetch(&tabelle_[hash & (tabelle_.size() - 1)]);
+#endif
+        return {kopf, hash};
+    }
+
+    std::uint32_t Nummer(std::string_view text)
+    {
+        const std::uint64_t kopf = Kopf(text.data(), text.size());
+        return Nummer(text, {kopf, Hash(text.data(), text.size(), kopf)});
+    }
+
+    std::uint32_t Nummer(std::string_view text, Vorgemerkt v)
+    {
+        const std::size_t n = text.size();
+        const auto laenge = static_cast<std::uint32_t>(std::min<std::size_t>(n, kLangeLaenge));
+        const std::size_t maske = tabelle_.size() - 1;
+        for (std::size_t platz = v.Hash & maske;; platz = (platz + 1) & maske) {
+            const Platz& pl = tabelle_[platz];
+            if (pl.Index == 0)
+                return Neu(text, v);
+            // up to eight bytes, the beginning and the length are the text
+            if (pl.Kopf == v.Kopf && pl.Laenge == laenge &&
+                (n <= 8 || Text(pl.Index - 1).substr(8) == text.substr(8)))
+                return pl.Index - 1;
+        }
+    }
+
+    std::size_t Anzahl() const noexcept { return eintraege_.size(); }
+    std::string_view Text(std::size_t nummer) const noexcept
+    {
+        return {eintraege_[nummer].Daten, eintraege_[nummer].Laenge};
+    }
+
+    // The first up to eight bytes of a text as one number (the first byte
+    // the lowest), the rest zero.
+    static std::uint64_t Kopf(const char* p, std::size_t n) noexcept
+    {
+        if constexpr (std::endian::native == std::endian::little) {
+            if (n >= 8) {
+                std::uint64_t w;
+                std::memcpy(&w, p, 8);
+                return w;
+            }
+            if (n >= 4) {
+                // two loads that overlap: the bytes they share are the same
+                std::uint32_t a, b;
+                std::memcpy(&a, p, 4);
+                std::memcpy(&b, p + n - 4, 4);
+                return a | (std::uint64_t{b} << (8 * (n - 4)));
+            }
+            if (n == 0)
+                return 0;
+            const auto u = [&](std::size_t i) { return std::uint64_t{static_cast<unsigned char>(p[i])} << (8 * i); };
+            return u(0) | u(n / 2) | u(n - 1);
+        } else {
+            std::uint64_t w = 0;
+            for (std::size_t i = 0; i < n && i < 8; ++i)
+                w |= std::uint64_t{static_cast<unsigned char>(p[i])} << (8 * i);
+            return w;
+        }
+    }
+
+private:
+    static constexpr std::size_t kAnfang = 16;
+    static constexpr std::uint32_t kLangeLaenge = 0xFFFFFFFFu; // and longer
+
+    static std::uint64_t Hash(const char* p, std::size_t n, std::uint64_t kopf) noexcept
+    {
+        std::uint64_t h = (kopf ^ (n * 0x9E3779B97F4A7C15u)) * 0xBF58476D1CE4E5B9u;
+        if (n > 8) {
+            for (std::size_t i = 8; i + 8 < n; i += 8) {
+                std::uint64_t w;
+                std::memcpy(&w, p + i, 8);
+                h = (h ^ (h >> 31) ^ w) * 0x94D049BB133111EBu;
+            }
+            std::uint64_t w;
+            std::memcpy(&w, p + n - 8, 8); // the last eight, which may overlap those before
+            h = (h ^ (h >> 31) ^ w) * 0x94D049BB133111EBu;
+        }
+        h ^= h >> 29;
+        h *= 0xBF58476D1CE4E5B9u;
+        h ^= h >> 32;
+        return h;
+    }
+
+    std::uint32_t Neu(std::string_view text, Vorgemerkt v);
+
+    struct Eintrag {
+        const char* Daten;
+        std::size_t Laenge;
+        Vorgemerkt Suche;
+    };
+    // Open addressing; a place holds what tells its text from others.
+    struct Platz {
+        std::uint64_t Kopf;
+        std::uint32_t Index;  // + 1 into eintraege_, 0: free
+        std::uint32_t Laenge; // up to kLangeLaenge
+    };
+    std::vector<Eintrag> eintraege_;
+    std::vector<Platz> tabelle_;
+};
+
+// Pairs of numbers, numbered from 0 in the order in which they first come.
+class TPaarliste {
+public:
+    TPaarliste() : tabelle_(kAnfang, Platz{0, 0}) {}
+
+    std::uint32_t Nummer(std::uint32_t a, std::uint32_t b)
+    {
+        const std::uint64_t paar = (std::uint64_t{a} << 32) | b;
+        const std::uint64_t hash = (paar ^ (paar >> 29)) * 0x9E3779B97F4A7C15u;
+        const std::size_t maske = tabelle_.size() - 1;
+        for (std::size_t platz = (hash >> 32) & maske;; platz = (platz + 1) & maske) {
+            const Platz& pl = tabelle_[platz];
+            if (pl.Index == 0)
+                return Neu(paar, hash);
+            if (pl.Paar == paar)
+                return static_cast<std::uint32_t>(pl.Index - 1);
+        }
+    }
+
+    std::size_t Anzahl() const noexcept { return paare_.size(); }
+    std::uint32_t Erste(std::size_t nummer) const noexcept { return static_cast<std::uint32_t>(paare_[nummer] >> 32); }
+    std::uint32_t Zweite(std::size_t nummer) const noexcept { return static_cast<std::uint32_t>(paare_[nummer]); }
+
+private:
+    static constexpr std::size_t kAnfang = 16;
+    std::uint32_t Neu(std::uint64_t paar, std::uint64_t hash);
+
+    struct Platz {
+        std::uint64_t Paar;
+        std::uint64_t Index; // + 1 into paare_, 0: free
+    };
+    std::vector<std::uint64_t> paare_;
+    std::vector<Platz> tabelle_;
 };
 
 } // namespace mirelund
