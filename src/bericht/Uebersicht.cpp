@@ -148,6 +148,14 @@ struct TTemperaturen {
         if (VergleicheGanzzahl(t, Hoechste) > 0)
             Hoechste = t;
     }
+    // Those of later sections.
+    void Nimm(const TTemperaturen& spaeter) noexcept
+    {
+        if (VergleicheGanzzahl(spaeter.Tiefste, Tiefste) < 0)
+            Tiefste = spaeter.Tiefste;
+        if (VergleicheGanzzahl(spaeter.Hoechste, Hoechste) > 0)
+            Hoechste = spaeter.Hoechste;
+    }
 };
 
 // What a run of sections gives the parts: the distinct values of the fields
@@ -156,11 +164,59 @@ struct TTemperaturen {
 // The parts make their entries of these, the texts of a run of sections
 // after those of the runs before it.
 struct TErnte {
-    TRohwerte Arbeitsnummern, Bereiche, Temperaturen, Linien, Beobachter, Instrumente, Latten, Staende, Folgen,
-        Genauigkeiten;
+    TRohwerte Arbeitsnummern, Bereiche, Linien, Beobachter, Instrumente, Latten, Staende, Folgen, Genauigkeiten;
     TPaarliste MitInstrument, LattenImStand, MitLatten, MitFolge, MitGenauigkeit;
     std::vector<TZeitraum> Zeitraeume; // per observer code
-    TTemperaturen Temperatur;
+    TTemperaturen Temperaturen;
+
+    // What a part makes its entries of, as TStreckenlauf gives it.
+    std::size_t Anzahl(Teil teil) const noexcept
+    {
+        switch (teil) {
+        case Teil::Arbeitsnummern: return Arbeitsnummern.Anzahl();
+        case Teil::Arbeitsbereiche: return Bereiche.Anzahl();
+        case Teil::Temperatur: return 0;
+        case Teil::Liniennummern: return Linien.Anzahl();
+        case Teil::Beobachter: return Beobachter.Anzahl();
+        case Teil::Instrumente: return MitInstrument.Anzahl();
+        case Teil::Lattenpaare: return MitLatten.Anzahl();
+        case Teil::Ablesefolgen: return MitFolge.Anzahl();
+        case Teil::Messgenauigkeiten: return MitGenauigkeit.Anzahl();
+        case Teil::Messzeitraeume: return Beobachter.Anzahl();
+        }
+        return 0;
+    }
+    std::string_view Wert(Teil teil, std::size_t i) const noexcept
+    {
+        switch (teil) {
+        case Teil::Arbeitsnummern: return Arbeitsnummern.Text(i);
+        case Teil::Arbeitsbereiche: return Bereiche.Text(i);
+        case Teil::Liniennummern: return Linien.Text(i);
+        default: return Beobachter.Text(i);
+        }
+    }
+    void Verbund(Teil teil, std::size_t i, std::string_view (&werte)[3]) const noexcept
+    {
+        auto paar = [&](const TPaarliste& paare, const TRohwerte& feld) {
+            werte[0] = Beobachter.Text(paare.Erste(i));
+            werte[1] = feld.Text(paare.Zweite(i));
+            werte[2] = {};
+        };
+        switch (teil) {
+        case Teil::Lattenpaare: {
+            const std::uint32_t ls = MitLatten.Zweite(i);
+            werte[0] = Beobachter.Text(MitLatten.Erste(i));
+            werte[1] = Latten.Text(LattenImStand.Erste(ls));
+            werte[2] = Staende.Text(LattenImStand.Zweite(ls));
+            return;
+        }
+        case Teil::Ablesefolgen: return paar(MitFolge, Folgen);
+        case Teil::Messgenauigkeiten: return paar(MitGenauigkeit, Genauigkeiten);
+        default: return paar(MitInstrument, Instrumente);
+        }
+    }
+    const TZeitraum& Zeitraum(std::size_t i) const noexcept { return Zeitraeume[i]; }
+    TTemperaturen Temperatur() const noexcept { return Temperaturen; }
 
     // Gathers what the parts of the set need from the sections von to bis - 1.
     void Sammle(const TStrecken& strecken, std::size_t von, std::size_t bis, std::uint16_t teile)
@@ -198,7 +254,7 @@ struct TErnte {
                 Bereiche.Nummer(strecken.Wert(i, ende).substr(0, 4));
             }
             if (mitTemp)
-                Temperatur.Nimm(strecken.Wert(i, temp));
+                Temperaturen.Nimm(strecken.Wert(i, temp));
             if (mitLinie)
                 Linien.Nummer(linien[j], vorgemerkt[j]);
             if (!mitBeob)
@@ -222,6 +278,60 @@ struct TErnte {
     }
 };
 
+// The sections themselves as one run, every section's values as they come,
+// for the overview part by part: each part then takes no room but that of
+// its distinct list.
+class TStreckenlauf {
+public:
+    explicit TStreckenlauf(const TStrecken& strecken) : s_(strecken) {}
+
+    std::size_t Anzahl(Teil teil) const noexcept
+    {
+        return teil == Teil::Arbeitsbereiche ? 2 * s_.Anzahl() : teil == Teil::Temperatur ? 0 : s_.Anzahl();
+    }
+    std::string_view Wert(Teil teil, std::size_t i) const noexcept
+    {
+        switch (teil) {
+        case Teil::Arbeitsnummern: return s_.Wert(i, Schluesselnummer(&TStrecke::ArbNr));
+        case Teil::Arbeitsbereiche:
+            // the start and the end point of each section, one after the other
+            return s_.Wert(i / 2, Schluesselnummer(i % 2 == 0 ? &TStrecke::PAnf : &TStrecke::PEnd)).substr(0, 4);
+        case Teil::Liniennummern: return s_.Wert(i, Schluesselnummer(&TStrecke::Linie));
+        default: return s_.Wert(i, Schluesselnummer(&TStrecke::Beob));
+        }
+    }
+    void Verbund(Teil teil, std::size_t i, std::string_view (&werte)[3]) const noexcept
+    {
+        werte[0] = s_.Wert(i, Schluesselnummer(&TStrecke::Beob));
+        werte[2] = {};
+        switch (teil) {
+        case Teil::Lattenpaare:
+            werte[1] = s_.Wert(i, Schluesselnummer(&TStrecke::Latten));
+            werte[2] = s_.Wert(i, Schluesselnummer(&TStrecke::LaStand));
+            return;
+        case Teil::Ablesefolgen: werte[1] = s_.Wert(i, Schluesselnummer(&TStrecke::AblFolge)); return;
+        case Teil::Messgenauigkeiten: werte[1] = s_.Wert(i, Schluesselnummer(&TStrecke::Genau)); return;
+        default: werte[1] = s_.Wert(i, Schluesselnummer(&TStrecke::Instr)); return;
+        }
+    }
+    TZeitraum Zeitraum(std::size_t i) const noexcept
+    {
+        TZeitraum z;
+        z.Nimm(TTag(s_.Wert(i, Schluesselnummer(&TStrecke::Datum))));
+        return z;
+    }
+    TTemperaturen Temperatur() const noexcept
+    {
+        TTemperaturen t;
+        for (std::size_t i = 0; i < s_.Anzahl(); ++i)
+            t.Nimm(s_.Wert(i, Schluesselnummer(&TStrecke::LuTemp)));
+        return t;
+    }
+
+private:
+    const TStrecken& s_;
+};
+
 // What the runs of sections give, in their order: one run, or where work on
 // the sections is shared, one per job.
 std::vector<TErnte> Ernte(const TStrecken& strecken, std::uint16_t teile, bool gleichzeitig)
@@ -235,57 +345,54 @@ std::vector<TErnte> Ernte(const TStrecken& strecken, std::uint16_t teile, bool g
     return ernten;
 }
 
-// The texts of a joined entry, as the values joined give it: where at most
-// one of them is set, that value itself, else the values one after the other
-// in puffer.
-template <std::size_t N>
-std::string_view Verbunden(const std::string_view (&werte)[N], std::string& puffer)
-{
-    std::size_t gesetzt = 0, welcher = 0;
-    for (std::size_t k = 0; k < N; ++k)
-        if (!werte[k].empty()) {
-            ++gesetzt;
-            welcher = k;
-        }
-    if (gesetzt <= 1)
-        return werte[welcher];
-    puffer.clear();
-    for (std::string_view w : werte)
-        puffer.append(w);
-    return puffer;
-}
-
 // One part of the overview: its entries, made with a distinct list of its
-// own from what the runs of sections gave, so that the parts can be made at
-// the same time.
+// own from what the runs of sections gave (TErnte, TStreckenlauf), so that
+// the parts can be made at the same time.
+template <class Lauf>
 class TTeilsammler {
 public:
     // gleichzeitig: long lists may be worked through in pieces at the same time.
-    TTeilsammler(const std::vector<TErnte>& ernten, const TNachschlagen& nachschlagen, TUebersicht& uebersicht,
+    TTeilsammler(const std::vector<Lauf>& laeufe, const TNachschlagen& nachschlagen, TUebersicht& uebersicht,
                  TWerteliste& werte, bool gleichzeitig)
-        : ernten_(ernten), nachschlagen_(nachschlagen), u_(uebersicht), werte_(werte), gleichzeitig_(gleichzeitig)
+        : laeufe_(laeufe), nachschlagen_(nachschlagen), u_(uebersicht), werte_(werte), gleichzeitig_(gleichzeitig)
     {
     }
 
+    void Sammle(Teil teil)
+    {
+        switch (teil) {
+        case Teil::Arbeitsnummern: return Arbeitsnummern();
+        case Teil::Arbeitsbereiche: return Arbeitsbereich();
+        case Teil::Temperatur: return Temperatur();
+        case Teil::Liniennummern: return Liniennummern();
+        case Teil::Beobachter: return VermessungsstellenUndBeobachter();
+        case Teil::Instrumente: return Instrumente();
+        case Teil::Lattenpaare: return Lattenpaare();
+        case Teil::Ablesefolgen: return Ablesefolgen();
+        case Teil::Messgenauigkeiten: return Messgenauigkeiten();
+        case Teil::Messzeitraeume: return Messzeitraum();
+        }
+    }
+
+private:
     void Arbeitsnummern()
     {
-        Sammle([](const TErnte& e) -> const TRohwerte& { return e.Arbeitsnummern; });
+        SammleWerte(Teil::Arbeitsnummern);
         Alle(u_.Arbeitsnummern);
     }
 
     void Arbeitsbereich()
     {
-        Sammle([](const TErnte& e) -> const TRohwerte& { return e.Bereiche; });
+        SammleWerte(Teil::Arbeitsbereiche);
         Alle(u_.Arbeitsbereiche);
     }
 
     void Temperatur()
     {
         TTemperaturen t;
-        for (const TErnte& e : ernten_) {
+        for (const Lauf& l : laeufe_) {
             // the runs in order: of equal values the earlier stays
-            t.Nimm(e.Temperatur.Tiefste);
-            t.Nimm(e.Temperatur.Hoechste);
+            t.Nimm(l.Temperatur());
         }
         u_.TiefsteTemperatur = t.Tiefste;
         u_.HoechsteTemperatur = t.Hoechste;
@@ -296,14 +403,14 @@ public:
         // the value of the first section of each distinct display text
         std::vector<std::string_view> werte;
         Sammle(
-            [](const TErnte& e) { return e.Linien.Anzahl(); },
-            [](const TErnte& e, std::size_t i, std::string& puffer) {
-                puffer = Liniennummer(e.Linien.Text(i));
+            Teil::Liniennummern,
+            [](const Lauf& l, std::size_t i, std::string& puffer) {
+                puffer = Liniennummer(l.Wert(Teil::Liniennummern, i));
                 return std::string_view(puffer);
             },
-            [&](const TErnte& e, std::size_t i, std::size_t nummer) {
+            [&](const Lauf& l, std::size_t i, std::size_t nummer) {
                 if (nummer == werte.size())
-                    werte.push_back(e.Linien.Text(i));
+                    werte.push_back(l.Wert(Teil::Liniennummern, i));
             });
         JeEintrag(u_.Liniennummern, [&](std::string_view eintrag, std::size_t nummer) {
             return TLinieneintrag{werte[nummer], eintrag};
@@ -313,7 +420,7 @@ public:
     // The offices and the observers, from one list of observer codes.
     void VermessungsstellenUndBeobachter()
     {
-        Sammle([](const TErnte& e) -> const TRohwerte& { return e.Beobachter; });
+        SammleWerte(Teil::Beobachter);
         JeEintrag(u_.Beobachter, [&](std::string_view eintrag, std::size_t) {
             auto b = nachschlagen_.SucheBeobachter(StrToInt(eintrag));
             return TBeobachtereintrag{eintrag, Trimme(b.Name), Trimme(b.Stelle)};
@@ -322,7 +429,7 @@ public:
 
     void Instrumente()
     {
-        SammleMitBeobachter(&TErnte::MitInstrument, &TErnte::Instrumente);
+        SammleVerbunden(Teil::Instrumente);
         JeEintrag(u_.Instrumente, [&](std::string_view eintrag, std::size_t) {
             TBeobachterbezug b = Beobachter(eintrag);
             std::string_view code = Feldtext(eintrag, Eintragsfeld::Code);
@@ -333,16 +440,7 @@ public:
 
     void Lattenpaare()
     {
-        Sammle(
-            [](const TErnte& e) { return e.MitLatten.Anzahl(); },
-            [](const TErnte& e, std::size_t i, std::string& puffer) {
-                const std::uint32_t ls = e.MitLatten.Zweite(i);
-                const std::string_view werte[] = {e.Beobachter.Text(e.MitLatten.Erste(i)),
-                                                  e.Latten.Text(e.LattenImStand.Erste(ls)),
-                                                  e.Staende.Text(e.LattenImStand.Zweite(ls))};
-                return Verbunden(werte, puffer);
-            },
-            [](const TErnte&, std::size_t, std::size_t) {});
+        SammleVerbunden(Teil::Lattenpaare);
         JeEintrag(u_.Lattenpaare, [&](std::string_view eintrag, std::size_t) {
             TLattenpaareintrag e;
             e.Beobachter = Beobachter(eintrag);
@@ -364,7 +462,7 @@ public:
 
     void Ablesefolgen()
     {
-        SammleMitBeobachter(&TErnte::MitFolge, &TErnte::Folgen);
+        SammleVerbunden(Teil::Ablesefolgen);
         JeEintrag(u_.Ablesefolgen, [&](std::string_view eintrag, std::size_t) {
             TBeobachterbezug b = Beobachter(eintrag);
             std::string_view code = Feldtext(eintrag, Eintragsfeld::Code);
@@ -375,7 +473,7 @@ public:
 
     void Messgenauigkeiten()
     {
-        SammleMitBeobachter(&TErnte::MitGenauigkeit, &TErnte::Genauigkeiten);
+        SammleVerbunden(Teil::Messgenauigkeiten);
         JeEintrag(u_.Messgenauigkeiten, [&](std::string_view eintrag, std::size_t) {
             TBeobachterbezug b = Beobachter(eintrag);
             std::string_view code = Feldtext(eintrag, Eintragsfeld::Code);
@@ -391,12 +489,12 @@ public:
         // per distinct code (byte for byte), numbered by the distinct list
         std::vector<TZeitraum> zeitraeume;
         Sammle(
-            [](const TErnte& e) { return e.Beobachter.Anzahl(); },
-            [](const TErnte& e, std::size_t i, std::string&) { return e.Beobachter.Text(i); },
-            [&](const TErnte& e, std::size_t i, std::size_t nummer) {
+            Teil::Messzeitraeume,
+            [](const Lauf& l, std::size_t i, std::string&) { return l.Wert(Teil::Messzeitraeume, i); },
+            [&](const Lauf& l, std::size_t i, std::size_t nummer) {
                 if (nummer == zeitraeume.size())
                     zeitraeume.emplace_back();
-                zeitraeume[nummer].Nimm(e.Zeitraeume[i]);
+                zeitraeume[nummer].Nimm(l.Zeitraum(i));
             });
         JeEintrag(u_.Messzeitraeume, [&](std::string_view eintrag, std::size_t nummer) {
             const TZeitraum& z = zeitraeume[nummer];
@@ -407,7 +505,6 @@ public:
         });
     }
 
-private:
     // The observer of a combined entry.
     TBeobachterbezug Beobachter(std::string_view eintrag) const
     {
@@ -440,79 +537,76 @@ private:
         });
     }
 
-    // Empties the list and adds, run after run, text(run, i, puffer) for i
-    // from 0 to anzahl(run) - 1; nummer(run, i, n) learns the number of each
+    // Empties the list and adds, run after run, text(run, i, puffer) for the
+    // part's items i of the run; nummer(run, i, n) learns the number of each
     // text in the list.  A text may be made in its buffer; any other must
     // live as long as the list is read.  The texts are made a few ahead, so
     // that their places in the list's table are fetched into the cache while
     // the texts before them are added.
-    template <class A, class T, class N>
-    void Sammle(A&& anzahl, T&& text, N&& nummer)
+    template <class T, class N>
+    void Sammle(Teil teil, T&& text, N&& nummer)
     {
         constexpr std::size_t kVoraus = 8;
         werte_.Leeren();
         std::string puffer[kVoraus];
         std::string_view texte[kVoraus];
         std::size_t hashes[kVoraus];
-        for (const TErnte& e : ernten_) {
-            const std::size_t m = anzahl(e);
+        for (const Lauf& l : laeufe_) {
+            const std::size_t m = l.Anzahl(teil);
             for (std::size_t i = 0; i < m + kVoraus; ++i) {
                 const std::size_t j = i % kVoraus;
                 if (i >= kVoraus)
                     // a text of the work file's store needs no copy, one made in its buffer does
-                    nummer(e, i - kVoraus,
+                    nummer(l, i - kVoraus,
                            werte_.Hinzufuegen(texte[j], hashes[j], texte[j].data() != puffer[j].data()));
                 if (i < m) {
-                    texte[j] = text(e, i, puffer[j]);
+                    texte[j] = text(l, i, puffer[j]);
                     hashes[j] = werte_.Vormerken(texte[j]);
                 }
             }
         }
     }
 
-    // The distinct values of one field.
-    template <class F>
-    void Sammle(F&& feld)
+    // The values of one field.
+    void SammleWerte(Teil teil)
     {
-        Sammle([&](const TErnte& e) { return feld(e).Anzahl(); },
-               [&](const TErnte& e, std::size_t i, std::string&) { return feld(e).Text(i); },
-               [](const TErnte&, std::size_t, std::size_t) {});
+        Sammle(
+            teil, [teil](const Lauf& l, std::size_t i, std::string&) { return l.Wert(teil, i); },
+            [](const Lauf&, std::size_t, std::size_t) {});
     }
 
-    // The observer's code joined with another field, per distinct pair.
-    void SammleMitBeobachter(TPaarliste TErnte::*paare, TRohwerte TErnte::*feld)
+    // The observer's code joined with the part's other fields: where at
+    // most one of them is set, that value itself, else the values one after
+    // the other.
+    void SammleVerbunden(Teil teil)
     {
-        Sammle([&](const TErnte& e) { return (e.*paare).Anzahl(); },
-               [&](const TErnte& e, std::size_t i, std::string& puffer) {
-                   const std::string_view werte[] = {e.Beobachter.Text((e.*paare).Erste(i)),
-                                                     (e.*feld).Text((e.*paare).Zweite(i))};
-                   return Verbunden(werte, puffer);
-               },
-               [](const TErnte&, std::size_t, std::size_t) {});
+        Sammle(
+            teil,
+            [teil](const Lauf& l, std::size_t i, std::string& puffer) -> std::string_view {
+                std::string_view werte[3];
+                l.Verbund(teil, i, werte);
+                std::size_t gesetzt = 0, welcher = 0;
+                for (std::size_t k = 0; k < 3; ++k)
+                    if (!werte[k].empty()) {
+                        ++gesetzt;
+                        welcher = k;
+                    }
+                if (gesetzt <= 1)
+                    return werte[welcher];
+                puffer.clear();
+                for (std::string_view w : werte)
+                    puffer.append(w);
+                return puffer;
+            },
+            [](const Lauf&, std::size_t, std::size_t) {});
     }
 
-    const std::vector<TErnte>& ernten_;
+    const std::vector<Lauf>& laeufe_;
     const TNachschlagen& nachschlagen_;
     TUebersicht& u_;
     TWerteliste& werte_;
     const bool gleichzeitig_;
 };
-
-void Sammle(TTeilsammler& sammler, Teil teil)
-{
-    switch (teil) {
-    case Teil::Arbeitsnummern: return sammler.Arbeitsnummern();
-    case Teil::Arbeitsbereiche: return sammler.Arbeitsbereich();
-    case Teil::Temperatur: return sammler.Temperatur();
-    case Teil::Liniennummern: return sammler.Liniennummern();
-    case Teil::Beobachter: return sammler.VermessungsstellenUndBeobachter();
-    case Teil::Instrumente: return sammler.Instrumente();
-    case Teil::Lattenpaare: return sammler.Lattenpaare();
-    case Teil::Ablesefolgen: return sammler.Ablesefolgen();
-    case Teil::Messgenauigkeiten: return sammler.Messgenauigkeiten();
-    case Teil::Messzeitraeume: return sammler.Messzeitraum();
-    }
-}
 
 } // namespace
 
@@ -538,8 +632,7 @@ TUebersicht SammleUebersicht(const TStrecken& strecken, const TSchltab& schltab,
         u.Listen.push_back(std::make_unique<TUebersicht::TListe>());
     const std::vector<TErnte> ernten = Ernte(strecken, (1u << n) - 1, gleichzeitig);
     JederAuftrag(n, gleichzeitig, [&](std::size_t i) {
-        TTeilsammler sammler(ernten, nachschlagen, u, u.Listen[i]->Werte, gleichzeitig);
-        Sammle(sammler, alleTeile[i]);
+        TTeilsammler<TErnte>(ernten, nachschlagen, u, u.Listen[i]->Werte, gleichzeitig).Sammle(alleTeile[i]);
     });
     return u;
 }
@@ -560,9 +653,9 @@ const TUebersicht& TTeilweiseUebersicht::Sammle(Teil teil)
 {
     u_ = TUebersicht(); // the part before is given up
     u_.Listen.push_back(std::make_unique<TUebersicht::TListe>());
-    const std::vector<TErnte> ernten = Ernte(strecken_, Bit(teil), gleichzeitig_);
-    TTeilsammler sammler(ernten, *nachschlagen_, u_, u_.Listen[0]->Werte, gleichzeitig_);
-    mirelund::Sammle(sammler, teil);
+    // straight from the sections: no room but that of the part's distinct list
+    const std::vector<TStreckenlauf> lauf{TStreckenlauf(strecken_)};
+    TTeilsammler<TStreckenlauf>(lauf, *nachschlagen_, u_, u_.Listen[0]->Werte, gleichzeitig_).Sammle(teil);
     return u_;
 }
 
