@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <type_traits>
 #include <vector>
 
 namespace mirelund {
@@ -164,7 +165,13 @@ struct TTemperaturen {
 // The parts make their entries of these, the texts of a run of sections
 // after those of the runs before it.
 struct TErnte {
-    TRohwerte Arbeitsnummern, Bereiche, Linien, Beobachter, Instrumente, Latten, Staende, Folgen, Genauigkeiten;
+    TRohwerte Arbeitsnummern, Bereiche, Beobachter, Instrumente, Latten, Staende, Folgen, Genauigkeiten;
+    // The display texts of the line numbers, which are mostly distinct: in
+    // the part's own list where the sections are one run, else in one of
+    // the run's own; and the value of the first section of each.
+    TWerteliste* Linien = nullptr;
+    std::unique_ptr<TWerteliste> EigeneLinien;
+    std::vector<std::string_view> Linienwerte;
     TPaarliste MitInstrument, LattenImStand, MitLatten, MitFolge, MitGenauigkeit;
     std::vector<TZeitraum> Zeitraeume; // per observer code
     TTemperaturen Temperaturen;
@@ -176,7 +183,7 @@ struct TErnte {
         case Teil::Arbeitsnummern: return Arbeitsnummern.Anzahl();
         case Teil::Arbeitsbereiche: return Bereiche.Anzahl();
         case Teil::Temperatur: return 0;
-        case Teil::Liniennummern: return Linien.Anzahl();
+        case Teil::Liniennummern: return Linien->Hinzugefuegt();
         case Teil::Beobachter: return Beobachter.Anzahl();
         case Teil::Instrumente: return MitInstrument.Anzahl();
         case Teil::Lattenpaare: return MitLatten.Anzahl();
@@ -191,7 +198,6 @@ struct TErnte {
         switch (teil) {
         case Teil::Arbeitsnummern: return Arbeitsnummern.Text(i);
         case Teil::Arbeitsbereiche: return Bereiche.Text(i);
-        case Teil::Liniennummern: return Linien.Text(i);
         default: return Beobachter.Text(i);
         }
     }
@@ -215,6 +221,12 @@ struct TErnte {
         default: return paar(MitInstrument, Instrumente);
         }
     }
+    std::string_view Linientext(std::size_t i, std::string& puffer) const
+    {
+        puffer.assign(Linien->Hinzugefuegter(i)); // the run's list lives no longer than the gathering
+        return puffer;
+    }
+    std::string_view Linienwert(std::size_t i) const noexcept { return Linienwerte[i]; }
     const TZeitraum& Zeitraum(std::size_t i) const noexcept { return Zeitraeume[i]; }
     TTemperaturen Temperatur() const noexcept { return Temperaturen; }
 
@@ -237,14 +249,16 @@ struct TErnte {
         // In blocks: first the line numbers of a block, whose list is long,
         // are looked up ahead so that their places come into the cache.
         constexpr std::size_t kBlock = 16;
-        std::string_view linien[kBlock];
-        TRohwerte::Vorgemerkt vorgemerkt[kBlock];
+        std::string_view linien[kBlock], anzeigen[kBlock];
+        char puffer[kBlock][8];
+        std::size_t vorgemerkt[kBlock];
         for (std::size_t i = von; i < bis; ++i) {
             const std::size_t j = (i - von) % kBlock;
             if (mitLinie && j == 0)
                 for (std::size_t k = 0; k < kBlock && i + k < bis; ++k) {
                     linien[k] = strecken.Wert(i + k, linie);
-                    vorgemerkt[k] = Linien.Vormerken(linien[k]);
+                    anzeigen[k] = Liniennummer(linien[k], puffer[k]);
+                    vorgemerkt[k] = Linien->Vormerken(anzeigen[k]);
                 }
             if (mitArbNr)
                 Arbeitsnummern.Nummer(strecken.Wert(i, arbNr));
@@ -256,7 +270,10 @@ struct TErnte {
             if (mitTemp)
                 Temperaturen.Nimm(strecken.Wert(i, temp));
             if (mitLinie)
-                Linien.Nummer(linien[j], vorgemerkt[j]);
+                // a display text made in the buffer is copied, the value itself not
+                if (Linien->Hinzufuegen(anzeigen[j], vorgemerkt[j], anzeigen[j].data() == linien[j].data()) ==
+                    Linienwerte.size())
+                    Linienwerte.push_back(linien[j]);
             if (!mitBeob)
                 continue;
             const std::uint32_t b = Beobachter.Nummer(strecken.Wert(i, beob));
@@ -296,7 +313,6 @@ public:
         case Teil::Arbeitsbereiche:
             // the start and the end point of each section, one after the other
             return s_.Wert(i / 2, Schluesselnummer(i % 2 == 0 ? &TStrecke::PAnf : &TStrecke::PEnd)).substr(0, 4);
-        case Teil::Liniennummern: return s_.Wert(i, Schluesselnummer(&TStrecke::Linie));
         default: return s_.Wert(i, Schluesselnummer(&TStrecke::Beob));
         }
     }
@@ -313,6 +329,19 @@ public:
         case Teil::Messgenauigkeiten: werte[1] = s_.Wert(i, Schluesselnummer(&TStrecke::Genau)); return;
         default: werte[1] = s_.Wert(i, Schluesselnummer(&TStrecke::Instr)); return;
         }
+    }
+    std::string_view Linientext(std::size_t i, std::string& puffer) const
+    {
+        char anzeige[8];
+        const std::string_view wert = Linienwert(i), text = Liniennummer(wert, anzeige);
+        if (text.data() == wert.data())
+            return text;
+        puffer.assign(text);
+        return puffer;
+    }
+    std::string_view Linienwert(std::size_t i) const noexcept
+    {
+        return s_.Wert(i, Schluesselnummer(&TStrecke::Linie));
     }
     TZeitraum Zeitraum(std::size_t i) const noexcept
     {
@@ -334,13 +363,21 @@ private:
 
 // What the runs of sections give, in their order: one run, or where work on
 // the sections is shared, one per job.
-std::vector<TErnte> Ernte(const TStrecken& strecken, std::uint16_t teile, bool gleichzeitig)
+// linien: the list of the line numbers' part.
+std::vector<TErnte> Ernte(const TStrecken& strecken, bool gleichzeitig, TUebersicht::TListe& linien)
 {
     const std::size_t n = strecken.Anzahl();
     const std::size_t stuecke = gleichzeitig ? std::min(Stueckzahl(n, true), plattform::Rechenkerne()) : 1;
     std::vector<TErnte> ernten(std::max<std::size_t>(1, stuecke));
+    linien.Werte.Leeren();
+    for (TErnte& e : ernten) {
+        if (ernten.size() > 1)
+            e.EigeneLinien = std::make_unique<TWerteliste>(linien.Sortierung); // never ordered
+        e.Linien = ernten.size() > 1 ? e.EigeneLinien.get() : &linien.Werte;
+    }
     JederAuftrag(ernten.size(), ernten.size() > 1, [&](std::size_t k) {
-        ernten[k].Sammle(strecken, n * k / ernten.size(), n * (k + 1) / ernten.size(), teile);
+        ernten[k].Sammle(strecken, n * k / ernten.size(), n * (k + 1) / ernten.size(),
+                         static_cast<std::uint16_t>((1u << kTeileDerUebersicht) - 1));
     });
     return ernten;
 }
@@ -402,18 +439,21 @@ private:
     {
         // the value of the first section of each distinct display text
         std::vector<std::string_view> werte;
-        Sammle(
-            Teil::Liniennummern,
-            [](const Lauf& l, std::size_t i, std::string& puffer) {
-                puffer = Liniennummer(l.Wert(Teil::Liniennummern, i));
-                return std::string_view(puffer);
-            },
-            [&](const Lauf& l, std::size_t i, std::size_t nummer) {
-                if (nummer == werte.size())
-                    werte.push_back(l.Wert(Teil::Liniennummern, i));
-            });
+        const std::vector<std::string_view>* erste = &werte;
+        if constexpr (std::is_same_v<Lauf, TErnte>) {
+            if (laeufe_.size() == 1 && laeufe_[0].Linien == &werte_)
+                erste = &laeufe_[0].Linienwerte; // the list was made as the sections were gathered
+        }
+        if (erste == &werte)
+            Sammle(
+                Teil::Liniennummern,
+                [](const Lauf& l, std::size_t i, std::string& puffer) { return l.Linientext(i, puffer); },
+                [&](const Lauf& l, std::size_t i, std::size_t nummer) {
+                    if (nummer == werte.size())
+                        werte.push_back(l.Linienwert(i));
+                });
         JeEintrag(u_.Liniennummern, [&](std::string_view eintrag, std::size_t nummer) {
-            return TLinieneintrag{werte[nummer], eintrag};
+            return TLinieneintrag{(*erste)[nummer], eintrag};
         });
     }
 
@@ -630,7 +670,8 @@ TUebersicht SammleUebersicht(const TStrecken& strecken, const TSchltab& schltab,
     u.Listen.reserve(n);
     for (std::size_t i = 0; i < n; ++i)
         u.Listen.push_back(std::make_unique<TUebersicht::TListe>());
-    const std::vector<TErnte> ernten = Ernte(strecken, (1u << n) - 1, gleichzeitig);
+    const std::vector<TErnte> ernten =
+        Ernte(strecken, gleichzeitig, *u.Listen[static_cast<std::size_t>(Teil::Liniennummern)]);
     JederAuftrag(n, gleichzeitig, [&](std::size_t i) {
         TTeilsammler<TErnte>(ernten, nachschlagen, u, u.Listen[i]->Werte, gleichzeitig).Sammle(alleTeile[i]);
     });

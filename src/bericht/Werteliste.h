@@ -14,6 +14,35 @@
 
 namespace mirelund {
 
+// The first up to eight bytes of a text as one number (the first byte the
+// lowest), the rest zero; without a loop.
+inline std::uint64_t Anfangszahl(const char* p, std::size_t n) noexcept
+{
+    if constexpr (std::endian::native == std::endian::little) {
+        if (n >= 8) {
+            std::uint64_t w;
+            std::memcpy(&w, p, 8);
+            return w;
+        }
+        if (n >= 4) {
+            // two loads that overlap: the bytes they share are the same
+            std::uint32_t a, b;
+            std::memcpy(&a, p, 4);
+            std::memcpy(&b, p + n - 4, 4);
+            return a | (std::uint64_t{b} << (8 * (n - 4)));
+        }
+        if (n == 0)
+            return 0;
+        const auto u = [&](std::size_t i) { return std::uint64_t{static_cast<unsigned char>(p[i])} << (8 * i); };
+        return u(0) | u(n / 2) | u(n - 1);
+    } else {
+        std::uint64_t w = 0;
+        for (std::size_t i = 0; i < n && i < 8; ++i)
+            w |= std::uint64_t{static_cast<unsigned char>(p[i])} << (8 * i);
+        return w;
+    }
+}
+
 // Entries are kept in ascending order of the report comparison.  Adding a
 // text that compares equal to an entry leaves the list unchanged, so the text
 // added first stays.  A text already added byte for byte costs a hash
@@ -57,6 +86,11 @@ public:
         return hash;
     }
 
+    // The distinct texts added (byte for byte), by their number, until
+    // NurNochLesen.
+    std::size_t Hinzugefuegt() const noexcept { return eintraege_.size(); }
+    std::string_view Hinzugefuegter(std::size_t nummer) const noexcept { return Text(eintraege_[nummer]); }
+
     std::size_t Anzahl() const
     {
         Ordne();
@@ -99,10 +133,7 @@ private:
             h = (h ^ w) * 0xBF58476D1CE4E5B9u;
             h ^= h >> 31;
         }
-        std::uint64_t rest = 0;
-        for (; i < n; ++i)
-            rest = (rest << 8) | static_cast<unsigned char>(p[i]);
-        h = (h ^ rest) * 0x94D049BB133111EBu;
+        h = (h ^ Anfangszahl(p + i, n - i)) * 0x94D049BB133111EBu;
         h ^= h >> 29;
         h *= 0xBF58476D1CE4E5B9u;
         h ^= h >> 32;
@@ -223,34 +254,7 @@ public:
         return {eintraege_[nummer].Daten, eintraege_[nummer].Laenge};
     }
 
-    // The first up to eight bytes of a text as one number (the first byte
-    // the lowest), the rest zero.
-    static std::uint64_t Kopf(const char* p, std::size_t n) noexcept
-    {
-        if constexpr (std::endian::native == std::endian::little) {
-            if (n >= 8) {
-                std::uint64_t w;
-                std::memcpy(&w, p, 8);
-                return w;
-            }
-            if (n >= 4) {
-                // two loads that overlap: the bytes they share are the same
-                std::uint32_t a, b;
-                std::memcpy(&a, p, 4);
-                std::memcpy(&b, p + n - 4, 4);
-                return a | (std::uint64_t{b} << (8 * (n - 4)));
-            }
-            if (n == 0)
-                return 0;
-            const auto u = [&](std::size_t i) { return std::uint64_t{static_cast<unsigned char>(p[i])} << (8 * i); };
-            return u(0) | u(n / 2) | u(n - 1);
-        } else {
-            std::uint64_t w = 0;
-            for (std::size_t i = 0; i < n && i < 8; ++i)
-                w |= std::uint64_t{static_cast<unsigned char>(p[i])} << (8 * i);
-            return w;
-        }
-    }
+    static std::uint64_t Kopf(const char* p, std::size_t n) noexcept { return Anfangszahl(p, n); }
 
 private:
     static constexpr std::size_t kAnfang = 16;
