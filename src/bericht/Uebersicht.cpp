@@ -252,6 +252,10 @@ struct TErnte {
         std::string_view linien[kBlock], anzeigen[kBlock];
         char puffer[kBlock][8];
         std::size_t vorgemerkt[kBlock];
+        if (mitLinie) {
+            Linien->Vorsehen(bis - von);
+            Linienwerte.reserve(bis - von);
+        }
         for (std::size_t i = von; i < bis; ++i) {
             const std::size_t j = (i - von) % kBlock;
             if (mitLinie && j == 0)
@@ -270,9 +274,8 @@ struct TErnte {
             if (mitTemp)
                 Temperaturen.Nimm(strecken.Wert(i, temp));
             if (mitLinie)
-                // a display text made in the buffer is copied, the value itself not
-                if (Linien->Hinzufuegen(anzeigen[j], vorgemerkt[j], anzeigen[j].data() == linien[j].data()) ==
-                    Linienwerte.size())
+                // copied, so that the list's texts lie together when it is ordered
+                if (Linien->Hinzufuegen(anzeigen[j], vorgemerkt[j]) == Linienwerte.size())
                     Linienwerte.push_back(linien[j]);
             if (!mitBeob)
                 continue;

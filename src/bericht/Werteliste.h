@@ -43,6 +43,27 @@ inline std::uint64_t Anfangszahl(const char* p, std::size_t n) noexcept
     }
 }
 
+// A hash of a text whose first bytes are kopf (Anfangszahl): of a short
+// text with two multiplications, so that every byte reaches the lower bits,
+// which choose a place.
+inline std::uint64_t Streuwert(const char* p, std::size_t n, std::uint64_t kopf) noexcept
+{
+    std::uint64_t h = (kopf ^ (std::uint64_t{n} << 58)) * 0x9E3779B97F4A7C15u;
+    if (n > 8) {
+        for (std::size_t i = 8; i + 8 < n; i += 8) {
+            std::uint64_t w;
+            std::memcpy(&w, p + i, 8);
+            h = (h ^ (h >> 29) ^ w) * 0xBF58476D1CE4E5B9u;
+        }
+        std::uint64_t w;
+        std::memcpy(&w, p + n - 8, 8); // the last eight, which may overlap those before
+        h = (h ^ (h >> 29) ^ w) * 0xBF58476D1CE4E5B9u;
+    }
+    h ^= h >> 32;
+    h *= 0x94D049BB133111EBu;
+    return h ^ (h >> 32);
+}
+
 // Entries are kept in ascending order of the report comparison.  Adding a
 // text that compares equal to an entry leaves the list unchanged, so the text
 // added first stays.  A text already added byte for byte costs a hash
@@ -65,6 +86,10 @@ public:
     static constexpr std::size_t kSchluesselHoechstens = 64;
 
     void Leeren();
+
+    // Room for so many distinct texts at most, so that the entries are not
+    // moved as they come (only the room written to is taken).
+    void Vorsehen(std::size_t hoechstens) { eintraege_.reserve(hoechstens); }
 
     // The number of the text among the distinct texts added (byte for byte),
     // counted from 0 in the order in which they were first added.
@@ -118,38 +143,10 @@ public:
     }
 
 private:
-    // Eight bytes at a time and mixed at the end, in the header so that it
-    // is no call (the upper half of the number marks a place, the lower
-    // chooses it).
     static std::size_t Hash(std::string_view text) noexcept
     {
-        const char* p = text.data();
-        const std::size_t n = text.size();
-        std::uint64_t h = 0x9E3779B97F4A7C15u ^ n;
-        std::size_t i = 0;
-        for (; i + 8 <= n; i += 8) {
-            std::uint64_t w;
-            std::memcpy(&w, p + i, 8);
-            h = (h ^ w) * 0xBF58476D1CE4E5B9u;
-            h ^= h >> 31;
-        }
-        h = (h ^ Anfangszahl(p + i, n - i)) * 0x94D049BB133111EBu;
-        h ^= h >> 29;
-        h *= 0xBF58476D1CE4E5B9u;
-        h ^= h >> 32;
-        return static_cast<std::size_t>(h);
-    }
-    // Byte for byte, a short text without a call.
-    static bool Gleich(std::string_view a, std::string_view b) noexcept
-    {
-        if (a.size() != b.size())
-            return false;
-        if (a.size() > 16)
-            return a == b;
-        for (std::size_t i = 0; i < a.size(); ++i)
-            if (a[i] != b[i])
-                return false;
-        return true;
+        return static_cast<std::size_t>(
+            Streuwert(text.data(), text.size(), Anfangszahl(text.data(), text.size())));
     }
 
     struct Eintrag {
@@ -174,12 +171,15 @@ private:
 
     plattform::Sortierung& sortierung_;
     std::vector<Eintrag> eintraege_; // every distinct text, in the order added
-    // Open addressing: per place the index + 1 into eintraege_ (0: free) and
-    // the upper half of the hash, which spares most looks into the entries.
+    // Open addressing: per place the index + 1 into eintraege_ (0: free),
+    // the text's first bytes and its length, which are a text of up to eight
+    // bytes and spare most looks into the entries.
     struct Platz {
+        std::uint64_t Kopf;
         std::uint32_t Index;
-        std::uint32_t Marke;
+        std::uint32_t Laenge; // up to kLangeLaenge
     };
+    static constexpr std::uint32_t kLangeLaenge = 0xFFFFFFFFu; // and longer
     std::vector<Platz> tabelle_;
     std::string texte_;
     mutable std::string schluessel_, puffer_;
@@ -262,21 +262,7 @@ private:
 
     static std::uint64_t Hash(const char* p, std::size_t n, std::uint64_t kopf) noexcept
     {
-        std::uint64_t h = (kopf ^ (n * 0x9E3779B97F4A7C15u)) * 0xBF58476D1CE4E5B9u;
-        if (n > 8) {
-            for (std::size_t i = 8; i + 8 < n; i += 8) {
-                std::uint64_t w;
-                std::memcpy(&w, p + i, 8);
-                h = (h ^ (h >> 31) ^ w) * 0x94D049BB133111EBu;
-            }
-            std::uint64_t w;
-            std::memcpy(&w, p + n - 8, 8); // the last eight, which may overlap those before
-            h = (h ^ (h >> 31) ^ w) * 0x94D049BB133111EBu;
-        }
-        h ^= h >> 29;
-        h *= 0xBF58476D1CE4E5B9u;
-        h ^= h >> 32;
-        return h;
+        return Streuwert(p, n, kopf);
     }
 
     std::uint32_t Neu(std::string_view text, Vorgemerkt v);
