@@ -558,7 +558,7 @@ private:
     // The entries of the list in order.
     void Alle(std::vector<std::string_view>& ziel)
     {
-        werte_.NurNochLesen(); // ordered: the room for adding is given up before the entries take theirs
+        werte_.NurNochLesen(gleichzeitig_); // ordered: the room for adding is given up before the entries take theirs
         const std::size_t n = werte_.Anzahl();
         ziel.reserve(n);
         for (std::size_t i = 0; i < n; ++i)
@@ -571,7 +571,7 @@ private:
     template <class E, class F>
     void JeEintrag(std::vector<E>& ziel, F&& f)
     {
-        werte_.NurNochLesen(); // ordered: from here on only read, and the room for adding is given up
+        werte_.NurNochLesen(gleichzeitig_); // ordered: from here on only read, and the room for adding is given up
         const std::size_t n = werte_.Anzahl();
         ziel.resize(n);
         JedesStueck(n, gleichzeitig_, [&](std::size_t, std::size_t von, std::size_t bis) {

@@ -16,9 +16,9 @@ void TWerteliste::Leeren()
     geordnet_ = true;
 }
 
-void TWerteliste::NurNochLesen()
+void TWerteliste::NurNochLesen(bool gleichzeitig)
 {
-    Ordne();
+    Ordne(gleichzeitig);
     std::vector<Eintrag>().swap(eintraege_);
     std::vector<Platz>().swap(tabelle_);
     std::string().swap(schluessel_);
@@ -92,7 +92,7 @@ int TWerteliste::VergleicheTexte(std::string_view a, std::string_view b) const
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
-void TWerteliste::Ordne() const
+void TWerteliste::Ordne(bool gleichzeitig) const
 {
     if (geordnet_)
         return;
@@ -195,10 +195,29 @@ void TWerteliste::Ordne() const
             return a.Laenge <= kSchluesselHoechstens ? -1 : 1;
         return VergleicheTexte(Text(eintraege_[a.Index]), Text(eintraege_[b.Index]));
     };
-    std::sort(liste.begin(), liste.end(), [&](const Sortiereintrag& a, const Sortiereintrag& b) {
+    const auto kleiner = [&](const Sortiereintrag& a, const Sortiereintrag& b) {
         int c = vergleiche(a, b);
         return c != 0 ? c < 0 : a.Index < b.Index;
-    });
+    };
+    // By ranks the comparison asks nothing of the collation, which belongs
+    // to one job: pieces sorted at the same time and merged in rounds give
+    // the one order there is (no two entries are equal, by their index).
+    const std::size_t stuecke = rangschluessel_ ? Stueckzahl(liste.size(), gleichzeitig) : 1;
+    if (stuecke < 2) {
+        std::sort(liste.begin(), liste.end(), kleiner);
+    } else {
+        const auto grenze = [&](std::size_t k) { return liste.begin() + static_cast<std::ptrdiff_t>(liste.size() * k / stuecke); };
+        JederAuftrag(stuecke, true, [&](std::size_t k) { std::sort(grenze(k), grenze(k + 1), kleiner); });
+        for (std::size_t breite = 1; breite < stuecke; breite *= 2) {
+            const std::size_t paare = (stuecke + 2 * breite - 1) / (2 * breite);
+            JederAuftrag(paare, true, [&](std::size_t p) {
+                const std::size_t von = 2 * breite * p, mitte = std::min(von + breite, stuecke),
+                                  bis = std::min(von + 2 * breite, stuecke);
+                if (mitte < bis)
+                    std::inplace_merge(grenze(von), grenze(mitte), grenze(bis), kleiner);
+            });
+        }
+    }
     reihenfolge_.clear();
     for (std::size_t i = 0; i < liste.size(); ++i) {
 #if defined(__GNUC__) || defined(__clang__)

@@ -1,6 +1,7 @@
 // The sorted distinct list in which the summary collects its values.
 #pragma once
 
+#include "plattform/Auftraege.h"
 #include "plattform/Sortierung.h"
 
 #include <algorithm>
@@ -130,8 +131,9 @@ public:
 
     // Orders the list and gives up all but the entries in order and their
     // texts: from then on only Anzahl, AnStelle and NummerAnStelle may be
-    // used, until Leeren.
-    void NurNochLesen();
+    // used, until Leeren.  gleichzeitig: a long list ordered by the ranks of
+    // its bytes is sorted in pieces at the same time, with the same order.
+    void NurNochLesen(bool gleichzeitig = false);
 
     // Calls f(entry) for each entry, in order.
     template <class F>
@@ -166,7 +168,7 @@ private:
         return {schluessel_.data() + e.Schluessel, std::min(e.SchluesselLaenge, kSchluesselHoechstens)};
     }
     void Wachse();
-    void Ordne() const;
+    void Ordne(bool gleichzeitig = false) const;
     int VergleicheTexte(std::string_view a, std::string_view b) const; // whose keys are cut short
 
     plattform::Sortierung& sortierung_;

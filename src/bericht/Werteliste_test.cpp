@@ -17,6 +17,20 @@ std::vector<std::string> Eintraege(const TWerteliste& liste)
     return e;
 }
 
+// The entries of a list of the texts ordered for reading, long lists in
+// pieces at the same time.
+std::vector<std::string> GleichzeitigGeordnet(const std::vector<std::string>& texte, plattform::Sortierung& sortierung)
+{
+    TWerteliste liste(sortierung);
+    for (const auto& t : texte)
+        liste.Hinzufuegen(t);
+    liste.NurNochLesen(true);
+    std::vector<std::string> e;
+    for (std::size_t i = 0; i < liste.Anzahl(); ++i)
+        e.emplace_back(liste.AnStelle(i));
+    return e;
+}
+
 // The tests run with German regional settings.
 TEST(Werteliste, OrdnungUndDuplikate)
 {
@@ -190,6 +204,7 @@ TEST(Werteliste, RaengeOrdnenWieDieSchluessel)
         if (k == 0 || schluessel[folge[k]] != schluessel[folge[k - 1]])
             soll.push_back(texte[folge[k]]);
     EXPECT_EQ(Eintraege(liste), soll);
+    EXPECT_EQ(GleichzeitigGeordnet(texte, sortierung), soll); // sorted in pieces and merged
 }
 
 // Texts whose keys begin alike for longer than a list keeps of them: the
@@ -229,6 +244,7 @@ TEST(Werteliste, LangeGleichBeginnendeTexte)
                 soll.push_back(texte[folge[k]]);
         ASSERT_LT(soll.size(), texte.size()); // some texts were equal but for case
         EXPECT_EQ(Eintraege(liste), soll);
+        EXPECT_EQ(GleichzeitigGeordnet(texte, sortierung), soll);
     }
 }
 
