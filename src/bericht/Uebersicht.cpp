@@ -166,11 +166,10 @@ struct TTemperaturen {
 // after those of the runs before it.
 struct TErnte {
     TRohwerte Arbeitsnummern, Bereiche, Beobachter, Instrumente, Latten, Staende, Folgen, Genauigkeiten;
-    // The display texts of the line numbers, which are mostly distinct: in
-    // the part's own list where the sections are one run, else in one of
-    // the run's own; and the value of the first section of each.
+    // The display texts of the line numbers, which are mostly distinct,
+    // straight in the part's list, by the one run that gathers them over all
+    // sections; and the value of the first section of each.
     TWerteliste* Linien = nullptr;
-    std::unique_ptr<TWerteliste> EigeneLinien;
     std::vector<std::string_view> Linienwerte;
     TPaarliste MitInstrument, LattenImStand, MitLatten, MitFolge, MitGenauigkeit;
     std::vector<TZeitraum> Zeitraeume; // per observer code
@@ -183,7 +182,7 @@ struct TErnte {
         case Teil::Arbeitsnummern: return Arbeitsnummern.Anzahl();
         case Teil::Arbeitsbereiche: return Bereiche.Anzahl();
         case Teil::Temperatur: return 0;
-        case Teil::Liniennummern: return Linien->Hinzugefuegt();
+        case Teil::Liniennummern: return 0; // in the part's list already
         case Teil::Beobachter: return Beobachter.Anzahl();
         case Teil::Instrumente: return MitInstrument.Anzahl();
         case Teil::Lattenpaare: return MitLatten.Anzahl();
@@ -221,12 +220,6 @@ struct TErnte {
         default: return paar(MitInstrument, Instrumente);
         }
     }
-    std::string_view Linientext(std::size_t i, std::string& puffer) const
-    {
-        puffer.assign(Linien->Hinzugefuegter(i)); // the run's list lives no longer than the gathering
-        return puffer;
-    }
-    std::string_view Linienwert(std::size_t i) const noexcept { return Linienwerte[i]; }
     const TZeitraum& Zeitraum(std::size_t i) const noexcept { return Zeitraeume[i]; }
     TTemperaturen Temperatur() const noexcept { return Temperaturen; }
 
@@ -364,23 +357,28 @@ private:
     const TStrecken& s_;
 };
 
-// What the runs of sections give, in their order: one run, or where work on
-// the sections is shared, one per job.
-// linien: the list of the line numbers' part.
+// What the runs of sections give, in their order: one run of every part,
+// or where work on the sections is shared, the line numbers (whose list is
+// long and takes the most work) over all sections in a job of their own,
+// and the other parts in pieces of the sections, one per job.  linien: the
+// list of the line numbers' part, which its run fills.
 std::vector<TErnte> Ernte(const TStrecken& strecken, bool gleichzeitig, TUebersicht::TListe& linien)
 {
+    constexpr auto alle = static_cast<std::uint16_t>((1u << kTeileDerUebersicht) - 1);
     const std::size_t n = strecken.Anzahl();
-    const std::size_t stuecke = gleichzeitig ? std::min(Stueckzahl(n, true), plattform::Rechenkerne()) : 1;
-    std::vector<TErnte> ernten(std::max<std::size_t>(1, stuecke));
+    const std::size_t kerne = plattform::Rechenkerne();
+    const std::size_t stuecke = gleichzeitig && kerne > 1 ? std::min(Stueckzahl(n, true), kerne - 1) : 0;
+    std::vector<TErnte> ernten(1 + stuecke);
     linien.Werte.Leeren();
-    for (TErnte& e : ernten) {
-        if (ernten.size() > 1)
-            e.EigeneLinien = std::make_unique<TWerteliste>(linien.Sortierung); // never ordered
-        e.Linien = ernten.size() > 1 ? e.EigeneLinien.get() : &linien.Werte;
-    }
+    ernten[0].Linien = &linien.Werte;
     JederAuftrag(ernten.size(), ernten.size() > 1, [&](std::size_t k) {
-        ernten[k].Sammle(strecken, n * k / ernten.size(), n * (k + 1) / ernten.size(),
-                         static_cast<std::uint16_t>((1u << kTeileDerUebersicht) - 1));
+        if (stuecke == 0)
+            ernten[0].Sammle(strecken, 0, n, alle);
+        else if (k == 0)
+            ernten[0].Sammle(strecken, 0, n, Bit(Teil::Liniennummern));
+        else
+            ernten[k].Sammle(strecken, n * (k - 1) / stuecke, n * k / stuecke,
+                             static_cast<std::uint16_t>(alle & ~Bit(Teil::Liniennummern)));
     });
     return ernten;
 }
@@ -443,11 +441,9 @@ private:
         // the value of the first section of each distinct display text
         std::vector<std::string_view> werte;
         const std::vector<std::string_view>* erste = &werte;
-        if constexpr (std::is_same_v<Lauf, TErnte>) {
-            if (laeufe_.size() == 1 && laeufe_[0].Linien == &werte_)
-                erste = &laeufe_[0].Linienwerte; // the list was made as the sections were gathered
-        }
-        if (erste == &werte)
+        if constexpr (std::is_same_v<Lauf, TErnte>)
+            erste = &laeufe_.front().Linienwerte; // the list was made as the sections were gathered
+        else
             Sammle(
                 Teil::Liniennummern,
                 [](const Lauf& l, std::size_t i, std::string& puffer) { return l.Linientext(i, puffer); },
