@@ -14,12 +14,15 @@
 #include "pruefung/Tabellenpruefung.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
+#include <cstring>
 #include <initializer_list>
 #include <limits>
 #include <memory>
 #include <new>
 #include <unordered_set>
+#include <utility>
 
 namespace mirelund {
 
@@ -43,15 +46,117 @@ struct TTabelle {
     }
     TCodes Beobachter, Instrumente, Lattenpaare, Ablesefolgen, Fehlergrenzen;
     int AbListe; // codes missing in this list or a later one follow from another finding
+
+    // Whether a code of the list (by its number) is one no finding names:
+    // one the list holds, or one of a list whose missing codes are not told.
+    bool Bekannt(const TCodes& codes, int liste, std::int32_t code) const noexcept
+    {
+        return liste >= AbListe || codes.count(code);
+    }
 };
+
+// Whether the four bytes at p are digits, at once: a byte below '0' sets
+// its high bit when '0' is taken away, one above '9' when 0x46 is added
+// (the carries and borrows that go on to the next byte come from a byte
+// found already).
+[[gnu::always_inline]] inline bool VierZiffern(const char* p) noexcept
+{
+    std::uint32_t w;
+    std::memcpy(&w, p, 4);
+    return !(((w - 0x30303030u) | (w + 0x46464646u)) & 0x80808080u);
+}
+
+// One to nine digits, as the number they spell (the common code, which
+// LiesZahl reads the same).
+[[gnu::always_inline]] inline bool Ziffern(std::string_view text, std::int32_t& zahl) noexcept
+{
+    if (text.size() == 4) { // the most common
+        const char* p = text.data();
+        if (!VierZiffern(p))
+            return false;
+        zahl = ((p[0] - '0') * 10 + (p[1] - '0')) * 100 + (p[2] - '0') * 10 + (p[3] - '0');
+        return true;
+    }
+    if (text.empty() || text.size() > 9)
+        return false;
+    std::int32_t z = 0;
+    for (char c : text) {
+        const auto d = static_cast<unsigned>(static_cast<unsigned char>(c) - '0');
+        if (d > 9)
+            return false;
+        z = z * 10 + static_cast<std::int32_t>(d);
+    }
+    zahl = z;
+    return true;
+}
+
+// The bytes of a text of more than eight bytes ORed together, eight at a
+// time: the high bit of a byte of the result is set where a byte of 128 or
+// more is in the text.
+std::uint64_t HoheBitsLang(std::string_view text) noexcept
+{
+    const char* p = text.data();
+    const std::size_t n = text.size();
+    std::uint64_t w, v;
+    std::memcpy(&w, p + n - 8, 8);
+    for (std::size_t k = 0; k + 8 < n; k += 8) {
+        std::memcpy(&v, p + k, 8);
+        w |= v;
+    }
+    return w;
+}
+
+// The same of any text, where a text of one to three bytes gives only its
+// first and last byte: enough to find UTF-8, whose sequences are two bytes
+// of 128 or more at least.  (A common value is short: one or two loads.)
+[[gnu::always_inline]] inline std::uint64_t HoheBits(std::string_view text) noexcept
+{
+    const char* p = text.data();
+    const std::size_t n = text.size();
+    if (n >= 4) {
+        if (n > 8)
+            return HoheBitsLang(text);
+        std::uint32_t a, b;
+        std::memcpy(&a, p, 4);
+        std::memcpy(&b, p + n - 4, 4);
+        return a | b;
+    }
+    if (n == 0)
+        return 0;
+    // (of one to three bytes, the first or the last is one of a sequence's)
+    return static_cast<unsigned char>(p[0]) | static_cast<unsigned char>(p[n - 1]);
+}
+
+inline constexpr std::uint64_t kHoheBits = 0x8080808080808080u;
+
+// The places in kopfschluessel of the keys but those of the codes that
+// SaubereCodes finds to be digits.
+constexpr auto kAusserCodes = [] {
+    std::array<std::uint8_t, std::size(kopfschluessel) - 5> k{};
+    std::size_t n = 0;
+    for (std::uint8_t i = 0; i < std::size(kopfschluessel); ++i)
+        if (i != Schluesselnummer(&TStrecke::Beob) && i != Schluesselnummer(&TStrecke::Instr) &&
+            i != Schluesselnummer(&TStrecke::Latten) && i != Schluesselnummer(&TStrecke::AblFolge) &&
+            i != Schluesselnummer(&TStrecke::Genau))
+            k[n++] = i;
+    return k;
+}();
+
+// HoheBits of the values of a section ORed together (of every key, or of
+// those but the codes): where it has no high bit, none of them has UTF-8.
+template <std::size_t... J>
+std::uint64_t HoheBits(const TStrecke& s, bool ausserCodes, std::index_sequence<J...>) noexcept
+{
+    const std::uint64_t rest = (HoheBits(s.*kopfschluessel[kAusserCodes[J]].Ziel) | ...);
+    if (ausserCodes)
+        return rest;
+    return rest | HoheBits(s.Beob) | HoheBits(s.Instr) | HoheBits(s.Latten) | HoheBits(s.AblFolge) | HoheBits(s.Genau);
+}
 
 bool GueltigerTag(std::string_view datum) noexcept
 {
-    if (datum.size() != 8)
+    if (datum.size() != 8 || !VierZiffern(datum.data()) || !VierZiffern(datum.data() + 4))
         return false;
-    for (char c : datum)
-        if (c < '0' || c > '9')
-            return false;
     auto zahl = [&](std::size_t von, std::size_t n) {
         int z = 0;
         for (std::size_t i = von; i < von + n; ++i)
@@ -94,6 +199,9 @@ struct TBefundauswahl {
     // only the errors with a key whose value is this one, and only of the
     // first section that has one
     const TWertmuster* Wert = nullptr;
+    // every section the general way, not the common one's short ways (for
+    // the tests, which compare the two)
+    bool Allgemein = false;
 };
 
 // The findings of some sections in the order found: those of the first
@@ -128,7 +236,13 @@ public:
                 behalten_ = false;
                 stueck_.AbStrecke = i;
             }
-            Strecke(i);
+            const TStrecke s = strecken_[i];
+            const bool sauber = !auswahl_.Allgemein && SaubereCodes(i, s);
+            if (!sauber)
+                Codes(i, s);
+            Werte(i, s);
+            if (!utf8_)
+                Utf8(i, s, sauber);
             Schreibfehler(i);
         }
     }
@@ -260,9 +374,68 @@ private:
         return true;
     }
 
-    void Strecke(std::size_t i)
+    // The codes of the common section, as Codes checks them: the observer's
+    // code and the staff pair of four digits, the other codes digits, each
+    // one a code the key table holds (with codes of four bytes, the joined
+    // entries' parts are the values themselves).  Then only the staff
+    // position is left to check; false, and nothing checked, where the
+    // codes are others.
+    bool SaubereCodes(std::size_t i, const TStrecke& s)
     {
-        const TStrecke& s = strecken_[i];
+        std::int32_t beob = 0, instr = 0, paar = 0, folge = 0, genau = 0;
+        if (s.Beob.size() != 4 || s.Latten.size() != 4 || !Ziffern(s.Beob, beob) || !Ziffern(s.Latten, paar) ||
+            !Ziffern(s.Instr, instr) || !Ziffern(s.AblFolge, folge) || !Ziffern(s.Genau, genau))
+            return false;
+        const TTabelle& t = tabelle_;
+        if (!t.Bekannt(t.Beobachter, 2, beob) || !t.Bekannt(t.Instrumente, 6, instr) ||
+            !t.Bekannt(t.Lattenpaare, 7, paar) || !t.Bekannt(t.Ablesefolgen, 5, folge) ||
+            !t.Bekannt(t.Fehlergrenzen, 17, genau))
+            return false;
+        // (digits only: no control character either)
+        if (!s.LaStand.empty() && (s.LaStand[0] == '1' || s.LaStand[0] == '2'))
+            Lattennummern(paar);
+        else
+            Standbefund(i, s, s.LaStand.substr(0, 1));
+        return true;
+    }
+
+    // A staff position (stand: the byte read for it) that is neither 1 nor 2.
+    void Standbefund(std::size_t i, const TStrecke& s, std::string_view stand)
+    {
+        if (s.LaStand.empty()) {
+            Melde(
+                i, &TStrecke::LaStand, Schwere::Warnung,
+                [] { return "LA_STAND fehlt; der Bericht markiert keine Bolzenlatte"; }, {}, {}, true);
+        } else {
+            Melde(i, &TStrecke::LaStand, Schwere::Warnung, [&] {
+                std::string text = "LA_STAND " + Zitat(s.LaStand) + " ist weder 1 noch 2";
+                if (s.Beob.size() != 4 || s.Latten.size() != 4)
+                    text += " (gelesen wird " + Zitat(stand) + ", das neunte Zeichen von BEOB, LATTEN und LA_STAND)";
+                return text + "; der Bericht markiert keine Bolzenlatte";
+            });
+        }
+    }
+
+    // The first value with UTF-8, where the section has one.
+    // (sauber: SaubereCodes found the codes to be digits)
+    void Utf8(std::size_t i, const TStrecke& s, bool sauber)
+    {
+        if (!auswahl_.Allgemein && !(HoheBits(s, sauber, std::make_index_sequence<kAusserCodes.size()>()) & kHoheBits))
+            return; // (the common case: only bytes below 128)
+        for (const auto& k : kopfschluessel) {
+            if (HatUtf8(s.*k.Ziel)) {
+                utf8_ = true;
+                utf8Strecke_ = i;
+                utf8Feld_ = Schluesselnummer(k.Ziel);
+                return;
+            }
+        }
+    }
+
+    // The codes of the section, the staff position and the control
+    // characters in codes.
+    void Codes(std::size_t i, const TStrecke& s)
+    {
         // the observer: its code is converted on its own
         std::int32_t beob = 0;
         const bool beobachterGut = LiesZahl(s.Beob, beob);
@@ -290,20 +463,8 @@ private:
             if (stand == "1" || stand == "2") {
                 if (paarGelesen)
                     Lattennummern(paar);
-            } else if (!beobachterGut) {
-                // no staff position of its own to speak of
-            } else if (s.LaStand.empty()) {
-                Melde(
-                    i, &TStrecke::LaStand, Schwere::Warnung,
-                    [] { return "LA_STAND fehlt; der Bericht markiert keine Bolzenlatte"; }, {}, {}, true);
-            } else {
-                Melde(i, &TStrecke::LaStand, Schwere::Warnung, [&] {
-                    std::string text = "LA_STAND " + Zitat(s.LaStand) + " ist weder 1 noch 2";
-                    if (s.Beob.size() != 4 || s.Latten.size() != 4)
-                        text +=
-                            " (gelesen wird " + Zitat(stand) + ", das neunte Zeichen von BEOB, LATTEN und LA_STAND)";
-                    return text + "; der Bericht markiert keine Bolzenlatte";
-                });
+            } else if (beobachterGut) { // (else there is no staff position of its own to speak of)
+                Standbefund(i, s, stand);
             }
             Verbunden(i, s, &TStrecke::AblFolge, "ABLFOLGE", Eintragsfeld::Code, tabelle_.Ablesefolgen,
                       "Liste 5, Ablesefolgen", "der Bericht zeigt 0 als Ablesefolge");
@@ -312,6 +473,11 @@ private:
         }
 
         Steuerzeichen(i, s);
+    }
+
+    // The other values: temperature, date, points.
+    void Werte(std::size_t i, const TStrecke& s)
+    {
         if (!s.LuTemp.empty() && !IstGanzzahl(s.LuTemp))
             Melde(i, &TStrecke::LuTemp, Schwere::Warnung, [&] {
                 return "LU_TEMP " + Zitat(s.LuTemp) +
@@ -341,22 +507,21 @@ private:
                     },
                     {}, {}, (s.*feld).empty());
         }
-        if (!utf8_)
-            for (const auto& k : kopfschluessel)
-                if (HatUtf8(s.*k.Ziel)) {
-                    utf8_ = true;
-                    utf8Strecke_ = i;
-                    utf8Feld_ = Schluesselnummer(k.Ziel);
-                    break;
-                }
     }
 
     // A pair whose staff numbers the report converts for the bolt staff.
     void Lattennummern(std::int32_t paar)
     {
-        if (paar != letztesPaar_ || paare_.empty()) // sections in a row often name the same pair
-            paare_.insert(paar);
-        letztesPaar_ = paar;
+        if (paar >= 0 && paar < TCodes::kFlach && !auswahl_.Allgemein) { // most are: each one inserted once
+            if (gesehen_.empty())
+                gesehen_.resize(TCodes::kFlach / 64, 0);
+            std::uint64_t& w = gesehen_[static_cast<std::size_t>(paar) / 64];
+            const std::uint64_t bit = std::uint64_t{1} << (paar % 64);
+            if (w & bit)
+                return;
+            w |= bit;
+        }
+        paare_.insert(paar);
     }
 
 public:
@@ -374,8 +539,8 @@ private:
     std::size_t utf8Strecke_ = 0;
     std::uint8_t utf8Feld_ = 0;
     std::unordered_set<std::int32_t> paare_;
-    std::int32_t letztesPaar_ = 0;
-    std::string puffer_[2]; // for the joined codes
+    std::vector<std::uint64_t> gesehen_; // the pairs of paare_ from 0 to TCodes::kFlach - 1, as bits
+    std::string puffer_[2];              // for the joined codes
 };
 
 // The findings about the work file of PruefeInhalt.
@@ -652,6 +817,28 @@ bool Lade(const std::string& arbeitsdatei, const std::string& schluesseltabelle,
 }
 
 } // namespace
+
+TInhaltsbild Inhaltsbild(const TStrecken& strecken, const TSchltab& schltab, std::size_t grenze, bool allgemein)
+{
+    TBefundauswahl befundauswahl;
+    befundauswahl.Grenze = grenze;
+    befundauswahl.Allgemein = allgemein;
+    TInhalt inhalt = PruefeInhalt(strecken, schltab, befundauswahl);
+    TInhaltsbild bild;
+    static constexpr const char* orte[] = {"fest", "vorspann", "strecke", "schreibfehler"};
+    for (const auto& o : inhalt.Offen) {
+        const TBefund& b = o.Befund;
+        bild.Befunde.push_back(std::string(b.Art == Schwere::Fehler ? "fehler" : "warnung") + "|" +
+                               orte[static_cast<int>(o.Art)] + "|" + std::to_string(o.Nummer) + "|" +
+                               std::to_string(o.Feld) + "|" + (o.Fehlt ? "fehlt" : "") + "|" + b.Schluessel + "|" +
+                               b.Wert + "|" + b.Text);
+    }
+    bild.Weitere = inhalt.Weitere;
+    for (const auto& p : inhalt.Paare)
+        bild.Paare.insert(bild.Paare.end(), p.begin(), p.end());
+    std::sort(bild.Paare.begin(), bild.Paare.end());
+    return bild;
+}
 
 TBefundzahl ZaehleInhalt(const TStrecken& strecken, const TSchltab& schltab)
 {

@@ -7,9 +7,11 @@
 #include "schluesseltabelle/Schltab.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace mirelund {
 
@@ -20,6 +22,19 @@ namespace mirelund {
 // without sections.  Nothing is listed.  Large work files are checked in
 // parts at the same time.
 TBefundzahl ZaehleInhalt(const TStrecken& strecken, const TSchltab& schltab);
+
+// For the tests of the checks of the sections: the findings about the work
+// file's content that reading alone does not give, as the check keeps them
+// (those of the first sections up to grenze; 0: only counted), each as
+// "art|place|section|key's place|missing|key|value|text" without its line;
+// the others' numbers; the staff pairs the key table's check is given,
+// sorted.  allgemein: every section the general way.
+struct TInhaltsbild {
+    std::vector<std::string> Befunde;
+    TBefundzahl Weitere;
+    std::vector<std::int32_t> Paare;
+};
+TInhaltsbild Inhaltsbild(const TStrecken& strecken, const TSchltab& schltab, std::size_t grenze, bool allgemein);
 
 // The whole check of two files: read as a run reads them, all findings
 // counted, the first kBefundeHoechstens by file and line listed with their

@@ -16,6 +16,8 @@ std::string Code4(std::int32_t code)
     return text;
 }
 
+bool TCodes::Gesucht(std::int32_t code) const noexcept { return std::binary_search(Menge.begin(), Menge.end(), code); }
+
 void PruefeLattennummern(const TSchltab& t, const std::vector<std::unordered_set<std::int32_t>>& paare,
                          TBefunde& befunde, const TWertmuster* wert)
 {

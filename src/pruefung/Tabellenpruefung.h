@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace mirelund {
@@ -18,18 +19,43 @@ namespace mirelund {
 // A code as the findings name it: at least four digits.
 std::string Code4(std::int32_t code);
 
-// The codes of a list of the key table, sorted: the lists are short, and a
-// search in them is quicker than a hash look-up.
+// The codes of a list of the key table, sorted, and those from 0 to
+// kFlach - 1 as bits, as most codes are: each section looks up five.
 struct TCodes {
+    static constexpr std::int32_t kFlach = 1 << 16;
+
+    explicit TCodes(std::vector<std::int32_t> menge) : Menge(std::move(menge))
+    {
+        for (std::int32_t c : Menge)
+            if (c >= 0 && c < kFlach) {
+                const auto k = static_cast<std::size_t>(c) / 64;
+                if (k >= bits_.size())
+                    bits_.resize(k + 1, 0);
+                bits_[k] |= std::uint64_t{1} << (c % 64);
+            }
+    }
+
     std::vector<std::int32_t> Menge;
-    bool count(std::int32_t code) const noexcept { return std::binary_search(Menge.begin(), Menge.end(), code); }
+
+    [[gnu::always_inline]] bool count(std::int32_t code) const noexcept
+    {
+        if (code >= 0 && code < kFlach) {
+            const auto k = static_cast<std::size_t>(code) / 64;
+            return k < bits_.size() && (bits_[k] >> (code % 64) & 1);
+        }
+        return Gesucht(code);
+    }
+
+private:
+    bool Gesucht(std::int32_t code) const noexcept;
+    std::vector<std::uint64_t> bits_; // of the codes from 0 to kFlach - 1
 };
 
 // The codes of a list of the key table.
 template <class L>
 TCodes Codes(const L& liste)
 {
-    return {liste.Codes()};
+    return TCodes(liste.Codes());
 }
 
 // The staff numbers of the pairs that sections name with the staff
