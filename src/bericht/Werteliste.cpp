@@ -239,7 +239,7 @@ std::uint32_t TRohwerte::Neu(std::string_view text, Vorgemerkt v)
     auto setze = [&](std::size_t i) {
         const Eintrag& e = eintraege_[i];
         const std::size_t maske = tabelle_.size() - 1;
-        std::size_t platz = e.Suche.Hash & maske;
+        std::size_t platz = static_cast<std::size_t>(e.Suche.Hash) & maske;
         while (tabelle_[platz].Index != 0)
             platz = (platz + 1) & maske;
         tabelle_[platz] = {e.Suche.Kopf, static_cast<std::uint32_t>(i + 1),
@@ -260,7 +260,7 @@ std::uint32_t TPaarliste::Neu(std::uint64_t paar, std::uint64_t hash)
     paare_.push_back(paar);
     auto setze = [&](std::uint64_t p, std::uint64_t h, std::size_t index) {
         const std::size_t maske = tabelle_.size() - 1;
-        std::size_t platz = (h >> 32) & maske;
+        std::size_t platz = static_cast<std::size_t>(h >> 32) & maske;
         while (tabelle_[platz].Index != 0)
             platz = (platz + 1) & maske;
         tabelle_[platz] = {p, index + 1};

@@ -223,7 +223,7 @@ public:
         const std::uint64_t kopf = Kopf(text.data(), text.size());
         const std::uint64_t hash = Hash(text.data(), text.size(), kopf);
 #if defined(__GNUC__) || defined(__clang__)
-        __builtin_prefetch(&tabelle_[hash & (tabelle_.size() - 1)]);
+        __builtin_prefetch(&tabelle_[static_cast<std::size_t>(hash) & (tabelle_.size() - 1)]);
 #endif
         return {kopf, hash};
     }
@@ -239,7 +239,7 @@ public:
         const std::size_t n = text.size();
         const auto laenge = static_cast<std::uint32_t>(std::min<std::size_t>(n, kLangeLaenge));
         const std::size_t maske = tabelle_.size() - 1;
-        for (std::size_t platz = v.Hash & maske;; platz = (platz + 1) & maske) {
+        for (std::size_t platz = static_cast<std::size_t>(v.Hash) & maske;; platz = (platz + 1) & maske) {
             const Platz& pl = tabelle_[platz];
             if (pl.Index == 0)
                 return Neu(text, v);
@@ -294,7 +294,7 @@ public:
         const std::uint64_t paar = (std::uint64_t{a} << 32) | b;
         const std::uint64_t hash = (paar ^ (paar >> 29)) * 0x9E3779B97F4A7C15u;
         const std::size_t maske = tabelle_.size() - 1;
-        for (std::size_t platz = (hash >> 32) & maske;; platz = (platz + 1) & maske) {
+        for (std::size_t platz = static_cast<std::size_t>(hash >> 32) & maske;; platz = (platz + 1) & maske) {
             const Platz& pl = tabelle_[platz];
             if (pl.Index == 0)
                 return Neu(paar, hash);
