@@ -26,18 +26,25 @@ void TWerteliste::NurNochLesen(bool gleichzeitig)
     mitSchluessel_ = 0;
 }
 
+namespace {
+
+std::uint32_t Marke(std::size_t hash) noexcept
+{
+    return static_cast<std::uint32_t>(static_cast<std::uint64_t>(hash) >> 32);
+}
+
+} // namespace
+
 void TWerteliste::Wachse()
 {
     std::size_t groesse = tabelle_.empty() ? 64 : 2 * tabelle_.size();
-    tabelle_.assign(groesse, Platz{0, 0, 0});
+    tabelle_.assign(groesse, Platz{0, 0});
     const std::size_t maske = groesse - 1;
     for (std::size_t i = 0; i < eintraege_.size(); ++i) {
         std::size_t platz = eintraege_[i].Hash & maske;
         while (tabelle_[platz].Index != 0)
             platz = (platz + 1) & maske;
-        const std::string_view text = Text(eintraege_[i]);
-        tabelle_[platz] = {Anfangszahl(text.data(), text.size()), static_cast<std::uint32_t>(i + 1),
-                           static_cast<std::uint32_t>(std::min<std::size_t>(text.size(), kLangeLaenge))};
+        tabelle_[platz] = {static_cast<std::uint32_t>(i + 1), Marke(eintraege_[i].Hash)};
     }
 }
 
@@ -45,16 +52,15 @@ std::size_t TWerteliste::Hinzufuegen(std::string_view text, std::size_t hash, bo
 {
     if (2 * (eintraege_.size() + 1) > tabelle_.size())
         Wachse();
-    const std::uint64_t kopf = Anfangszahl(text.data(), text.size());
-    const auto laenge = static_cast<std::uint32_t>(std::min<std::size_t>(text.size(), kLangeLaenge));
+    const std::uint32_t marke = Marke(hash);
     const std::size_t maske = tabelle_.size() - 1;
     std::size_t platz = hash & maske;
     for (; tabelle_[platz].Index != 0; platz = (platz + 1) & maske) {
-        const Platz& pl = tabelle_[platz];
-        if (pl.Kopf != kopf || pl.Laenge != laenge)
+        if (tabelle_[platz].Marke != marke)
             continue;
-        const std::size_t i = pl.Index - 1;
-        if (text.size() <= 8 || Text(eintraege_[i]) == text)
+        const std::size_t i = tabelle_[platz].Index - 1;
+        const Eintrag& e = eintraege_[i];
+        if (e.Hash == hash && Text(e) == text)
             return i; // the same bytes again
     }
     if (bleibt) {
@@ -64,7 +70,7 @@ std::size_t TWerteliste::Hinzufuegen(std::string_view text, std::size_t hash, bo
         eintraege_.push_back(Eintrag{hash, texte_.size(), text.size()});
         texte_.append(text);
     }
-    tabelle_[platz] = {kopf, static_cast<std::uint32_t>(eintraege_.size()), laenge};
+    tabelle_[platz] = {static_cast<std::uint32_t>(eintraege_.size()), marke};
     geordnet_ = false;
     return eintraege_.size() - 1;
 }

@@ -173,15 +173,12 @@ private:
 
     plattform::Sortierung& sortierung_;
     std::vector<Eintrag> eintraege_; // every distinct text, in the order added
-    // Open addressing: per place the index + 1 into eintraege_ (0: free),
-    // the text's first bytes and its length, which are a text of up to eight
-    // bytes and spare most looks into the entries.
+    // Open addressing: per place the index + 1 into eintraege_ (0: free) and
+    // the upper half of the hash, which spares most looks into the entries.
     struct Platz {
-        std::uint64_t Kopf;
         std::uint32_t Index;
-        std::uint32_t Laenge; // up to kLangeLaenge
+        std::uint32_t Marke;
     };
-    static constexpr std::uint32_t kLangeLaenge = 0xFFFFFFFFu; // and longer
     std::vector<Platz> tabelle_;
     std::string texte_;
     mutable std::string schluessel_, puffer_;
