@@ -214,8 +214,10 @@ TEST(Arbeitsdatei, SchluesselAnJederStelleEinesBlocks)
 }
 
 // A section's values are kept in a record when the next section begins:
-// short and long ones, many, a key set again and again, quoted ones; each
-// field read back alone and with the whole section.
+// short and long ones, many, a key set again and again, quoted ones, empty
+// ones, in all just below and above the sizes at which the record's ends
+// grow wider; each field read back alone and with the whole section, a
+// field set to the empty text told from one never set.
 TEST(Arbeitsdatei, WerteEinesAbschnittsImSatz)
 {
     const std::string lang(TTextspeicher::kLang, 'x'), laenger(TTextspeicher::kLang + 1, 'y');
@@ -226,20 +228,37 @@ TEST(Arbeitsdatei, WerteEinesAbschnittsImSatz)
     std::vector<Fall> faelle = {
         {"short", {{&TStrecke::ArbNr, "2007-190"}, {&TStrecke::Beob, "0040"}, {&TStrecke::Datum, "02112004"}}},
         {"the longest short value, a long one", {{&TStrecke::ArbNr, lang}, {&TStrecke::Beob, laenger}, {&TStrecke::Datum, "1"}}},
+        {"a long one among short ones", {{&TStrecke::Datum, "1"}, {&TStrecke::Beob, laenger}, {&TStrecke::PEnd, "\"\""}}},
         {"more than 64 KiB in all", {{&TStrecke::ArbNr, std::string(30000, 'a')}, {&TStrecke::Beob, std::string(30000, 'b')},
                                      {&TStrecke::Wind, std::string(30000, 'c')}, {&TStrecke::PEnd, "9"}}},
         {"quoted among plain ones", {{&TStrecke::Bedeck, "\"heiter, leicht\""}, {&TStrecke::Wind, "2"}}},
+        {"empty ones among plain ones", {{&TStrecke::Beob, "\"\""}, {&TStrecke::ArbNr, "7"}, {&TStrecke::PEnd, "\"\""}}},
+        {"only empty ones", {{&TStrecke::Wind, "\"\""}, {&TStrecke::Beob, "\"\""}}},
+        {"lengths about the pieces copied", {{&TStrecke::ArbNr, std::string(15, 'a')}, {&TStrecke::Datum, std::string(16, 'b')},
+                                             {&TStrecke::ZeitB, std::string(17, 'c')}, {&TStrecke::Linie, std::string(31, 'd')},
+                                             {&TStrecke::Instr, std::string(32, 'e')}, {&TStrecke::Latten, std::string(33, 'f')},
+                                             {&TStrecke::LaStand, "g"}, {&TStrecke::Beob, std::string(8, 'h')}}},
+        // with VERSION's one byte
+        {"255 bytes in all", {{&TStrecke::ArbNr, std::string(200, 'a')}, {&TStrecke::PEnd, std::string(54, 'b')}}},
+        {"256 bytes in all", {{&TStrecke::ArbNr, std::string(200, 'a')}, {&TStrecke::PEnd, std::string(55, 'b')}}},
+        {"65535 bytes in all", {{&TStrecke::ArbNr, std::string(32767, 'a')}, {&TStrecke::PEnd, std::string(32767, 'b')}}},
+        {"65536 bytes in all", {{&TStrecke::ArbNr, std::string(32767, 'a')}, {&TStrecke::PEnd, std::string(32768, 'b')}}},
+        {"set again: fewer bytes kept than read", {{&TStrecke::Beob, std::string(200, 'a')}, {&TStrecke::Beob, std::string(200, 'b')},
+                                                   {&TStrecke::Beob, "c"}, {&TStrecke::Wind, "\"\""}}},
     };
     Fall oft{"a key set again and again", {}};
     for (int i = 0; i < 200; ++i)
         oft.werte.push_back({&TStrecke::Beob, std::string(500, static_cast<char>('a' + i % 26))});
     oft.werte.push_back({&TStrecke::ArbNr, "7"});
     faelle.push_back(oft);
-    Fall alle{"every field", {}};
+    Fall alle{"every field", {}}, kurz{"every field with a byte", {}};
     for (const auto& k : kopfschluessel)
-        if (k.feld != &TStrecke::Formatversion)
+        if (k.feld != &TStrecke::Formatversion) {
             alle.werte.push_back({k.feld, std::string(2000, 'q') + k.schluessel});
+            kurz.werte.push_back({k.feld, "7"});
+        }
     faelle.push_back(alle);
+    faelle.push_back(kurz);
 
     for (const auto& f : faelle) {
         SCOPED_TRACE(f.name);
@@ -266,10 +285,87 @@ TEST(Arbeitsdatei, WerteEinesAbschnittsImSatz)
         const TStrecke ist = a[0];
         for (std::uint8_t k = 0; k < std::size(kopfschluessel); ++k) {
             const Feld feld = kopfschluessel[k].feld;
+            const std::string_view wert = a.strecken.Wert(0, Schluesselnummer(feld));
             EXPECT_EQ(ist.*feld, soll.*feld) << kopfschluessel[k].schluessel;
-            EXPECT_EQ(a.strecken.Wert(0, Schluesselnummer(feld)), soll.*feld) << kopfschluessel[k].schluessel;
+            EXPECT_EQ(wert, soll.*feld) << kopfschluessel[k].schluessel;
+            const bool gesetzt = (soll.*feld).data() != nullptr;
+            EXPECT_EQ((ist.*feld).data() != nullptr, gesetzt) << kopfschluessel[k].schluessel;
+            EXPECT_EQ(wert.data() != nullptr, gesetzt) << kopfschluessel[k].schluessel;
         }
         EXPECT_EQ(a[1].Beob, "Z");
+    }
+}
+
+// Many sections of random fields and values: every field of every section
+// read back as it was last set (or as never set), whole and by areas, so
+// that the records fill several blocks of the store.
+TEST(Arbeitsdatei, ZufaelligeAbschnitteWieGesetzt)
+{
+    std::mt19937 zufall(19820304);
+    const auto& schluessel = mirelund::kopfschluessel; // (in the order of the places)
+    constexpr std::size_t kFelder = std::size(schluessel);
+    std::vector<std::vector<std::string>> soll;    // per section and field: the value, upper-cased
+    std::vector<std::vector<bool>> gesetzt;
+    std::string inhalt;
+    for (int i = 0; i < 4000; ++i) {
+        inhalt += "VERSION," + std::to_string(i) + "\r\n";
+        soll.emplace_back(kFelder);
+        gesetzt.emplace_back(kFelder, false);
+        soll.back()[0] = std::to_string(i);
+        gesetzt.back()[0] = true;
+        // no value at all now and then (only VERSION's), else some of the keys, a few set twice
+        const int anzahl = zufall() % 8 == 0 ? 0 : static_cast<int>(zufall() % 30);
+        for (int n = 0; n < anzahl; ++n) {
+            const std::size_t k = 1 + zufall() % (kFelder - 1);
+            std::string name(schluessel[k].Name);
+            if (zufall() % 2)
+                for (char& c : name)
+                    c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+            std::string wert, gross;
+            switch (zufall() % 6) {
+            case 0: // the empty text
+                wert = "\"\"";
+                break;
+            case 1: // quoted, with a comma
+                gross = std::to_string(zufall() % 1000) + ",X";
+                wert = "\"" + gross + "\"";
+                break;
+            default: { // plain, a digit first (so that it spells no key), 1 to 40 bytes
+                const std::size_t laenge = 1 + zufall() % 40;
+                wert = std::to_string(zufall() % 10);
+                while (wert.size() < laenge)
+                    wert += static_cast<char>(zufall() % 2 ? 'a' + zufall() % 26 : '0' + zufall() % 10);
+                gross = wert;
+                for (char& c : gross)
+                    c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+            }
+            }
+            inhalt += name + "," + wert + (zufall() % 4 ? "\r\n" : " ");
+            soll.back()[k] = gross;
+            gesetzt.back()[k] = true;
+        }
+        inhalt += "\r\nSTPKT,1,ZW,30,R1,0.51750,V1,2.06328\r\n";
+    }
+    testhilfen::TempOrdner ordner;
+    const std::string name = ordner / "arbeit.txt";
+    testhilfen::SchreibeDatei(name, inhalt);
+    for (std::size_t bereiche : {0u, 1u, 4u}) {
+        TStrecken s;
+        if (bereiche == 0)
+            LiesArbeitsdatei(s, inhalt);
+        else
+            LadeArbeitsdatei(s, name, bereiche);
+        ASSERT_EQ(s.Anzahl(), soll.size()) << bereiche;
+        for (std::size_t i = 0; i < soll.size(); ++i) {
+            const TStrecke strecke = s[i];
+            for (std::uint8_t k = 0; k < kFelder; ++k) {
+                const std::string_view wert = s.Wert(i, k), ganz = strecke.*schluessel[k].Ziel;
+                ASSERT_TRUE(wert == soll[i][k] && ganz == soll[i][k] && (wert.data() != nullptr) == gesetzt[i][k] &&
+                            (ganz.data() != nullptr) == gesetzt[i][k])
+                    << bereiche << " " << i << " " << schluessel[k].Name << ": " << wert << " / " << ganz
+                    << " instead of " << soll[i][k] << (gesetzt[i][k] ? "" : " (never set)");
+            }
+        }
     }
 }
 

@@ -33,6 +33,15 @@ void KopiereGross(char* ziel, const char* text, std::size_t laenge) noexcept
     }
 }
 
+// The number of bits set, in plain instructions.
+inline std::uint32_t BitsOhnePopcnt(std::uint32_t x) noexcept
+{
+    x = x - ((x >> 1) & 0x55555555u);
+    x = (x & 0x33333333u) + ((x >> 2) & 0x33333333u);
+    x = (x + (x >> 4)) & 0x0F0F0F0Fu;
+    return (x * 0x01010101u) >> 24;
+}
+
 // The number of bits set.  POPCNT is no baseline instruction: where the
 // system can choose a function's code at load time (and the compiler makes
 // such a choice of a function declared before), a field is read by code of
@@ -42,10 +51,7 @@ inline std::uint32_t Bits(std::uint32_t x) noexcept
 #if defined(MIRELUND_MIT_POPCNT)
     return static_cast<std::uint32_t>(std::popcount(x));
 #else
-    x = x - ((x >> 1) & 0x55555555u);
-    x = (x & 0x33333333u) + ((x >> 2) & 0x33333333u);
-    x = (x + (x >> 4)) & 0x0F0F0F0Fu;
-    return (x * 0x01010101u) >> 24;
+    return BitsOhnePopcnt(x);
 #endif
 }
 
@@ -67,6 +73,18 @@ template <class F>
 inline void JedesFeld(F&& f)
 {
     JedesFeld(f, std::make_index_sequence<std::size(kopfschluessel)>{});
+}
+
+// The same while f returns true; whether it did for every key.
+template <class F, std::size_t... K>
+inline bool JedesFeldSolange(F&& f, std::index_sequence<K...>)
+{
+    return (f(std::integral_constant<std::size_t, K>{}) && ...);
+}
+template <class F>
+inline bool JedesFeldSolange(F&& f)
+{
+    return JedesFeldSolange(f, std::make_index_sequence<std::size(kopfschluessel)>{});
 }
 
 // A long value in a record: the place of its block and its length.
@@ -107,22 +125,6 @@ std::string_view TTextspeicher::BewahreGross(const char* text, std::size_t laeng
     frei_ += laenge;
     rest_ -= laenge;
     return std::string_view(ziel, laenge);
-}
-
-char* TTextspeicher::Platz(std::size_t n)
-{
-    // to a place divisible by four
-    const std::size_t luecke = (4 - reinterpret_cast<std::uintptr_t>(frei_) % 4) % 4;
-    if (frei_ == nullptr || n + luecke > rest_)
-        Block(n);
-    else {
-        frei_ += luecke;
-        rest_ -= luecke;
-    }
-    char* ziel = frei_;
-    frei_ += n;
-    rest_ -= n;
-    return ziel;
 }
 
 void TTextspeicher::Zuruecksetzen() noexcept
@@ -174,28 +176,35 @@ void TTextspeicher::GibLangenAb(const char* daten, TTextspeicher& ziel)
 
 namespace {
 
-// Where a record's entry says its value is.
-struct TStelle {
-    std::uint32_t Von, Laenge;
-};
-
-inline TStelle Eintrag(const char* eintraege, std::uint32_t j, bool breit) noexcept
+// The end of the value j among a record's ends of the width.
+inline std::uint32_t Ende(const char* enden, std::uint32_t j, unsigned breite) noexcept
 {
-    if (breit)
-        return {Lies32(eintraege + 8 * j), Lies32(eintraege + 8 * j + 4)};
-    std::uint16_t w[2];
-    std::memcpy(w, eintraege + 4 * j, 4);
-    return {w[0], w[1]};
+    if (breite == 1)
+        return static_cast<unsigned char>(enden[j]);
+    if (breite == 2) {
+        std::uint16_t w;
+        std::memcpy(&w, enden + 2 * j, 2);
+        return w;
+    }
+    return Lies32(enden + 4 * j);
 }
 
-inline std::string_view Wertbei(const char* daten, TStelle stelle, bool langer) noexcept
+inline std::string_view Wertbei(const char* daten, std::uint32_t von, std::uint32_t bis, bool langer) noexcept
 {
     if (langer) {
         TLangerWert w;
-        std::memcpy(&w, daten + stelle.Von, sizeof w);
+        std::memcpy(&w, daten + von, sizeof w);
         return std::string_view(w.Daten, w.Laenge);
     }
-    return std::string_view(daten + stelle.Von, stelle.Laenge);
+    return std::string_view(daten + von, bis - von);
+}
+
+// The 16 bytes from q to z.
+inline void Kopiere16(char* z, const char* q) noexcept
+{
+    char t[16];
+    std::memcpy(t, q, 16);
+    std::memcpy(z, t, 16);
 }
 
 } // namespace
@@ -204,23 +213,35 @@ MIRELUND_POPCNT_WAHL std::string_view TStrecken::Feldwert(const char* satz, std:
 {
     if (!satz)
         return {};
-    const std::uint32_t menge = Lies32(satz);
+    const std::uint32_t kopf = Lies32(satz);
     const std::uint32_t bit = std::uint32_t{1} << schluessel;
-    if (!(menge & bit))
+    if (!(kopf & bit))
         return {};
-    const char* p = satz + 4;
-    std::uint32_t lang = 0;
-    if (menge & kMitLangen) {
-        lang = Lies32(p);
-        p += 4;
-    }
-    const std::uint32_t felder = menge & kFeldbits;
-    const bool breit = (menge & kBreit) != 0;
-    const char* daten = p + (breit ? 8 : 4) * Bits(felder);
-    return Wertbei(daten, Eintrag(p, Bits(felder & (bit - 1)), breit), (lang & bit) != 0);
+    const std::uint32_t j = Bits(kopf & (bit - 1)); // (the bits below a field's are fields')
+    if (kopf >> kBreiteBei)
+        return FeldwertBreit(satz, j, bit);
+    // the common case: ends of a byte, no long value
+    const char* enden = satz + 4;
+    const std::uint32_t bis = static_cast<unsigned char>(enden[j]);
+    const std::uint32_t von = j ? static_cast<unsigned char>(enden[j - 1]) : 0;
+    return std::string_view(enden + (kopf >> kAnzahlBei) + von, bis - von);
 }
 
-MIRELUND_POPCNT_WAHL TStrecke TStrecken::operator[](std::size_t i) const noexcept
+std::string_view TStrecken::FeldwertBreit(const char* satz, std::uint32_t j, std::uint32_t bit) noexcept
+{
+    const std::uint32_t kopf = Lies32(satz);
+    const char* enden = satz + 4;
+    std::uint32_t lang = 0;
+    if (kopf & kMitLangen) {
+        lang = Lies32(enden);
+        enden += 4;
+    }
+    const unsigned breite = 1u << ((kopf >> kBreiteBei) & 3);
+    const char* daten = enden + breite * ((kopf >> kAnzahlBei) & 31);
+    return Wertbei(daten, j ? Ende(enden, j - 1, breite) : 0, Ende(enden, j, breite), (lang & bit) != 0);
+}
+
+TStrecke TStrecken::operator[](std::size_t i) const noexcept
 {
     if (i == geschlossen_)
         return offene_;
@@ -229,20 +250,34 @@ MIRELUND_POPCNT_WAHL TStrecke TStrecken::operator[](std::size_t i) const noexcep
     if (!satz)
         return s;
     // the record read once from front to back
-    const std::uint32_t menge = Lies32(satz);
-    const char* p = satz + 4;
-    std::uint32_t lang = 0;
-    if (menge & kMitLangen) {
-        lang = Lies32(p);
-        p += 4;
+    const std::uint32_t kopf = Lies32(satz);
+    const char* enden = satz + 4;
+    if ((kopf >> kBreiteBei) == 0) {
+        // the common case: ends of a byte, no long value
+        const char* daten = enden + (kopf >> kAnzahlBei);
+        std::uint32_t von = 0;
+        JedesFeld([&](auto k) {
+            if (!(kopf & (std::uint32_t{1} << k)))
+                return;
+            const std::uint32_t bis = static_cast<unsigned char>(*enden++);
+            s.*kopfschluessel[k].Ziel = std::string_view(daten + von, bis - von);
+            von = bis;
+        });
+        return s;
     }
-    const std::uint32_t felder = menge & kFeldbits;
-    const bool breit = (menge & kBreit) != 0;
-    const char* daten = p + (breit ? 8 : 4) * Bits(felder);
-    std::uint32_t j = 0;
-    for (std::uint32_t f = felder; f; f &= f - 1, ++j) {
+    std::uint32_t lang = 0;
+    if (kopf & kMitLangen) {
+        lang = Lies32(enden);
+        enden += 4;
+    }
+    const unsigned breite = 1u << ((kopf >> kBreiteBei) & 3);
+    const char* daten = enden + breite * ((kopf >> kAnzahlBei) & 31);
+    std::uint32_t j = 0, von = 0;
+    for (std::uint32_t f = kopf & kFeldbits; f; f &= f - 1, ++j) {
         const auto k = static_cast<std::uint8_t>(std::countr_zero(f));
-        s.*kopfschluessel[k].Ziel = Wertbei(daten, Eintrag(p, j, breit), (lang >> k) & 1);
+        const std::uint32_t bis = Ende(enden, j, breite);
+        s.*kopfschluessel[k].Ziel = Wertbei(daten, von, bis, (lang >> k) & 1);
+        von = bis;
     }
     return s;
 }
@@ -252,34 +287,43 @@ bool TStrecken::SchliesseAmStueck()
     const char *anfang = nullptr, *ende = nullptr;
     if (!offeneTexte_.EinBlock(anfang, ende))
         return false;
-    const auto benutzt = static_cast<std::uintptr_t>(ende - anfang);
-    if (benutzt > 0xFFFF)
+    std::uint32_t menge = 0;
+    JedesFeld([&](auto k) { menge |= std::uint32_t{(offene_.*kopfschluessel[k].Ziel).data() != nullptr} << k; });
+    if (menge == 0)
         return false;
-    // one pass over the fields: the record's entries as they will stand
-    std::uint16_t eintraege[2 * kFelder];
-    std::uint32_t menge = 0, n = 0;
-    std::size_t bytes = 0;
-    bool drin = true;
-    JedesFeld([&](auto k) {
+    const std::uint32_t anzahl = BitsOhnePopcnt(menge);
+    // Every value is copied in pieces of kStueck bytes, from a place that
+    // ends at most 255 bytes after the start of the open texts' block (so
+    // that the bytes read past it are the block's), to the record, after
+    // which as many can be written (what a piece copies past a value the
+    // next one overwrites).
+    static_assert(kOffenerBlock >= 0xFF + kStueck);
+    char* satz = texte_.Frei(4 + anzahl + 0xFF + kStueck);
+    char* enden = satz + 4;
+    char* const daten = enden + anzahl;
+    std::size_t bis = 0;
+    const bool passt = JedesFeldSolange([&](auto k) {
         const std::string_view v = offene_.*kopfschluessel[k].Ziel;
         if (v.data() == nullptr)
-            return;
-        const std::uintptr_t von = reinterpret_cast<std::uintptr_t>(v.data()) - reinterpret_cast<std::uintptr_t>(anfang);
-        drin &= v.empty() || von + v.size() <= benutzt;
-        menge |= std::uint32_t{1} << k;
-        eintraege[2 * n] = static_cast<std::uint16_t>(v.empty() ? 0 : von);
-        eintraege[2 * n + 1] = static_cast<std::uint16_t>(v.size());
-        ++n;
-        bytes += v.size();
+            return true;
+        const char* q = v.empty() ? anfang : v.data(); // (the empty text may lie elsewhere)
+        const std::uintptr_t bisHier =
+            reinterpret_cast<std::uintptr_t>(q) + v.size() - reinterpret_cast<std::uintptr_t>(anfang);
+        if (((bis + v.size()) | bisHier) > 0xFF)
+            return false;
+        Kopiere16(daten + bis, q);
+        for (std::size_t i = kStueck; i < v.size(); i += kStueck)
+            Kopiere16(daten + bis + i, q + i);
+        bis += v.size();
+        *enden++ = static_cast<char>(bis);
+        return true;
     });
-    if (!drin || menge == 0 || benutzt > 2 * bytes + 64)
-        return false;
-    char* p = texte_.Platz(4 + 4 * n + benutzt);
-    std::memcpy(p, &menge, 4);
-    std::memcpy(p + 4, eintraege, 4 * n);
-    if (benutzt > 0)
-        std::memcpy(p + 4 + 4 * n, anfang, benutzt); // all values at once
-    Verzeichne(p);
+    if (!passt)
+        return false; // (what has been written is overwritten by what is stored next)
+    const std::uint32_t kopf = menge | anzahl << kAnzahlBei;
+    std::memcpy(satz, &kopf, 4);
+    texte_.Belege(4 + anzahl + bis);
+    Verzeichne(satz);
     return true;
 }
 
@@ -298,83 +342,62 @@ void TStrecken::Schliesse()
 {
     if (SchliesseAmStueck())
         return;
+    // the values one by one, wherever they are
     struct TGesetzt {
         std::uint8_t Schluessel;
         std::string_view Wert;
     };
     TGesetzt gesetzt[kFelder];
-    std::uint32_t menge = 0, lang = 0, n = 0, lange = 0;
-    std::size_t bytes = 0;
-    // the texts as the reader stored them, if they lie in one block and
-    // hold little but the values kept
-    const char *anfang = nullptr, *ende = nullptr;
-    bool amStueck = offeneTexte_.EinBlock(anfang, ende);
+    std::uint32_t menge = 0, lang = 0, anzahl = 0;
+    std::size_t bytes = 0; // of the values in the record
     JedesFeld([&](auto k) {
         const std::string_view v = offene_.*kopfschluessel[k].Ziel;
         if (v.data() == nullptr)
             return;
         menge |= std::uint32_t{1} << k;
-        gesetzt[n++] = {static_cast<std::uint8_t>(k), v};
+        gesetzt[anzahl++] = {static_cast<std::uint8_t>(k), v};
         if (v.size() > TTextspeicher::kLang) {
             lang |= std::uint32_t{1} << k;
-            ++lange;
+            bytes += sizeof(TLangerWert);
         } else {
             bytes += v.size();
-            if (!v.empty() && (v.data() < anfang || v.data() + v.size() > ende))
-                amStueck = false;
         }
     });
-    const char* satz = nullptr;
-    if (menge) {
-        amStueck = amStueck && static_cast<std::size_t>(ende - anfang) <= 2 * bytes + 64;
-        const std::size_t werte = amStueck ? static_cast<std::size_t>(ende - anfang) : bytes;
-        const std::size_t datenbytes = werte + lange * sizeof(TLangerWert);
-        const bool breit = datenbytes > 0xFFFF;
-        if (lang)
-            menge |= kMitLangen;
-        if (breit)
-            menge |= kBreit;
-        char* p = texte_.Platz(4 + (lang ? 4 : 0) + (breit ? 8 : 4) * n + datenbytes);
-        satz = p;
-        std::memcpy(p, &menge, 4);
-        p += 4;
-        if (lang) {
-            std::memcpy(p, &lang, 4);
-            p += 4;
+    if (menge == 0) {
+        Verzeichne(nullptr);
+        return;
+    }
+    const unsigned w = bytes <= 0xFF ? 0 : bytes <= 0xFFFF ? 1 : 2;
+    const unsigned breite = 1u << w;
+    char* satz = texte_.Platz(4 + (lang ? 4 : 0) + breite * anzahl + bytes);
+    const std::uint32_t kopf = menge | anzahl << kAnzahlBei | w << kBreiteBei | (lang ? kMitLangen : 0);
+    std::memcpy(satz, &kopf, 4);
+    char* enden = satz + 4;
+    if (lang) {
+        std::memcpy(enden, &lang, 4);
+        enden += 4;
+    }
+    char* daten = enden + breite * anzahl;
+    std::uint32_t bis = 0;
+    for (std::uint32_t j = 0; j < anzahl; ++j) {
+        const std::string_view v = gesetzt[j].Wert;
+        if (lang & (std::uint32_t{1} << gesetzt[j].Schluessel)) {
+            const TLangerWert l{v.data(), v.size()};
+            std::memcpy(daten + bis, &l, sizeof l);
+            bis += static_cast<std::uint32_t>(sizeof l);
+            offeneTexte_.GibLangenAb(v.data(), texte_); // it stays where it is
+        } else {
+            if (!v.empty())
+                std::memcpy(daten + bis, v.data(), v.size());
+            bis += static_cast<std::uint32_t>(v.size());
         }
-        char* daten = p + (breit ? 8 : 4) * n;
-        if (amStueck && werte > 0)
-            std::memcpy(daten, anfang, werte); // all values at once
-        std::uint32_t frei = 0;                                        // where the next value goes, one by one
-        std::uint32_t langeStelle = static_cast<std::uint32_t>(werte); // and the next long value's place
-        for (std::uint32_t j = 0; j < n; ++j) {
-            const std::string_view v = gesetzt[j].Wert;
-            TStelle stelle;
-            if (lang & (std::uint32_t{1} << gesetzt[j].Schluessel)) {
-                const TLangerWert w{v.data(), v.size()};
-                std::memcpy(daten + langeStelle, &w, sizeof w);
-                stelle = {langeStelle, static_cast<std::uint32_t>(sizeof w)};
-                langeStelle += static_cast<std::uint32_t>(sizeof w);
-                offeneTexte_.GibLangenAb(v.data(), texte_); // it stays where it is
-            } else if (amStueck) {
-                stelle = {v.empty() ? 0 : static_cast<std::uint32_t>(v.data() - anfang),
-                          static_cast<std::uint32_t>(v.size())};
-            } else {
-                if (!v.empty())
-                    std::memcpy(daten + frei, v.data(), v.size());
-                stelle = {frei, static_cast<std::uint32_t>(v.size())};
-                frei += static_cast<std::uint32_t>(v.size());
-            }
-            if (breit) {
-                std::memcpy(p, &stelle.Von, 4);
-                std::memcpy(p + 4, &stelle.Laenge, 4);
-                p += 8;
-            } else {
-                const std::uint16_t w[2] = {static_cast<std::uint16_t>(stelle.Von),
-                                            static_cast<std::uint16_t>(stelle.Laenge)};
-                std::memcpy(p, w, 4);
-                p += 4;
-            }
+        if (breite == 1) {
+            enden[j] = static_cast<char>(bis);
+        } else if (breite == 2) {
+            const auto e = static_cast<std::uint16_t>(bis);
+            std::memcpy(enden + 2 * j, &e, 2);
+        } else {
+            std::memcpy(enden + 4 * j, &bis, 4);
         }
     }
     Verzeichne(satz);

@@ -52,8 +52,30 @@ public:
         return std::string_view(ziel, laenge);
     }
 
-    // Room for n bytes at a place divisible by four, not cleared.
-    char* Platz(std::size_t n);
+    // Room for n bytes, not cleared.
+    char* Platz(std::size_t n)
+    {
+        char* ziel = Frei(n);
+        Belege(n);
+        return ziel;
+    }
+    // The place of the next text with room for n bytes, not cleared, of
+    // which Belege(m) then takes the first m (m <= n); the others are
+    // overwritten by what is stored next.
+    char* Frei(std::size_t n)
+    {
+        if (n > rest_)
+            Block(n);
+        return frei_;
+    }
+    void Belege(std::size_t m) noexcept
+    {
+        frei_ += m;
+        rest_ -= m;
+    }
+
+    // The bytes of the current block after the last text (which can be read).
+    std::size_t Rest() const noexcept { return rest_; }
 
     // Forgets every text but keeps the first block for the next ones.
     void Zuruecksetzen() noexcept;
@@ -99,12 +121,13 @@ private:
 // Owns the work file's sections and the texts of their fields; a TStrecken
 // is neither copied nor moved, as the fields point into its own store.
 //
-// A section is kept in the store as a record of the fields that are set:
-// the set of their keys, where each value begins and how long it is (in the
-// order of the keys), and the values (a long one as the place of its own
-// block), most often copied at once as the reader stored them.  A section
-// without a value takes no record.  The last section is open: the reader sets its fields, which
-// point into a small store of their own until the next section begins.
+// A section is kept in the store as a record of the fields that are set: a
+// word of the set of their keys (with their number and the width of what
+// follows), where each value ends, and the values in the order of the keys,
+// each beginning where the one before ends (a long one as the place of its
+// own block).  A section without a value takes no record.  The last section
+// is open: the reader sets its fields, which point into a small store of
+// their own until the next section begins.
 class TStrecken {
 public:
     TStrecken() = default;
@@ -211,21 +234,31 @@ private:
     template <class Klassen>
     friend struct scan::TScan; // keeps a value of the open section itself
 
+    // A record's first word: the set of the keys (bit k for the place k in
+    // kopfschluessel), from bit kAnzahlBei on their number, from kBreiteBei
+    // on the width of the ends (1 << w bytes), and a mark that a set of the
+    // long values follows it.
     static constexpr std::size_t kFelder = std::size(kopfschluessel);
-    static_assert(kFelder <= 30, "the set of a record's fields is 32 bits, two of them marks");
-    static constexpr std::uint32_t kMitLangen = std::uint32_t{1} << 31; // a set of the long values follows
-    static constexpr std::uint32_t kBreit = std::uint32_t{1} << 30;     // places of 32 bits, else of 16
-    static constexpr std::uint32_t kFeldbits = kBreit - 1;
+    static_assert(kFelder <= 24, "a record's first word holds the set of its fields and three figures");
+    static constexpr std::uint32_t kFeldbits = (std::uint32_t{1} << kFelder) - 1;
+    static constexpr int kAnzahlBei = 24, kBreiteBei = 29;
+    static constexpr std::uint32_t kMitLangen = std::uint32_t{1} << 31;
+    // The values of the common case are copied in pieces of this size.
+    static constexpr std::size_t kStueck = 16;
 
     // Writes the open section's record and forgets its texts.
     void Schliesse();
-    // The common case of it: every value short and in the open texts'
-    // one block, which holds little else; false where it is not the case.
+    // The common case of it: values of 255 bytes at most in all, in the
+    // first 255 bytes of the open texts' one block; false where it is not
+    // the case.
     bool SchliesseAmStueck();
     void Verzeichne(const char* satz); // the record (or null) of the section closed
 
     const char* Satz(std::size_t i) const noexcept { return index_[i / kIndexblock][i % kIndexblock]; }
     static std::string_view Feldwert(const char* satz, std::uint8_t schluessel) noexcept;
+    // The same for a record with ends wider than a byte or a long value
+    // (j: the place of the field among those set).
+    static std::string_view FeldwertBreit(const char* satz, std::uint32_t j, std::uint32_t bit) noexcept;
 
     // The records' places in blocks, so that nothing is moved while the
     // list grows; a section without a value has none.
@@ -234,8 +267,9 @@ private:
     std::size_t geschlossen_ = 0; // sections with a record place
     bool offen_ = false;
     TStrecke offene_;
-    TTextspeicher texte_{64 * 1024, kGrossblock};      // the records, and the texts kept for good
-    TTextspeicher offeneTexte_{64 * 1024, 256 * 1024}; // the texts of the open section
+    TTextspeicher texte_{64 * 1024, kGrossblock}; // the records, and the texts kept for good
+    static constexpr std::size_t kOffenerBlock = 64 * 1024;
+    TTextspeicher offeneTexte_{kOffenerBlock, 256 * 1024}; // the texts of the open section
 };
 
 } // namespace mirelund
