@@ -106,8 +106,9 @@ std::string VieleStrecken()
                       1 + zufall(12), zufall(30));
         arbeit += zeile;
         // now and then temperatures equal in value but not in bytes, or no integer, and dates of other lengths
-        static const char* const selten[] = {"LU_TEMP,-0",  "LU_TEMP,00", "LU_TEMP,-030", "LU_TEMP,029", "LU_TEMP,+5",
-                                             "DATUM,1012020", "DATUM,311299991", "DATUM,", "LINIE(S),", "BEOB,"};
+        static const char* const selten[] = {"LU_TEMP,-0", "LU_TEMP,00",    "LU_TEMP,-030",    "LU_TEMP,029",
+                                             "LU_TEMP,+5", "DATUM,1012020", "DATUM,311299991", "DATUM,",
+                                             "LINIE(S),",  "BEOB,"};
         if (i % 997 == 0)
             arbeit += std::string(selten[zufall(10)]) + "\r\n";
     }

@@ -78,7 +78,10 @@ std::string TDatumsschluessel::Gedruckt() const
 
 namespace {
 
-constexpr std::uint16_t Bit(Teil teil) noexcept { return static_cast<std::uint16_t>(1u << static_cast<unsigned>(teil)); }
+constexpr std::uint16_t Bit(Teil teil) noexcept
+{
+    return static_cast<std::uint16_t>(1u << static_cast<unsigned>(teil));
+}
 
 // The parts that read the observer's code.
 constexpr std::uint16_t kMitBeobachter = Bit(Teil::Beobachter) | Bit(Teil::Instrumente) | Bit(Teil::Lattenpaare) |
@@ -229,8 +232,7 @@ struct TErnte {
         constexpr std::uint8_t arbNr = Schluesselnummer(&TStrecke::ArbNr), anfang = Schluesselnummer(&TStrecke::PAnf),
                                ende = Schluesselnummer(&TStrecke::PEnd), temp = Schluesselnummer(&TStrecke::LuTemp),
                                linie = Schluesselnummer(&TStrecke::Linie), beob = Schluesselnummer(&TStrecke::Beob),
-                               instr = Schluesselnummer(&TStrecke::Instr),
-                               latten = Schluesselnummer(&TStrecke::Latten),
+                               instr = Schluesselnummer(&TStrecke::Instr), latten = Schluesselnummer(&TStrecke::Latten),
                                stand = Schluesselnummer(&TStrecke::LaStand),
                                folge = Schluesselnummer(&TStrecke::AblFolge),
                                genau = Schluesselnummer(&TStrecke::Genau), datum = Schluesselnummer(&TStrecke::Datum);
@@ -335,10 +337,7 @@ public:
         puffer.assign(text);
         return puffer;
     }
-    std::string_view Linienwert(std::size_t i) const noexcept
-    {
-        return s_.Wert(i, Schluesselnummer(&TStrecke::Linie));
-    }
+    std::string_view Linienwert(std::size_t i) const noexcept { return s_.Wert(i, Schluesselnummer(&TStrecke::Linie)); }
     TZeitraum Zeitraum(std::size_t i) const noexcept
     {
         TZeitraum z;
@@ -538,9 +537,8 @@ private:
         JeEintrag(u_.Messzeitraeume, [&](std::string_view eintrag, std::size_t nummer) {
             const TZeitraum& z = zeitraeume[nummer];
             auto b = nachschlagen_.SucheBeobachter(StrToInt(eintrag));
-            return TZeitraumeintrag{{eintrag, Trimme(b.Name)},
-                                    TDatumsschluessel(z.Erster.Datum),
-                                    TDatumsschluessel(z.Letzter.Datum)};
+            return TZeitraumeintrag{
+                {eintrag, Trimme(b.Name)}, TDatumsschluessel(z.Erster.Datum), TDatumsschluessel(z.Letzter.Datum)};
         });
     }
 

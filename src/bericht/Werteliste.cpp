@@ -212,7 +212,9 @@ void TWerteliste::Ordne(bool gleichzeitig) const
     if (stuecke < 2) {
         std::sort(liste.begin(), liste.end(), kleiner);
     } else {
-        const auto grenze = [&](std::size_t k) { return liste.begin() + static_cast<std::ptrdiff_t>(liste.size() * k / stuecke); };
+        const auto grenze = [&](std::size_t k) {
+            return liste.begin() + static_cast<std::ptrdiff_t>(liste.size() * k / stuecke);
+        };
         JederAuftrag(stuecke, true, [&](std::size_t k) { std::sort(grenze(k), grenze(k + 1), kleiner); });
         for (std::size_t breite = 1; breite < stuecke; breite *= 2) {
             const std::size_t paare = (stuecke + 2 * breite - 1) / (2 * breite);

@@ -147,16 +147,15 @@ public:
 private:
     static std::size_t Hash(std::string_view text) noexcept
     {
-        return static_cast<std::size_t>(
-            Streuwert(text.data(), text.size(), Anfangszahl(text.data(), text.size())));
+        return static_cast<std::size_t>(Streuwert(text.data(), text.size(), Anfangszahl(text.data(), text.size())));
     }
 
     struct Eintrag {
         std::size_t Hash;
-        std::size_t Text, TextLaenge;                             // in texte_
+        std::size_t Text, TextLaenge; // in texte_
         // in schluessel_, once ordered; a length of kSchluesselHoechstens + 1: the key's beginning
         mutable std::size_t Schluessel = 0, SchluesselLaenge = 0;
-        const char* Aussen = nullptr;                             // a text that needs no copy, else null
+        const char* Aussen = nullptr; // a text that needs no copy, else null
     };
 
     std::string_view Text(const Eintrag& e) const noexcept
@@ -196,7 +195,6 @@ private:
     mutable std::vector<Geordnet> reihenfolge_;
     mutable bool geordnet_ = true;
 };
-
 
 // The distinct texts of a field byte for byte, numbered from 0 in the order
 // in which they first come, so that what is made of a text (a display text,
@@ -241,8 +239,7 @@ public:
             if (pl.Index == 0)
                 return Neu(text, v);
             // up to eight bytes, the beginning and the length are the text
-            if (pl.Kopf == v.Kopf && pl.Laenge == laenge &&
-                (n <= 8 || Text(pl.Index - 1).substr(8) == text.substr(8)))
+            if (pl.Kopf == v.Kopf && pl.Laenge == laenge && (n <= 8 || Text(pl.Index - 1).substr(8) == text.substr(8)))
                 return pl.Index - 1;
         }
     }

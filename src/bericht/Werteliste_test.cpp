@@ -303,10 +303,30 @@ TEST(Rohwerte, NummernInDerReihenfolgeDesErstenAuftretens)
     std::string langAnders = lang;
     langAnders[69999] = 'y';
     const std::vector<std::string> texte = {
-        "",         "a",          "ab",        "abc",       "abcd",      "abcde",     "abcdefg",     "abcdefgh",
-        "abcdefghi", "abcdefghj", std::string("abcdefgh\0", 9), std::string("\0", 1), std::string("\0\0", 2), "abdc",    "bacd",
-        "abcdefghijklmnopq", "abcdefghijklmnopr", "abcdefghijklmnopqr", "\xE4\xF6", "\xE4\xF7", lang, langAnders,
-        "aBc",      "ab c",
+        "",
+        "a",
+        "ab",
+        "abc",
+        "abcd",
+        "abcde",
+        "abcdefg",
+        "abcdefgh",
+        "abcdefghi",
+        "abcdefghj",
+        std::string("abcdefgh\0", 9),
+        std::string("\0", 1),
+        std::string("\0\0", 2),
+        "abdc",
+        "bacd",
+        "abcdefghijklmnopq",
+        "abcdefghijklmnopr",
+        "abcdefghijklmnopqr",
+        "\xE4\xF6",
+        "\xE4\xF7",
+        lang,
+        langAnders,
+        "aBc",
+        "ab c",
     };
     // each text twice, the second time a copy elsewhere
     std::vector<std::string> kopien = texte;
