@@ -8,13 +8,18 @@
 #include "bericht/Bericht.h"
 #include "bericht/Berichtzeilen.h"
 #include "bericht/Json.h"
+#include "bericht/Kopfdaten.h"
+#include "plattform/Auftraege.h"
 #include "plattform/Dateien.h"
 #include "pruefung/Pruefung.h"
 #include "schluesseltabelle/Schltab.h"
 
+#include <atomic>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <new>
+#include <optional>
 
 namespace mirelund {
 
@@ -169,25 +174,42 @@ const TDarstellung* Darstellung(Form form) noexcept
     static const TTextbericht bericht;
     static const TJsonDokument json;
     switch (form) {
-    case Form::Bericht:
-        return &bericht;
-    case Form::Json:
-        return &json;
+    case Form::Bericht: return &bericht;
+    case Form::Json: return &json;
     }
     return nullptr;
 }
 
-// The work of a run: both files loaded, the header data gathered and
-// rendered into aus.  befunde gets the findings of loading the key table
-// where zahl is wanted.
-void Arbeite(const std::string& arbeitsdatei, const std::string& schluesseltabelle, const std::string& ergebnisdatei,
-             const std::string& titel, Form form, TStrecken& strecken, TSchltab& schltab, TBefunde* befunde,
-             TAusgabe& aus)
+// The files of a run loaded.  befunde gets the findings of loading the key
+// table where zahl is wanted.
+void Lade(const std::string& arbeitsdatei, const std::string& schluesseltabelle, TStrecken& strecken, TSchltab& schltab,
+          TBefunde* befunde)
 {
     LadeArbeitsdatei(strecken, arbeitsdatei);
     LadeSchluesseltabelle(schltab, schluesseltabelle, befunde);
+}
+
+// The header data of the loaded files gathered and rendered into aus.
+void Stelle(const std::string& arbeitsdatei, const std::string& schluesseltabelle, const std::string& ergebnisdatei,
+            const std::string& titel, Form form, const TStrecken& strecken, const TSchltab& schltab, TAusgabe& aus)
+{
     const TDateiblock block = SammleDateiblock(arbeitsdatei, schluesseltabelle, ergebnisdatei, titel);
     Stelle(block, strecken, schltab, *Darstellung(form), aus);
+}
+
+// The numbers of the findings of a check of the loaded files, those of
+// loading the key table (geladen) added; nothing where they cannot be had.
+std::optional<TBefundzahl> Gezaehlt(const TStrecken& strecken, const TSchltab& schltab,
+                                    const TBefunde& geladen) noexcept
+{
+    try {
+        TBefundzahl z = ZaehleInhalt(strecken, schltab);
+        z.Fehler += geladen.Zahl().Fehler;
+        z.Warnungen += geladen.Zahl().Warnungen;
+        return z;
+    } catch (...) {
+        return std::nullopt;
+    }
 }
 
 bool FormGueltig(Form form) { return Darstellung(form) != nullptr; }
@@ -222,21 +244,67 @@ TErgebnis Headerdaten(const char* arbeitsdateiZ, const char* schluesseltabelleZ,
 
             TArbeitsobjekte o;
             TBefunde befunde(0); // counted, not listed
-            TAblage ablage(ergebnisdatei);
-            Arbeite(arbeitsdatei, schluesseltabelle, ergebnisdatei, Text(titelZ), form, *o.Strecken, *o.Schltab,
-                    zahl ? &befunde : nullptr, ablage);
-            ablage.Ende();
-            if (zahl) {
-                // the result is saved: counting the findings can no longer fail the run
+            auto ablage = std::make_unique<TAblage>(ergebnisdatei);
+            Lade(arbeitsdatei, schluesseltabelle, *o.Strecken, *o.Schltab, zahl ? &befunde : nullptr);
+            const std::string titel = Text(titelZ);
+            auto speichere = [&] {
+                Stelle(arbeitsdatei, schluesseltabelle, ergebnisdatei, titel, form, *o.Strecken, *o.Schltab, *ablage);
+                ablage->Ende();
+            };
+            if (!zahl) {
+                speichere();
+                return {};
+            }
+            // The findings are counted beside the gathering, rendering and
+            // saving, on the processors these leave idle (not where the
+            // summary is gathered part by part to keep its room small: the
+            // count's room would come on top).  The count only reads the
+            // loaded files, and its numbers come into the run only once the
+            // result is saved: a failure of the count is no failure of the
+            // run, and the run fails as it would alone.
+            std::optional<TBefundzahl> gezaehlt;
+            std::exception_ptr fehler;
+            std::atomic<bool> gescheitert{false};
+            std::function<void(std::size_t)> beide;
+            if (plattform::Rechenkerne() > 1 && !UebersichtInTeilen(*o.Strecken)) {
                 try {
-                    TBefundzahl z = ZaehleInhalt(*o.Strecken, *o.Schltab);
-                    const TBefundzahl geladen = befunde.Zahl();
-                    z.Fehler += geladen.Fehler;
-                    z.Warnungen += geladen.Warnungen;
-                    *zahl = z;
-                } catch (...) {
+                    beide = [&](std::size_t i) {
+                        if (i == 0) {
+                            try {
+                                speichere();
+                            } catch (...) {
+                                fehler = std::current_exception();
+                                gescheitert = true;
+                            }
+                        } else if (!gescheitert) { // (not after a failed save on the same thread)
+                            gezaehlt = Gezaehlt(*o.Strecken, *o.Schltab, befunde);
+                        }
+                    };
+                } catch (const std::bad_alloc&) {
+                    // no room to hand on the jobs: one after the other
                 }
             }
+            if (!beide) {
+                speichere();
+            } else {
+                plattform::Gleichzeitig(2, beide);
+                if (fehler) {
+                    try {
+                        std::rethrow_exception(fehler);
+                    } catch (const std::bad_alloc&) {
+                        // perhaps for the room the count took meanwhile: once
+                        // more alone, so that the count never fails the run
+                        gezaehlt.reset();
+                        ablage.reset(); // (its room first)
+                        ablage = std::make_unique<TAblage>(ergebnisdatei);
+                        speichere();
+                    }
+                }
+            }
+            if (!gezaehlt) // the result is saved: counting the findings can no longer fail the run
+                gezaehlt = Gezaehlt(*o.Strecken, *o.Schltab, befunde);
+            if (gezaehlt)
+                *zahl = *gezaehlt;
             return {};
         } catch (...) {
             return Fehlschlag(std::current_exception(), ergebnisdatei);
@@ -259,8 +327,9 @@ TErgebnis Erzeuge(const char* arbeitsdateiZ, const char* schluesseltabelleZ, con
                 return Mit(MIRELUND_FEHLER_INTERN);
             TArbeitsobjekte o;
             TSpeicherausgabe speicher;
-            Arbeite(arbeitsdatei, schluesseltabelle, Text(ergebnisnameZ), Text(titelZ), form, *o.Strecken, *o.Schltab,
-                    nullptr, speicher);
+            Lade(arbeitsdatei, schluesseltabelle, *o.Strecken, *o.Schltab, nullptr);
+            Stelle(arbeitsdatei, schluesseltabelle, Text(ergebnisnameZ), Text(titelZ), form, *o.Strecken, *o.Schltab,
+                   speicher);
             TErgebnis e;
             e.Text = std::move(speicher.Text());
             return e;

@@ -18,14 +18,15 @@ namespace mirelund::plattform {
 std::size_t Rechenkerne() noexcept;
 
 // Runs auftrag(0) to auftrag(n - 1) and returns when all have ended.  The
-// jobs may run at the same time, each on a thread of its own (auftrag(0) on
-// the calling one), or one after the other in any order on the calling
-// thread: a job whose thread cannot be started, or which gets no place in
-// the process's budget of worker threads (as many alive at once, over all
-// calls together, as Rechenkerne()), runs on the calling thread.  Callers
-// rely on neither.  The jobs must not throw, and must need no more
-// than 1 MiB of stack: Windows' threads reserve that much each (its usual
-// default for a thread).
+// jobs are taken in order, each by whichever thread is free next: the
+// calling thread and worker threads, as many as there are jobs left for
+// them and places in the process's budget of worker threads (as many alive
+// at once, over all calls together, as Rechenkerne()); a place given up by
+// another call while the calling thread is at work is taken up.  Without a
+// worker thread (none can be started, no place) every job runs on the
+// calling thread.  Callers rely on no thread and no order.  The jobs must
+// not throw, and must need no more than 1 MiB of stack: Windows' threads
+// reserve that much each (its usual default for a thread).
 void Gleichzeitig(std::size_t n, const std::function<void(std::size_t)>& auftrag);
 
 } // namespace mirelund::plattform

@@ -36,16 +36,9 @@ namespace {
 // address space.
 constexpr unsigned kStapel = 1u << 20;
 
-struct TFaden {
-    const std::function<void(std::size_t)>* Auftrag;
-    std::size_t Nummer;
-    HANDLE Griff;
-};
-
-unsigned __stdcall Lauf(void* p) noexcept
+unsigned __stdcall Lauf(void* liste) noexcept
 {
-    const TFaden& f = *static_cast<const TFaden*>(p);
-    (*f.Auftrag)(f.Nummer);
+    static_cast<TAuftragsliste*>(liste)->Arbeite();
     return 0;
 }
 
@@ -55,52 +48,34 @@ void Gleichzeitig(std::size_t n, const std::function<void(std::size_t)>& auftrag
 {
     if (n == 0)
         return;
+    TAuftragsliste liste(n, auftrag);
     // no room to note the threads: every job on the calling thread
-    TFaden* faeden = n > 1 ? new (std::nothrow) TFaden[n - 1] : nullptr;
-    if (!faeden) {
-        for (std::size_t i = 0; i < n; ++i)
-            auftrag(i);
-        return;
-    }
-    // The threads are made held and let go together once all are there: a
-    // thread's start maps its stack, which would otherwise wait for the page
-    // faults of those already at work.
-    for (std::size_t i = 1; i < n; ++i) {
-        TFaden& f = faeden[i - 1];
-        f.Auftrag = &auftrag;
-        f.Nummer = i;
-        f.Griff = nullptr;
-        if (!NimmPlatz())
-            continue; // no place in the budget: on the calling thread
-        f.Griff = reinterpret_cast<HANDLE>(
-            ::_beginthreadex(nullptr, kStapel, Lauf, &f, CREATE_SUSPENDED | STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr));
-        if (!f.Griff)
-            GibPlatz();
-    }
-    for (std::size_t i = 1; i < n; ++i) {
-        TFaden& f = faeden[i - 1];
-        if (f.Griff && ::ResumeThread(f.Griff) == static_cast<DWORD>(-1)) {
-            // never ran: its job goes to the calling thread
-            ::TerminateThread(f.Griff, 0);
-            ::WaitForSingleObject(f.Griff, INFINITE);
-            ::CloseHandle(f.Griff);
-            f.Griff = nullptr;
-            GibPlatz();
+    HANDLE* griffe = n > 1 ? new (std::nothrow) HANDLE[n - 1] : nullptr;
+    const std::size_t platz = griffe ? n - 1 : 0;
+    std::size_t faeden = 0;
+    // Threads are started as long as there are jobs for them and places in
+    // the budget, also between the calling thread's own jobs: a place that
+    // another call gives up meanwhile is taken up.
+    bool versuchen = true;
+    do {
+        while (versuchen && faeden < platz && liste.LohntFaden() && NimmPlatz()) {
+            const auto griff = reinterpret_cast<HANDLE>(
+                ::_beginthreadex(nullptr, kStapel, Lauf, &liste, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr));
+            if (griff) {
+                griffe[faeden++] = griff;
+            } else {
+                GibPlatz(); // the thread did not start, nor will others now
+                versuchen = false;
+            }
         }
-    }
-    auftrag(0);
-    for (std::size_t i = 1; i < n; ++i)
-        if (!faeden[i - 1].Griff)
-            auftrag(i); // its thread could not be started
+    } while (liste.Naechster());
     // one wait per thread: a wait for several takes at most 64
-    for (std::size_t i = 1; i < n; ++i) {
-        if (HANDLE h = faeden[i - 1].Griff) {
-            ::WaitForSingleObject(h, INFINITE);
-            ::CloseHandle(h);
-            GibPlatz(); // its thread has ended
-        }
+    for (std::size_t i = 0; i < faeden; ++i) {
+        ::WaitForSingleObject(griffe[i], INFINITE);
+        ::CloseHandle(griffe[i]);
+        GibPlatz(); // its thread has ended
     }
-    delete[] faeden;
+    delete[] griffe;
 }
 
 } // namespace mirelund::plattform
