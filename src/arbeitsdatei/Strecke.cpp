@@ -8,30 +8,40 @@ std::string TStrecke::Liniennummer() const { return mirelund::Liniennummer(Linie
 
 std::string Liniennummer(std::string_view linie)
 {
+    char puffer[8];
+    return std::string(Liniennummer(linie, puffer));
+}
+
+std::string_view Liniennummer(std::string_view linie, char (&puffer)[8]) noexcept
+{
     if (linie.empty())
         return {};
-    char c = linie[0];
-    std::string text;
+    const char c = linie[0];
+    std::size_t n = 0;
+    auto haenge = [&](std::string_view t) {
+        for (char z : t)
+            puffer[n++] = z;
+    };
     if (c == '1' || c == '2' || c == '5') {
-        text.reserve(10);
-        text += '(';
-        text += c;
-        text += ')';
-        text += Teiltext(linie, 2, 3);
+        // (c) and three characters: at most six, and a suffix of at most two
+        haenge({"(", 1});
+        haenge({&c, 1});
+        haenge({")", 1});
+        haenge(Teiltext(linie, 2, 3));
         std::int32_t suffix = StrToIntLenient(Teiltext(linie, 5, 2));
         if (suffix >= 1 && suffix <= 26)
-            text += static_cast<char>('a' + suffix - 1);
+            puffer[n++] = static_cast<char>('a' + suffix - 1);
         else if (suffix != 0)
-            text += "xx";
+            haenge("xx");
     } else if (c == '3' || c == '4') {
-        text += '(';
-        text += c;
-        text += ')';
-        text += Teiltext(linie, 2, 5);
+        haenge({"(", 1});
+        haenge({&c, 1});
+        haenge({")", 1});
+        haenge(Teiltext(linie, 2, 5));
     } else {
-        text.assign(linie);
+        return linie;
     }
-    return text;
+    return {puffer, n};
 }
 
 } // namespace mirelund

@@ -42,4 +42,8 @@ struct TStrecke {
 // The display text of a LINIE(S) value.
 std::string Liniennummer(std::string_view linie);
 
+// The same without an allocation: the value itself, or the text made in
+// puffer (at most eight bytes).
+std::string_view Liniennummer(std::string_view linie, char (&puffer)[8]) noexcept;
+
 } // namespace mirelund

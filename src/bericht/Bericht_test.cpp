@@ -105,6 +105,12 @@ std::string VieleStrecken()
                       1 + zufall(8998), zufall(60), zufall(60), zufall(3), zufall(5), zufall(4), 1 + zufall(28),
                       1 + zufall(12), zufall(30));
         arbeit += zeile;
+        // now and then temperatures equal in value but not in bytes, or no integer, and dates of other lengths
+        static const char* const selten[] = {"LU_TEMP,-0", "LU_TEMP,00",    "LU_TEMP,-030",    "LU_TEMP,029",
+                                             "LU_TEMP,+5", "DATUM,1012020", "DATUM,311299991", "DATUM,",
+                                             "LINIE(S),",  "BEOB,"};
+        if (i % 997 == 0)
+            arbeit += std::string(selten[zufall(10)]) + "\r\n";
     }
     return arbeit;
 }

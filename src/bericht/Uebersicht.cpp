@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <type_traits>
 #include <vector>
 
 namespace mirelund {
@@ -77,74 +78,387 @@ std::string TDatumsschluessel::Gedruckt() const
 
 namespace {
 
-// One part of the overview: its entries, gathered with a distinct list of
-// its own, so that the parts can be made at the same time.
+constexpr std::uint16_t Bit(Teil teil) noexcept
+{
+    return static_cast<std::uint16_t>(1u << static_cast<unsigned>(teil));
+}
+
+// The parts that read the observer's code.
+constexpr std::uint16_t kMitBeobachter = Bit(Teil::Beobachter) | Bit(Teil::Instrumente) | Bit(Teil::Lattenpaare) |
+                                         Bit(Teil::Ablesefolgen) | Bit(Teil::Messgenauigkeiten) |
+                                         Bit(Teil::Messzeitraeume);
+
+// A date key as a number that compares as its text does, byte for byte
+// (its bytes from the first, a shorter key filled up with zeros, and its
+// length after that), and the date it was made of.
+struct TTag {
+    std::uint64_t Zahl = 0;
+    std::size_t Laenge = 0;
+    std::string_view Datum;
+
+    explicit TTag(std::string_view datum) noexcept : Datum(datum)
+    {
+        if (datum.size() == 8) {
+            // DDMMYYYY: YYYY, MM and DD, the first the highest
+            const std::uint64_t w = TRohwerte::Kopf(datum.data(), 8);
+            const std::uint64_t k = (w >> 32) | (((w >> 16) & 0xFFFFu) << 32) | ((w & 0xFFFFu) << 48);
+            for (std::size_t b = 0; b < 8; ++b)
+                Zahl = (Zahl << 8) | ((k >> (8 * b)) & 0xFFu);
+            Laenge = 8;
+            return;
+        }
+        const TDatumsschluessel schluessel(datum);
+        const std::string_view t = schluessel.Text();
+        for (std::size_t b = 0; b < 8; ++b)
+            Zahl = (Zahl << 8) | (b < t.size() ? static_cast<unsigned char>(t[b]) : 0u);
+        Laenge = t.size();
+    }
+    bool operator<(const TTag& o) const noexcept { return Zahl != o.Zahl ? Zahl < o.Zahl : Laenge < o.Laenge; }
+};
+
+// First and last day of an observer's sections: the first of the smallest
+// key, the last of the largest.
+struct TZeitraum {
+    TTag Erster{"31129999"}, Letzter{"01011900"}; // 99991231 and 19000101
+
+    void Nimm(const TTag& tag) noexcept
+    {
+        if (tag < Erster)
+            Erster = tag;
+        if (!(tag < Letzter))
+            Letzter = tag;
+    }
+    // Those of later sections.
+    void Nimm(const TZeitraum& spaeter) noexcept
+    {
+        if (spaeter.Erster < Erster)
+            Erster = spaeter.Erster;
+        if (!(spaeter.Letzter < Letzter))
+            Letzter = spaeter.Letzter;
+    }
+};
+
+// The lowest and the highest temperature that is an integer, each the
+// first of its value.
+struct TTemperaturen {
+    std::string_view Tiefste = "99", Hoechste = "-99";
+
+    void Nimm(std::string_view t) noexcept
+    {
+        if (!IstGanzzahl(t))
+            return;
+        if (VergleicheGanzzahl(t, Tiefste) < 0)
+            Tiefste = t;
+        if (VergleicheGanzzahl(t, Hoechste) > 0)
+            Hoechste = t;
+    }
+    // Those of later sections.
+    void Nimm(const TTemperaturen& spaeter) noexcept
+    {
+        if (VergleicheGanzzahl(spaeter.Tiefste, Tiefste) < 0)
+            Tiefste = spaeter.Tiefste;
+        if (VergleicheGanzzahl(spaeter.Hoechste, Hoechste) > 0)
+            Hoechste = spaeter.Hoechste;
+    }
+};
+
+// What a run of sections gives the parts: the distinct values of the fields
+// they read, byte for byte, and the distinct combinations of them that the
+// joined entries are made of, each in the order in which they first come.
+// The parts make their entries of these, the texts of a run of sections
+// after those of the runs before it.
+struct TErnte {
+    TRohwerte Arbeitsnummern, Bereiche, Beobachter, Instrumente, Latten, Staende, Folgen, Genauigkeiten;
+    // The display texts of the line numbers, which are mostly distinct,
+    // straight in the part's list, by the one run that gathers them over all
+    // sections; and the value of the first section of each.
+    TWerteliste* Linien = nullptr;
+    std::vector<std::string_view> Linienwerte;
+    TPaarliste MitInstrument, LattenImStand, MitLatten, MitFolge, MitGenauigkeit;
+    std::vector<TZeitraum> Zeitraeume; // per observer code
+    TTemperaturen Temperaturen;
+
+    // What a part makes its entries of, as TStreckenlauf gives it.
+    std::size_t Anzahl(Teil teil) const noexcept
+    {
+        switch (teil) {
+        case Teil::Arbeitsnummern: return Arbeitsnummern.Anzahl();
+        case Teil::Arbeitsbereiche: return Bereiche.Anzahl();
+        case Teil::Temperatur: return 0;
+        case Teil::Liniennummern: return 0; // in the part's list already
+        case Teil::Beobachter: return Beobachter.Anzahl();
+        case Teil::Instrumente: return MitInstrument.Anzahl();
+        case Teil::Lattenpaare: return MitLatten.Anzahl();
+        case Teil::Ablesefolgen: return MitFolge.Anzahl();
+        case Teil::Messgenauigkeiten: return MitGenauigkeit.Anzahl();
+        case Teil::Messzeitraeume: return Beobachter.Anzahl();
+        }
+        return 0;
+    }
+    std::string_view Wert(Teil teil, std::size_t i) const noexcept
+    {
+        switch (teil) {
+        case Teil::Arbeitsnummern: return Arbeitsnummern.Text(i);
+        case Teil::Arbeitsbereiche: return Bereiche.Text(i);
+        default: return Beobachter.Text(i);
+        }
+    }
+    void Verbund(Teil teil, std::size_t i, std::string_view (&werte)[3]) const noexcept
+    {
+        auto paar = [&](const TPaarliste& paare, const TRohwerte& feld) {
+            werte[0] = Beobachter.Text(paare.Erste(i));
+            werte[1] = feld.Text(paare.Zweite(i));
+            werte[2] = {};
+        };
+        switch (teil) {
+        case Teil::Lattenpaare: {
+            const std::uint32_t ls = MitLatten.Zweite(i);
+            werte[0] = Beobachter.Text(MitLatten.Erste(i));
+            werte[1] = Latten.Text(LattenImStand.Erste(ls));
+            werte[2] = Staende.Text(LattenImStand.Zweite(ls));
+            return;
+        }
+        case Teil::Ablesefolgen: return paar(MitFolge, Folgen);
+        case Teil::Messgenauigkeiten: return paar(MitGenauigkeit, Genauigkeiten);
+        default: return paar(MitInstrument, Instrumente);
+        }
+    }
+    const TZeitraum& Zeitraum(std::size_t i) const noexcept { return Zeitraeume[i]; }
+    TTemperaturen Temperatur() const noexcept { return Temperaturen; }
+
+    // Gathers what the parts of the set need from the sections von to bis - 1.
+    void Sammle(const TStrecken& strecken, std::size_t von, std::size_t bis, std::uint16_t teile)
+    {
+        constexpr std::uint8_t arbNr = Schluesselnummer(&TStrecke::ArbNr), anfang = Schluesselnummer(&TStrecke::PAnf),
+                               ende = Schluesselnummer(&TStrecke::PEnd), temp = Schluesselnummer(&TStrecke::LuTemp),
+                               linie = Schluesselnummer(&TStrecke::Linie), beob = Schluesselnummer(&TStrecke::Beob),
+                               instr = Schluesselnummer(&TStrecke::Instr), latten = Schluesselnummer(&TStrecke::Latten),
+                               stand = Schluesselnummer(&TStrecke::LaStand),
+                               folge = Schluesselnummer(&TStrecke::AblFolge),
+                               genau = Schluesselnummer(&TStrecke::Genau), datum = Schluesselnummer(&TStrecke::Datum);
+        const bool mitArbNr = teile & Bit(Teil::Arbeitsnummern), mitBereich = teile & Bit(Teil::Arbeitsbereiche),
+                   mitTemp = teile & Bit(Teil::Temperatur), mitLinie = teile & Bit(Teil::Liniennummern),
+                   mitBeob = teile & kMitBeobachter, mitInstr = teile & Bit(Teil::Instrumente),
+                   mitLatten = teile & Bit(Teil::Lattenpaare), mitFolge = teile & Bit(Teil::Ablesefolgen),
+                   mitGenau = teile & Bit(Teil::Messgenauigkeiten), mitZeit = teile & Bit(Teil::Messzeitraeume);
+        // In blocks: first the line numbers of a block, whose list is long,
+        // are looked up ahead so that their places come into the cache.
+        constexpr std::size_t kBlock = 16;
+        std::string_view linien[kBlock], anzeigen[kBlock];
+        char puffer[kBlock][8];
+        std::size_t vorgemerkt[kBlock];
+        if (mitLinie) {
+            Linien->Vorsehen(bis - von);
+            Linienwerte.reserve(bis - von);
+        }
+        for (std::size_t i = von; i < bis; ++i) {
+            const std::size_t j = (i - von) % kBlock;
+            if (mitLinie && j == 0)
+                for (std::size_t k = 0; k < kBlock && i + k < bis; ++k) {
+                    linien[k] = strecken.Wert(i + k, linie);
+                    anzeigen[k] = Liniennummer(linien[k], puffer[k]);
+                    vorgemerkt[k] = Linien->Vormerken(anzeigen[k]);
+                }
+            if (mitArbNr)
+                Arbeitsnummern.Nummer(strecken.Wert(i, arbNr));
+            if (mitBereich) {
+                // the start and the end point, one after the other
+                Bereiche.Nummer(strecken.Wert(i, anfang).substr(0, 4));
+                Bereiche.Nummer(strecken.Wert(i, ende).substr(0, 4));
+            }
+            if (mitTemp)
+                Temperaturen.Nimm(strecken.Wert(i, temp));
+            if (mitLinie)
+                // copied, so that the list's texts lie together when it is ordered
+                if (Linien->Hinzufuegen(anzeigen[j], vorgemerkt[j]) == Linienwerte.size())
+                    Linienwerte.push_back(linien[j]);
+            if (!mitBeob)
+                continue;
+            const std::uint32_t b = Beobachter.Nummer(strecken.Wert(i, beob));
+            if (mitInstr)
+                MitInstrument.Nummer(b, Instrumente.Nummer(strecken.Wert(i, instr)));
+            if (mitLatten)
+                MitLatten.Nummer(b, LattenImStand.Nummer(Latten.Nummer(strecken.Wert(i, latten)),
+                                                         Staende.Nummer(strecken.Wert(i, stand))));
+            if (mitFolge)
+                MitFolge.Nummer(b, Folgen.Nummer(strecken.Wert(i, folge)));
+            if (mitGenau)
+                MitGenauigkeit.Nummer(b, Genauigkeiten.Nummer(strecken.Wert(i, genau)));
+            if (mitZeit) {
+                if (b == Zeitraeume.size())
+                    Zeitraeume.emplace_back();
+                Zeitraeume[b].Nimm(TTag(strecken.Wert(i, datum)));
+            }
+        }
+    }
+};
+
+// The sections themselves as one run, every section's values as they come,
+// for the overview part by part: each part then takes no room but that of
+// its distinct list.
+class TStreckenlauf {
+public:
+    explicit TStreckenlauf(const TStrecken& strecken) : s_(strecken) {}
+
+    std::size_t Anzahl(Teil teil) const noexcept
+    {
+        return teil == Teil::Arbeitsbereiche ? 2 * s_.Anzahl() : teil == Teil::Temperatur ? 0 : s_.Anzahl();
+    }
+    std::string_view Wert(Teil teil, std::size_t i) const noexcept
+    {
+        switch (teil) {
+        case Teil::Arbeitsnummern: return s_.Wert(i, Schluesselnummer(&TStrecke::ArbNr));
+        case Teil::Arbeitsbereiche:
+            // the start and the end point of each section, one after the other
+            return s_.Wert(i / 2, Schluesselnummer(i % 2 == 0 ? &TStrecke::PAnf : &TStrecke::PEnd)).substr(0, 4);
+        default: return s_.Wert(i, Schluesselnummer(&TStrecke::Beob));
+        }
+    }
+    void Verbund(Teil teil, std::size_t i, std::string_view (&werte)[3]) const noexcept
+    {
+        werte[0] = s_.Wert(i, Schluesselnummer(&TStrecke::Beob));
+        werte[2] = {};
+        switch (teil) {
+        case Teil::Lattenpaare:
+            werte[1] = s_.Wert(i, Schluesselnummer(&TStrecke::Latten));
+            werte[2] = s_.Wert(i, Schluesselnummer(&TStrecke::LaStand));
+            return;
+        case Teil::Ablesefolgen: werte[1] = s_.Wert(i, Schluesselnummer(&TStrecke::AblFolge)); return;
+        case Teil::Messgenauigkeiten: werte[1] = s_.Wert(i, Schluesselnummer(&TStrecke::Genau)); return;
+        default: werte[1] = s_.Wert(i, Schluesselnummer(&TStrecke::Instr)); return;
+        }
+    }
+    std::string_view Linientext(std::size_t i, std::string& puffer) const
+    {
+        char anzeige[8];
+        const std::string_view wert = Linienwert(i), text = Liniennummer(wert, anzeige);
+        if (text.data() == wert.data())
+            return text;
+        puffer.assign(text);
+        return puffer;
+    }
+    std::string_view Linienwert(std::size_t i) const noexcept { return s_.Wert(i, Schluesselnummer(&TStrecke::Linie)); }
+    TZeitraum Zeitraum(std::size_t i) const noexcept
+    {
+        TZeitraum z;
+        z.Nimm(TTag(s_.Wert(i, Schluesselnummer(&TStrecke::Datum))));
+        return z;
+    }
+    TTemperaturen Temperatur() const noexcept
+    {
+        TTemperaturen t;
+        for (std::size_t i = 0; i < s_.Anzahl(); ++i)
+            t.Nimm(s_.Wert(i, Schluesselnummer(&TStrecke::LuTemp)));
+        return t;
+    }
+
+private:
+    const TStrecken& s_;
+};
+
+// What the runs of sections give, in their order: one run of every part,
+// or where work on the sections is shared, the line numbers (whose list is
+// long and takes the most work) over all sections in a job of their own,
+// and the other parts in pieces of the sections, one per job.  linien: the
+// list of the line numbers' part, which its run fills.
+std::vector<TErnte> Ernte(const TStrecken& strecken, bool gleichzeitig, TUebersicht::TListe& linien)
+{
+    constexpr auto alle = static_cast<std::uint16_t>((1u << kTeileDerUebersicht) - 1);
+    const std::size_t n = strecken.Anzahl();
+    const std::size_t kerne = plattform::Rechenkerne();
+    const std::size_t stuecke = gleichzeitig && kerne > 1 ? std::min(Stueckzahl(n, true), kerne - 1) : 0;
+    std::vector<TErnte> ernten(1 + stuecke);
+    linien.Werte.Leeren();
+    ernten[0].Linien = &linien.Werte;
+    JederAuftrag(ernten.size(), ernten.size() > 1, [&](std::size_t k) {
+        if (stuecke == 0)
+            ernten[0].Sammle(strecken, 0, n, alle);
+        else if (k == 0)
+            ernten[0].Sammle(strecken, 0, n, Bit(Teil::Liniennummern));
+        else
+            ernten[k].Sammle(strecken, n * (k - 1) / stuecke, n * k / stuecke,
+                             static_cast<std::uint16_t>(alle & ~Bit(Teil::Liniennummern)));
+    });
+    return ernten;
+}
+
+// One part of the overview: its entries, made with a distinct list of its
+// own from what the runs of sections gave (TErnte, TStreckenlauf), so that
+// the parts can be made at the same time.
+template <class Lauf>
 class TTeilsammler {
 public:
     // gleichzeitig: long lists may be worked through in pieces at the same time.
-    TTeilsammler(const TStrecken& strecken, const TNachschlagen& nachschlagen, TUebersicht& uebersicht,
+    TTeilsammler(const std::vector<Lauf>& laeufe, const TNachschlagen& nachschlagen, TUebersicht& uebersicht,
                  TWerteliste& werte, bool gleichzeitig)
-        : strecken_(strecken), nachschlagen_(nachschlagen), u_(uebersicht), werte_(werte), gleichzeitig_(gleichzeitig)
+        : laeufe_(laeufe), nachschlagen_(nachschlagen), u_(uebersicht), werte_(werte), gleichzeitig_(gleichzeitig)
     {
     }
 
+    void Sammle(Teil teil)
+    {
+        switch (teil) {
+        case Teil::Arbeitsnummern: return Arbeitsnummern();
+        case Teil::Arbeitsbereiche: return Arbeitsbereich();
+        case Teil::Temperatur: return Temperatur();
+        case Teil::Liniennummern: return Liniennummern();
+        case Teil::Beobachter: return VermessungsstellenUndBeobachter();
+        case Teil::Instrumente: return Instrumente();
+        case Teil::Lattenpaare: return Lattenpaare();
+        case Teil::Ablesefolgen: return Ablesefolgen();
+        case Teil::Messgenauigkeiten: return Messgenauigkeiten();
+        case Teil::Messzeitraeume: return Messzeitraum();
+        }
+    }
+
+private:
     void Arbeitsnummern()
     {
-        SammleVerbunden(&TStrecke::ArbNr);
+        SammleWerte(Teil::Arbeitsnummern);
         Alle(u_.Arbeitsnummern);
     }
 
     void Arbeitsbereich()
     {
-        // the start and the end point of each section, one after the other
-        constexpr std::uint8_t anfang = Schluesselnummer(&TStrecke::PAnf), ende = Schluesselnummer(&TStrecke::PEnd);
-        Sammle(2 * strecken_.Anzahl(), [&](std::size_t i, std::string&) {
-            return Teiltext(strecken_.Wert(i / 2, i % 2 == 0 ? anfang : ende), 1, 4);
-        });
+        SammleWerte(Teil::Arbeitsbereiche);
         Alle(u_.Arbeitsbereiche);
     }
 
     void Temperatur()
     {
-        std::string_view tiefste = "99", hoechste = "-99";
-        constexpr std::uint8_t temperatur = Schluesselnummer(&TStrecke::LuTemp);
-        for (std::size_t i = 0; i < strecken_.Anzahl(); ++i) {
-            const std::string_view t = strecken_.Wert(i, temperatur);
-            if (!IstGanzzahl(t))
-                continue;
-            if (VergleicheGanzzahl(t, tiefste) < 0)
-                tiefste = t;
-            if (VergleicheGanzzahl(t, hoechste) > 0)
-                hoechste = t;
+        TTemperaturen t;
+        for (const Lauf& l : laeufe_) {
+            // the runs in order: of equal values the earlier stays
+            t.Nimm(l.Temperatur());
         }
-        u_.TiefsteTemperatur = tiefste;
-        u_.HoechsteTemperatur = hoechste;
+        u_.TiefsteTemperatur = t.Tiefste;
+        u_.HoechsteTemperatur = t.Hoechste;
     }
 
     void Liniennummern()
     {
         // the value of the first section of each distinct display text
         std::vector<std::string_view> werte;
-        constexpr std::uint8_t linie = Schluesselnummer(&TStrecke::Linie);
-        Sammle(
-            strecken_.Anzahl(),
-            [&](std::size_t i, std::string& puffer) {
-                puffer = Liniennummer(strecken_.Wert(i, linie));
-                return std::string_view(puffer);
-            },
-            [&](std::size_t i, std::size_t nummer) {
-                if (nummer == werte.size())
-                    werte.push_back(strecken_.Wert(i, linie));
-            });
+        const std::vector<std::string_view>* erste = &werte;
+        if constexpr (std::is_same_v<Lauf, TErnte>)
+            erste = &laeufe_.front().Linienwerte; // the list was made as the sections were gathered
+        else
+            Sammle(
+                Teil::Liniennummern,
+                [](const Lauf& l, std::size_t i, std::string& puffer) { return l.Linientext(i, puffer); },
+                [&](const Lauf& l, std::size_t i, std::size_t nummer) {
+                    if (nummer == werte.size())
+                        werte.push_back(l.Linienwert(i));
+                });
         JeEintrag(u_.Liniennummern, [&](std::string_view eintrag, std::size_t nummer) {
-            return TLinieneintrag{werte[nummer], eintrag};
+            return TLinieneintrag{(*erste)[nummer], eintrag};
         });
     }
 
     // The offices and the observers, from one list of observer codes.
     void VermessungsstellenUndBeobachter()
     {
-        SammleVerbunden(&TStrecke::Beob);
+        SammleWerte(Teil::Beobachter);
         JeEintrag(u_.Beobachter, [&](std::string_view eintrag, std::size_t) {
             auto b = nachschlagen_.SucheBeobachter(StrToInt(eintrag));
             return TBeobachtereintrag{eintrag, Trimme(b.Name), Trimme(b.Stelle)};
@@ -153,7 +467,7 @@ public:
 
     void Instrumente()
     {
-        SammleVerbunden(&TStrecke::Beob, &TStrecke::Instr);
+        SammleVerbunden(Teil::Instrumente);
         JeEintrag(u_.Instrumente, [&](std::string_view eintrag, std::size_t) {
             TBeobachterbezug b = Beobachter(eintrag);
             std::string_view code = Feldtext(eintrag, Eintragsfeld::Code);
@@ -164,7 +478,7 @@ public:
 
     void Lattenpaare()
     {
-        SammleVerbunden(&TStrecke::Beob, &TStrecke::Latten, &TStrecke::LaStand);
+        SammleVerbunden(Teil::Lattenpaare);
         JeEintrag(u_.Lattenpaare, [&](std::string_view eintrag, std::size_t) {
             TLattenpaareintrag e;
             e.Beobachter = Beobachter(eintrag);
@@ -186,7 +500,7 @@ public:
 
     void Ablesefolgen()
     {
-        SammleVerbunden(&TStrecke::Beob, &TStrecke::AblFolge);
+        SammleVerbunden(Teil::Ablesefolgen);
         JeEintrag(u_.Ablesefolgen, [&](std::string_view eintrag, std::size_t) {
             TBeobachterbezug b = Beobachter(eintrag);
             std::string_view code = Feldtext(eintrag, Eintragsfeld::Code);
@@ -197,7 +511,7 @@ public:
 
     void Messgenauigkeiten()
     {
-        SammleVerbunden(&TStrecke::Beob, &TStrecke::Genau);
+        SammleVerbunden(Teil::Messgenauigkeiten);
         JeEintrag(u_.Messgenauigkeiten, [&](std::string_view eintrag, std::size_t) {
             TBeobachterbezug b = Beobachter(eintrag);
             std::string_view code = Feldtext(eintrag, Eintragsfeld::Code);
@@ -206,37 +520,28 @@ public:
         });
     }
 
-    // First and last day per observer code, gathered in one pass over the
-    // sections; an observer's entry considers the sections whose code equals
-    // the listed entry byte for byte.
+    // First and last day per observer code; an observer's entry considers
+    // the sections whose code equals the listed entry byte for byte.
     void Messzeitraum()
     {
-        struct Zeitraum {
-            TDatumsschluessel Erster{"31129999"}, Letzter{"01011900"}; // 99991231 and 19000101
-        };
         // per distinct code (byte for byte), numbered by the distinct list
-        std::vector<Zeitraum> zeitraeume;
-        constexpr std::uint8_t beob = Schluesselnummer(&TStrecke::Beob), datum = Schluesselnummer(&TStrecke::Datum);
+        std::vector<TZeitraum> zeitraeume;
         Sammle(
-            strecken_.Anzahl(), [&](std::size_t i, std::string&) { return strecken_.Wert(i, beob); },
-            [&](std::size_t i, std::size_t nummer) {
+            Teil::Messzeitraeume,
+            [](const Lauf& l, std::size_t i, std::string&) { return l.Wert(Teil::Messzeitraeume, i); },
+            [&](const Lauf& l, std::size_t i, std::size_t nummer) {
                 if (nummer == zeitraeume.size())
                     zeitraeume.emplace_back();
-                Zeitraum& z = zeitraeume[nummer];
-                TDatumsschluessel schluessel(strecken_.Wert(i, datum));
-                if (VergleicheOrdinal(schluessel.Text(), z.Erster.Text()) < 0)
-                    z.Erster = schluessel;
-                if (VergleicheOrdinal(schluessel.Text(), z.Letzter.Text()) >= 0)
-                    z.Letzter = schluessel;
+                zeitraeume[nummer].Nimm(l.Zeitraum(i));
             });
         JeEintrag(u_.Messzeitraeume, [&](std::string_view eintrag, std::size_t nummer) {
-            const Zeitraum& z = zeitraeume[nummer];
+            const TZeitraum& z = zeitraeume[nummer];
             auto b = nachschlagen_.SucheBeobachter(StrToInt(eintrag));
-            return TZeitraumeintrag{{eintrag, Trimme(b.Name)}, z.Erster, z.Letzter};
+            return TZeitraumeintrag{
+                {eintrag, Trimme(b.Name)}, TDatumsschluessel(z.Erster.Datum), TDatumsschluessel(z.Letzter.Datum)};
         });
     }
 
-private:
     // The observer of a combined entry.
     TBeobachterbezug Beobachter(std::string_view eintrag) const
     {
@@ -247,7 +552,7 @@ private:
     // The entries of the list in order.
     void Alle(std::vector<std::string_view>& ziel)
     {
-        werte_.NurNochLesen(); // ordered: the room for adding is given up before the entries take theirs
+        werte_.NurNochLesen(gleichzeitig_); // ordered: the room for adding is given up before the entries take theirs
         const std::size_t n = werte_.Anzahl();
         ziel.reserve(n);
         for (std::size_t i = 0; i < n; ++i)
@@ -260,7 +565,7 @@ private:
     template <class E, class F>
     void JeEintrag(std::vector<E>& ziel, F&& f)
     {
-        werte_.NurNochLesen(); // ordered: from here on only read, and the room for adding is given up
+        werte_.NurNochLesen(gleichzeitig_); // ordered: from here on only read, and the room for adding is given up
         const std::size_t n = werte_.Anzahl();
         ziel.resize(n);
         JedesStueck(n, gleichzeitig_, [&](std::size_t, std::size_t von, std::size_t bis) {
@@ -269,92 +574,76 @@ private:
         });
     }
 
-    // Empties the list and adds text(0, puffer) to text(anzahl - 1, puffer)
-    // in this order; nummer(i, n) learns the number of each text in the
-    // list.  A text may be made in its buffer; any other must live as long
-    // as the list is read.  The texts are made a few
-    // ahead, so that their places in the list's table are fetched into the
-    // cache while the texts before them are added.
+    // Empties the list and adds, run after run, text(run, i, puffer) for the
+    // part's items i of the run; nummer(run, i, n) learns the number of each
+    // text in the list.  A text may be made in its buffer; any other must
+    // live as long as the list is read.  The texts are made a few ahead, so
+    // that their places in the list's table are fetched into the cache while
+    // the texts before them are added.
     template <class T, class N>
-    void Sammle(std::size_t anzahl, T&& text, N&& nummer)
+    void Sammle(Teil teil, T&& text, N&& nummer)
     {
         constexpr std::size_t kVoraus = 8;
         werte_.Leeren();
         std::string puffer[kVoraus];
         std::string_view texte[kVoraus];
         std::size_t hashes[kVoraus];
-        for (std::size_t i = 0; i < anzahl + kVoraus; ++i) {
-            const std::size_t j = i % kVoraus;
-            if (i >= kVoraus)
-                // a text of the work file's store needs no copy, one made in its buffer does
-                nummer(i - kVoraus, werte_.Hinzufuegen(texte[j], hashes[j], texte[j].data() != puffer[j].data()));
-            if (i < anzahl) {
-                texte[j] = text(i, puffer[j]);
-                hashes[j] = werte_.Vormerken(texte[j]);
+        for (const Lauf& l : laeufe_) {
+            const std::size_t m = l.Anzahl(teil);
+            for (std::size_t i = 0; i < m + kVoraus; ++i) {
+                const std::size_t j = i % kVoraus;
+                if (i >= kVoraus)
+                    // a text of the work file's store needs no copy, one made in its buffer does
+                    nummer(l, i - kVoraus,
+                           werte_.Hinzufuegen(texte[j], hashes[j], texte[j].data() != puffer[j].data()));
+                if (i < m) {
+                    texte[j] = text(l, i, puffer[j]);
+                    hashes[j] = werte_.Vormerken(texte[j]);
+                }
             }
         }
     }
 
-    template <class T>
-    void Sammle(std::size_t anzahl, T&& text)
+    // The values of one field.
+    void SammleWerte(Teil teil)
     {
-        Sammle(anzahl, std::forward<T>(text), [](std::size_t, std::size_t) {});
+        Sammle(
+            teil, [teil](const Lauf& l, std::size_t i, std::string&) { return l.Wert(teil, i); },
+            [](const Lauf&, std::size_t, std::size_t) {});
     }
 
-    // Collects the field or the fields joined, per section.
-    template <class... Felder>
-    void SammleVerbunden(Felder... felder)
+    // The observer's code joined with the part's other fields: where at
+    // most one of them is set, that value itself, else the values one after
+    // the other.
+    void SammleVerbunden(Teil teil)
     {
-        const std::uint8_t nummern[] = {Schluesselnummer(felder)...};
-        Sammle(strecken_.Anzahl(), [&](std::size_t i, std::string& puffer) -> std::string_view {
-            if constexpr (sizeof...(felder) == 1) {
-                return strecken_.Wert(i, nummern[0]); // the field itself, no copy
-            } else {
-                std::string_view werte[sizeof...(felder)];
+        Sammle(
+            teil,
+            [teil](const Lauf& l, std::size_t i, std::string& puffer) -> std::string_view {
+                std::string_view werte[3];
+                l.Verbund(teil, i, werte);
                 std::size_t gesetzt = 0, welcher = 0;
-                for (std::size_t k = 0; k < sizeof...(felder); ++k) {
-                    werte[k] = strecken_.Wert(i, nummern[k]);
+                for (std::size_t k = 0; k < 3; ++k)
                     if (!werte[k].empty()) {
                         ++gesetzt;
                         welcher = k;
                     }
-                }
                 if (gesetzt <= 1)
-                    return werte[welcher]; // joined with empty texts only: the text itself, no copy
+                    return werte[welcher];
                 puffer.clear();
                 for (std::string_view w : werte)
                     puffer.append(w);
                 return puffer;
-            }
-        });
+            },
+            [](const Lauf&, std::size_t, std::size_t) {});
     }
 
-    const TStrecken& strecken_;
+    const std::vector<Lauf>& laeufe_;
     const TNachschlagen& nachschlagen_;
     TUebersicht& u_;
     TWerteliste& werte_;
     const bool gleichzeitig_;
 };
-
-} // namespace
-
-namespace {
-
-void Sammle(TTeilsammler& sammler, Teil teil)
-{
-    switch (teil) {
-    case Teil::Arbeitsnummern: return sammler.Arbeitsnummern();
-    case Teil::Arbeitsbereiche: return sammler.Arbeitsbereich();
-    case Teil::Temperatur: return sammler.Temperatur();
-    case Teil::Liniennummern: return sammler.Liniennummern();
-    case Teil::Beobachter: return sammler.VermessungsstellenUndBeobachter();
-    case Teil::Instrumente: return sammler.Instrumente();
-    case Teil::Lattenpaare: return sammler.Lattenpaare();
-    case Teil::Ablesefolgen: return sammler.Ablesefolgen();
-    case Teil::Messgenauigkeiten: return sammler.Messgenauigkeiten();
-    case Teil::Messzeitraeume: return sammler.Messzeitraum();
-    }
-}
 
 } // namespace
 
@@ -378,9 +667,10 @@ TUebersicht SammleUebersicht(const TStrecken& strecken, const TSchltab& schltab,
     u.Listen.reserve(n);
     for (std::size_t i = 0; i < n; ++i)
         u.Listen.push_back(std::make_unique<TUebersicht::TListe>());
+    const std::vector<TErnte> ernten =
+        Ernte(strecken, gleichzeitig, *u.Listen[static_cast<std::size_t>(Teil::Liniennummern)]);
     JederAuftrag(n, gleichzeitig, [&](std::size_t i) {
-        TTeilsammler sammler(strecken, nachschlagen, u, u.Listen[i]->Werte, gleichzeitig);
-        Sammle(sammler, alleTeile[i]);
+        TTeilsammler<TErnte>(ernten, nachschlagen, u, u.Listen[i]->Werte, gleichzeitig).Sammle(alleTeile[i]);
     });
     return u;
 }
@@ -401,8 +691,9 @@ const TUebersicht& TTeilweiseUebersicht::Sammle(Teil teil)
 {
     u_ = TUebersicht(); // the part before is given up
     u_.Listen.push_back(std::make_unique<TUebersicht::TListe>());
-    TTeilsammler sammler(strecken_, *nachschlagen_, u_, u_.Listen[0]->Werte, gleichzeitig_);
-    mirelund::Sammle(sammler, teil);
+    // straight from the sections: no room but that of the part's distinct list
+    const std::vector<TStreckenlauf> lauf{TStreckenlauf(strecken_)};
+    TTeilsammler<TStreckenlauf>(lauf, *nachschlagen_, u_, u_.Listen[0]->Werte, gleichzeitig_).Sammle(teil);
     return u_;
 }
 

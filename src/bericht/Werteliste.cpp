@@ -16,9 +16,9 @@ void TWerteliste::Leeren()
     geordnet_ = true;
 }
 
-void TWerteliste::NurNochLesen()
+void TWerteliste::NurNochLesen(bool gleichzeitig)
 {
-    Ordne();
+    Ordne(gleichzeitig);
     std::vector<Eintrag>().swap(eintraege_);
     std::vector<Platz>().swap(tabelle_);
     std::string().swap(schluessel_);
@@ -60,7 +60,7 @@ std::size_t TWerteliste::Hinzufuegen(std::string_view text, std::size_t hash, bo
             continue;
         const std::size_t i = tabelle_[platz].Index - 1;
         const Eintrag& e = eintraege_[i];
-        if (e.Hash == hash && Gleich(Text(e), text))
+        if (e.Hash == hash && Text(e) == text)
             return i; // the same bytes again
     }
     if (bleibt) {
@@ -98,7 +98,7 @@ int TWerteliste::VergleicheTexte(std::string_view a, std::string_view b) const
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
-void TWerteliste::Ordne() const
+void TWerteliste::Ordne(bool gleichzeitig) const
 {
     if (geordnet_)
         return;
@@ -201,10 +201,31 @@ void TWerteliste::Ordne() const
             return a.Laenge <= kSchluesselHoechstens ? -1 : 1;
         return VergleicheTexte(Text(eintraege_[a.Index]), Text(eintraege_[b.Index]));
     };
-    std::sort(liste.begin(), liste.end(), [&](const Sortiereintrag& a, const Sortiereintrag& b) {
+    const auto kleiner = [&](const Sortiereintrag& a, const Sortiereintrag& b) {
         int c = vergleiche(a, b);
         return c != 0 ? c < 0 : a.Index < b.Index;
-    });
+    };
+    // By ranks the comparison asks nothing of the collation, which belongs
+    // to one job: pieces sorted at the same time and merged in rounds give
+    // the one order there is (no two entries are equal, by their index).
+    const std::size_t stuecke = rangschluessel_ ? Stueckzahl(liste.size(), gleichzeitig) : 1;
+    if (stuecke < 2) {
+        std::sort(liste.begin(), liste.end(), kleiner);
+    } else {
+        const auto grenze = [&](std::size_t k) {
+            return liste.begin() + static_cast<std::ptrdiff_t>(liste.size() * k / stuecke);
+        };
+        JederAuftrag(stuecke, true, [&](std::size_t k) { std::sort(grenze(k), grenze(k + 1), kleiner); });
+        for (std::size_t breite = 1; breite < stuecke; breite *= 2) {
+            const std::size_t paare = (stuecke + 2 * breite - 1) / (2 * breite);
+            JederAuftrag(paare, true, [&](std::size_t p) {
+                const std::size_t von = 2 * breite * p, mitte = std::min(von + breite, stuecke),
+                                  bis = std::min(von + 2 * breite, stuecke);
+                if (mitte < bis)
+                    std::inplace_merge(grenze(von), grenze(mitte), grenze(bis), kleiner);
+            });
+        }
+    }
     reihenfolge_.clear();
     for (std::size_t i = 0; i < liste.size(); ++i) {
 #if defined(__GNUC__) || defined(__clang__)
@@ -218,6 +239,48 @@ void TWerteliste::Ordne() const
         }
     }
     geordnet_ = true;
+}
+
+std::uint32_t TRohwerte::Neu(std::string_view text, Vorgemerkt v)
+{
+    eintraege_.push_back(Eintrag{text.data(), text.size(), v});
+    auto setze = [&](std::size_t i) {
+        const Eintrag& e = eintraege_[i];
+        const std::size_t maske = tabelle_.size() - 1;
+        std::size_t platz = static_cast<std::size_t>(e.Suche.Hash) & maske;
+        while (tabelle_[platz].Index != 0)
+            platz = (platz + 1) & maske;
+        tabelle_[platz] = {e.Suche.Kopf, static_cast<std::uint32_t>(i + 1),
+                           static_cast<std::uint32_t>(std::min<std::size_t>(e.Laenge, kLangeLaenge))};
+    };
+    if (2 * eintraege_.size() > tabelle_.size()) {
+        tabelle_.assign(2 * tabelle_.size(), Platz{0, 0, 0});
+        for (std::size_t i = 0; i < eintraege_.size(); ++i)
+            setze(i);
+    } else {
+        setze(eintraege_.size() - 1);
+    }
+    return static_cast<std::uint32_t>(eintraege_.size() - 1);
+}
+
+std::uint32_t TPaarliste::Neu(std::uint64_t paar, std::uint64_t hash)
+{
+    paare_.push_back(paar);
+    auto setze = [&](std::uint64_t p, std::uint64_t h, std::size_t index) {
+        const std::size_t maske = tabelle_.size() - 1;
+        std::size_t platz = static_cast<std::size_t>(h >> 32) & maske;
+        while (tabelle_[platz].Index != 0)
+            platz = (platz + 1) & maske;
+        tabelle_[platz] = {p, index + 1};
+    };
+    if (2 * paare_.size() > tabelle_.size()) {
+        tabelle_.assign(2 * tabelle_.size(), Platz{0, 0});
+        for (std::size_t i = 0; i < paare_.size(); ++i)
+            setze(paare_[i], (paare_[i] ^ (paare_[i] >> 29)) * 0x9E3779B97F4A7C15u, i);
+    } else {
+        setze(paar, hash, paare_.size() - 1);
+    }
+    return static_cast<std::uint32_t>(paare_.size() - 1);
 }
 
 } // namespace mirelund

@@ -1,9 +1,11 @@
 // The sorted distinct list in which the summary collects its values.
 #pragma once
 
+#include "plattform/Auftraege.h"
 #include "plattform/Sortierung.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -12,6 +14,56 @@
 #include <vector>
 
 namespace mirelund {
+
+// The first up to eight bytes of a text as one number (the first byte the
+// lowest), the rest zero; without a loop.
+inline std::uint64_t Anfangszahl(const char* p, std::size_t n) noexcept
+{
+    if constexpr (std::endian::native == std::endian::little) {
+        if (n >= 8) {
+            std::uint64_t w;
+            std::memcpy(&w, p, 8);
+            return w;
+        }
+        if (n >= 4) {
+            // two loads that overlap: the bytes they share are the same
+            std::uint32_t a, b;
+            std::memcpy(&a, p, 4);
+            std::memcpy(&b, p + n - 4, 4);
+            return a | (std::uint64_t{b} << (8 * (n - 4)));
+        }
+        if (n == 0)
+            return 0;
+        const auto u = [&](std::size_t i) { return std::uint64_t{static_cast<unsigned char>(p[i])} << (8 * i); };
+        return u(0) | u(n / 2) | u(n - 1);
+    } else {
+        std::uint64_t w = 0;
+        for (std::size_t i = 0; i < n && i < 8; ++i)
+            w |= std::uint64_t{static_cast<unsigned char>(p[i])} << (8 * i);
+        return w;
+    }
+}
+
+// A hash of a text whose first bytes are kopf (Anfangszahl): of a short
+// text with two multiplications, so that every byte reaches the lower bits,
+// which choose a place.
+inline std::uint64_t Streuwert(const char* p, std::size_t n, std::uint64_t kopf) noexcept
+{
+    std::uint64_t h = (kopf ^ (std::uint64_t{n} << 58)) * 0x9E3779B97F4A7C15u;
+    if (n > 8) {
+        for (std::size_t i = 8; i + 8 < n; i += 8) {
+            std::uint64_t w;
+            std::memcpy(&w, p + i, 8);
+            h = (h ^ (h >> 29) ^ w) * 0xBF58476D1CE4E5B9u;
+        }
+        std::uint64_t w;
+        std::memcpy(&w, p + n - 8, 8); // the last eight, which may overlap those before
+        h = (h ^ (h >> 29) ^ w) * 0xBF58476D1CE4E5B9u;
+    }
+    h ^= h >> 32;
+    h *= 0x94D049BB133111EBu;
+    return h ^ (h >> 32);
+}
 
 // Entries are kept in ascending order of the report comparison.  Adding a
 // text that compares equal to an entry leaves the list unchanged, so the text
@@ -36,6 +88,10 @@ public:
 
     void Leeren();
 
+    // Room for so many distinct texts at most, so that the entries are not
+    // moved as they come (only the room written to is taken).
+    void Vorsehen(std::size_t hoechstens) { eintraege_.reserve(hoechstens); }
+
     // The number of the text among the distinct texts added (byte for byte),
     // counted from 0 in the order in which they were first added.
     std::size_t Hinzufuegen(std::string_view text) { return Hinzufuegen(text, Hash(text)); }
@@ -56,6 +112,11 @@ public:
         return hash;
     }
 
+    // The distinct texts added (byte for byte), by their number, until
+    // NurNochLesen.
+    std::size_t Hinzugefuegt() const noexcept { return eintraege_.size(); }
+    std::string_view Hinzugefuegter(std::size_t nummer) const noexcept { return Text(eintraege_[nummer]); }
+
     std::size_t Anzahl() const
     {
         Ordne();
@@ -70,8 +131,9 @@ public:
 
     // Orders the list and gives up all but the entries in order and their
     // texts: from then on only Anzahl, AnStelle and NummerAnStelle may be
-    // used, until Leeren.
-    void NurNochLesen();
+    // used, until Leeren.  gleichzeitig: a long list ordered by the ranks of
+    // its bytes is sorted in pieces at the same time, with the same order.
+    void NurNochLesen(bool gleichzeitig = false);
 
     // Calls f(entry) for each entry, in order.
     template <class F>
@@ -83,49 +145,17 @@ public:
     }
 
 private:
-    // Eight bytes at a time and mixed at the end, in the header so that it
-    // is no call (the upper half of the number marks a place, the lower
-    // chooses it).
     static std::size_t Hash(std::string_view text) noexcept
     {
-        const char* p = text.data();
-        const std::size_t n = text.size();
-        std::uint64_t h = 0x9E3779B97F4A7C15u ^ n;
-        std::size_t i = 0;
-        for (; i + 8 <= n; i += 8) {
-            std::uint64_t w;
-            std::memcpy(&w, p + i, 8);
-            h = (h ^ w) * 0xBF58476D1CE4E5B9u;
-            h ^= h >> 31;
-        }
-        std::uint64_t rest = 0;
-        for (; i < n; ++i)
-            rest = (rest << 8) | static_cast<unsigned char>(p[i]);
-        h = (h ^ rest) * 0x94D049BB133111EBu;
-        h ^= h >> 29;
-        h *= 0xBF58476D1CE4E5B9u;
-        h ^= h >> 32;
-        return static_cast<std::size_t>(h);
-    }
-    // Byte for byte, a short text without a call.
-    static bool Gleich(std::string_view a, std::string_view b) noexcept
-    {
-        if (a.size() != b.size())
-            return false;
-        if (a.size() > 16)
-            return a == b;
-        for (std::size_t i = 0; i < a.size(); ++i)
-            if (a[i] != b[i])
-                return false;
-        return true;
+        return static_cast<std::size_t>(Streuwert(text.data(), text.size(), Anfangszahl(text.data(), text.size())));
     }
 
     struct Eintrag {
         std::size_t Hash;
-        std::size_t Text, TextLaenge;                             // in texte_
+        std::size_t Text, TextLaenge; // in texte_
         // in schluessel_, once ordered; a length of kSchluesselHoechstens + 1: the key's beginning
         mutable std::size_t Schluessel = 0, SchluesselLaenge = 0;
-        const char* Aussen = nullptr;                             // a text that needs no copy, else null
+        const char* Aussen = nullptr; // a text that needs no copy, else null
     };
 
     std::string_view Text(const Eintrag& e) const noexcept
@@ -137,7 +167,7 @@ private:
         return {schluessel_.data() + e.Schluessel, std::min(e.SchluesselLaenge, kSchluesselHoechstens)};
     }
     void Wachse();
-    void Ordne() const;
+    void Ordne(bool gleichzeitig = false) const;
     int VergleicheTexte(std::string_view a, std::string_view b) const; // whose keys are cut short
 
     plattform::Sortierung& sortierung_;
@@ -164,6 +194,123 @@ private:
     };
     mutable std::vector<Geordnet> reihenfolge_;
     mutable bool geordnet_ = true;
+};
+
+// The distinct texts of a field byte for byte, numbered from 0 in the order
+// in which they first come, so that what is made of a text (a display text,
+// a joined entry, a collation key) is made once per distinct text.  The
+// texts are not copied: they must live as long as the list.  A text of up
+// to eight bytes is told apart from the others by one number, without a
+// look into its bytes.
+class TRohwerte {
+public:
+    TRohwerte() : tabelle_(kAnfang, Platz{0, 0, 0}) {}
+
+    // A text's look-up, worked out ahead (Vormerken).
+    struct Vorgemerkt {
+        std::uint64_t Kopf, Hash;
+    };
+
+    // The look-up of a text that is to be numbered soon; its place in the
+    // table is fetched into the cache meanwhile.
+    Vorgemerkt Vormerken(std::string_view text) const noexcept
+    {
+        const std::uint64_t kopf = Kopf(text.data(), text.size());
+        const std::uint64_t hash = Hash(text.data(), text.size(), kopf);
+#if defined(__GNUC__) || defined(__clang__)
+        __builtin_prefetch(&tabelle_[static_cast<std::size_t>(hash) & (tabelle_.size() - 1)]);
+#endif
+        return {kopf, hash};
+    }
+
+    std::uint32_t Nummer(std::string_view text)
+    {
+        const std::uint64_t kopf = Kopf(text.data(), text.size());
+        return Nummer(text, {kopf, Hash(text.data(), text.size(), kopf)});
+    }
+
+    std::uint32_t Nummer(std::string_view text, Vorgemerkt v)
+    {
+        const std::size_t n = text.size();
+        const auto laenge = static_cast<std::uint32_t>(std::min<std::size_t>(n, kLangeLaenge));
+        const std::size_t maske = tabelle_.size() - 1;
+        for (std::size_t platz = static_cast<std::size_t>(v.Hash) & maske;; platz = (platz + 1) & maske) {
+            const Platz& pl = tabelle_[platz];
+            if (pl.Index == 0)
+                return Neu(text, v);
+            // up to eight bytes, the beginning and the length are the text
+            if (pl.Kopf == v.Kopf && pl.Laenge == laenge && (n <= 8 || Text(pl.Index - 1).substr(8) == text.substr(8)))
+                return pl.Index - 1;
+        }
+    }
+
+    std::size_t Anzahl() const noexcept { return eintraege_.size(); }
+    std::string_view Text(std::size_t nummer) const noexcept
+    {
+        return {eintraege_[nummer].Daten, eintraege_[nummer].Laenge};
+    }
+
+    static std::uint64_t Kopf(const char* p, std::size_t n) noexcept { return Anfangszahl(p, n); }
+
+private:
+    static constexpr std::size_t kAnfang = 16;
+    static constexpr std::uint32_t kLangeLaenge = 0xFFFFFFFFu; // and longer
+
+    static std::uint64_t Hash(const char* p, std::size_t n, std::uint64_t kopf) noexcept
+    {
+        return Streuwert(p, n, kopf);
+    }
+
+    std::uint32_t Neu(std::string_view text, Vorgemerkt v);
+
+    struct Eintrag {
+        const char* Daten;
+        std::size_t Laenge;
+        Vorgemerkt Suche;
+    };
+    // Open addressing; a place holds what tells its text from others.
+    struct Platz {
+        std::uint64_t Kopf;
+        std::uint32_t Index;  // + 1 into eintraege_, 0: free
+        std::uint32_t Laenge; // up to kLangeLaenge
+    };
+    std::vector<Eintrag> eintraege_;
+    std::vector<Platz> tabelle_;
+};
+
+// Pairs of numbers, numbered from 0 in the order in which they first come.
+class TPaarliste {
+public:
+    TPaarliste() : tabelle_(kAnfang, Platz{0, 0}) {}
+
+    std::uint32_t Nummer(std::uint32_t a, std::uint32_t b)
+    {
+        const std::uint64_t paar = (std::uint64_t{a} << 32) | b;
+        const std::uint64_t hash = (paar ^ (paar >> 29)) * 0x9E3779B97F4A7C15u;
+        const std::size_t maske = tabelle_.size() - 1;
+        for (std::size_t platz = static_cast<std::size_t>(hash >> 32) & maske;; platz = (platz + 1) & maske) {
+            const Platz& pl = tabelle_[platz];
+            if (pl.Index == 0)
+                return Neu(paar, hash);
+            if (pl.Paar == paar)
+                return static_cast<std::uint32_t>(pl.Index - 1);
+        }
+    }
+
+    std::size_t Anzahl() const noexcept { return paare_.size(); }
+    std::uint32_t Erste(std::size_t nummer) const noexcept { return static_cast<std::uint32_t>(paare_[nummer] >> 32); }
+    std::uint32_t Zweite(std::size_t nummer) const noexcept { return static_cast<std::uint32_t>(paare_[nummer]); }
+
+private:
+    static constexpr std::size_t kAnfang = 16;
+    std::uint32_t Neu(std::uint64_t paar, std::uint64_t hash);
+
+    struct Platz {
+        std::uint64_t Paar;
+        std::uint64_t Index; // + 1 into paare_, 0: free
+    };
+    std::vector<std::uint64_t> paare_;
+    std::vector<Platz> tabelle_;
 };
 
 } // namespace mirelund

@@ -17,6 +17,20 @@ std::vector<std::string> Eintraege(const TWerteliste& liste)
     return e;
 }
 
+// The entries of a list of the texts ordered for reading, long lists in
+// pieces at the same time.
+std::vector<std::string> GleichzeitigGeordnet(const std::vector<std::string>& texte, plattform::Sortierung& sortierung)
+{
+    TWerteliste liste(sortierung);
+    for (const auto& t : texte)
+        liste.Hinzufuegen(t);
+    liste.NurNochLesen(true);
+    std::vector<std::string> e;
+    for (std::size_t i = 0; i < liste.Anzahl(); ++i)
+        e.emplace_back(liste.AnStelle(i));
+    return e;
+}
+
 // The tests run with German regional settings.
 TEST(Werteliste, OrdnungUndDuplikate)
 {
@@ -190,6 +204,7 @@ TEST(Werteliste, RaengeOrdnenWieDieSchluessel)
         if (k == 0 || schluessel[folge[k]] != schluessel[folge[k - 1]])
             soll.push_back(texte[folge[k]]);
     EXPECT_EQ(Eintraege(liste), soll);
+    EXPECT_EQ(GleichzeitigGeordnet(texte, sortierung), soll); // sorted in pieces and merged
 }
 
 // Texts whose keys begin alike for longer than a list keeps of them: the
@@ -229,6 +244,7 @@ TEST(Werteliste, LangeGleichBeginnendeTexte)
                 soll.push_back(texte[folge[k]]);
         ASSERT_LT(soll.size(), texte.size()); // some texts were equal but for case
         EXPECT_EQ(Eintraege(liste), soll);
+        EXPECT_EQ(GleichzeitigGeordnet(texte, sortierung), soll);
     }
 }
 
@@ -275,6 +291,71 @@ TEST(Werteliste, LeerenVergisstAuchDieGesehenenTexte)
     liste.Hinzufuegen("A");
     liste.Hinzufuegen("a");
     EXPECT_EQ(Eintraege(liste), std::vector<std::string>{"A"});
+}
+
+// The distinct values byte for byte, numbered in the order in which they
+// first come: texts that begin alike, differ in one byte only, in the
+// bytes that two overlapping loads share, or only past the eighth byte, NUL
+// bytes and empty texts; and a list that grows many times.
+TEST(Rohwerte, NummernInDerReihenfolgeDesErstenAuftretens)
+{
+    const std::string lang(70000, 'x');
+    std::string langAnders = lang;
+    langAnders[69999] = 'y';
+    const std::vector<std::string> texte = {
+        "",
+        "a",
+        "ab",
+        "abc",
+        "abcd",
+        "abcde",
+        "abcdefg",
+        "abcdefgh",
+        "abcdefghi",
+        "abcdefghj",
+        std::string("abcdefgh\0", 9),
+        std::string("\0", 1),
+        std::string("\0\0", 2),
+        "abdc",
+        "bacd",
+        "abcdefghijklmnopq",
+        "abcdefghijklmnopr",
+        "abcdefghijklmnopqr",
+        "\xE4\xF6",
+        "\xE4\xF7",
+        lang,
+        langAnders,
+        "aBc",
+        "ab c",
+    };
+    // each text twice, the second time a copy elsewhere
+    std::vector<std::string> kopien = texte;
+    TRohwerte liste;
+    for (std::size_t i = 0; i < texte.size(); ++i)
+        EXPECT_EQ(liste.Nummer(texte[i]), i) << i;
+    for (std::size_t i = texte.size(); i-- > 0;)
+        EXPECT_EQ(liste.Nummer(kopien[i]), i) << i;
+    ASSERT_EQ(liste.Anzahl(), texte.size());
+    for (std::size_t i = 0; i < texte.size(); ++i)
+        EXPECT_EQ(liste.Text(i), texte[i]);
+
+    // growing: a hundred thousand numbers, each looked up again after all
+    std::vector<std::string> zahlen;
+    for (int i = 0; i < 100000; ++i)
+        zahlen.push_back(std::to_string(i * 7919 % 100003));
+    TRohwerte viele;
+    TPaarliste paare;
+    for (std::size_t i = 0; i < zahlen.size(); ++i) {
+        ASSERT_EQ(viele.Nummer(zahlen[i]), i);
+        ASSERT_EQ(paare.Nummer(static_cast<std::uint32_t>(i % 300), static_cast<std::uint32_t>(i / 300)), i);
+    }
+    for (std::size_t i = 0; i < zahlen.size(); ++i) {
+        ASSERT_EQ(viele.Nummer(std::string(zahlen[i])), i);
+        ASSERT_EQ(paare.Nummer(static_cast<std::uint32_t>(i % 300), static_cast<std::uint32_t>(i / 300)), i);
+        ASSERT_EQ(paare.Erste(i), i % 300);
+        ASSERT_EQ(paare.Zweite(i), i / 300);
+    }
+    EXPECT_EQ(paare.Nummer(0, 100000), zahlen.size()); // a pair not seen
 }
 
 } // namespace
