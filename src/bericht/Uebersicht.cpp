@@ -667,8 +667,14 @@ TUebersicht SammleUebersicht(const TStrecken& strecken, const TSchltab& schltab,
     u.Listen.reserve(n);
     for (std::size_t i = 0; i < n; ++i)
         u.Listen.push_back(std::make_unique<TUebersicht::TListe>());
+    TWerteliste& linien = u.Listen[static_cast<std::size_t>(Teil::Liniennummern)]->Werte;
     const std::vector<TErnte> ernten =
         Ernte(strecken, gleichzeitig, *u.Listen[static_cast<std::size_t>(Teil::Liniennummern)]);
+    // The long list of the line numbers is ordered before the parts are
+    // made, while every worker thread is free: within the parts' jobs its
+    // pieces would find the threads taken by the parts that have ended.
+    if (gleichzeitig)
+        linien.NurNochLesen(true);
     JederAuftrag(n, gleichzeitig, [&](std::size_t i) {
         TTeilsammler<TErnte>(ernten, nachschlagen, u, u.Listen[i]->Werte, gleichzeitig).Sammle(alleTeile[i]);
     });

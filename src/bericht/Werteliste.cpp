@@ -75,13 +75,19 @@ std::size_t TWerteliste::Hinzufuegen(std::string_view text, std::size_t hash, bo
     return eintraege_.size() - 1;
 }
 
-bool TWerteliste::MitRang(std::size_t von) const
+bool TWerteliste::MitRang(std::size_t von, bool gleichzeitig) const
 {
-    for (std::size_t i = von; i < eintraege_.size(); ++i)
-        for (char c : Text(eintraege_[i]))
-            if (raenge_[static_cast<unsigned char>(c)] == 0)
-                return false;
-    return true;
+    const std::size_t n = eintraege_.size() - std::min(von, eintraege_.size());
+    std::vector<char> ohne(Stueckzahl(n, gleichzeitig), 0);
+    JedesStueck(n, gleichzeitig, [&](std::size_t k, std::size_t a, std::size_t b) {
+        for (std::size_t i = von + a; i < von + b && !ohne[k]; ++i)
+            for (char c : Text(eintraege_[i]))
+                if (raenge_[static_cast<unsigned char>(c)] == 0) {
+                    ohne[k] = 1;
+                    break;
+                }
+    });
+    return std::find(ohne.begin(), ohne.end(), 1) == ohne.end();
 }
 
 int TWerteliste::VergleicheTexte(std::string_view a, std::string_view b) const
@@ -126,19 +132,38 @@ void TWerteliste::Ordne(bool gleichzeitig) const
         rangschluessel_ = false;
         if (eintraege_.size() >= kRaengeAb) {
             raenge_ = sortierung_.Raenge();
-            rangschluessel_ = raenge_ && MitRang(0);
+            rangschluessel_ = raenge_ && MitRang(0, gleichzeitig);
         }
-    } else if (rangschluessel_ && !MitRang(mitSchluessel_)) {
+    } else if (rangschluessel_ && !MitRang(mitSchluessel_, gleichzeitig)) {
         // a text without ranks has come: every text takes its collation key
         schluessel_.clear();
         mitSchluessel_ = 0;
         rangschluessel_ = false;
     }
     if (rangschluessel_ && mitSchluessel_ < eintraege_.size()) {
-        std::size_t bytes = 0;
-        for (std::size_t i = mitSchluessel_; i < eintraege_.size(); ++i)
-            bytes += eintraege_[i].TextLaenge;
-        schluessel_.reserve(schluessel_.size() + bytes); // a rank per byte
+        // a rank per byte, of the first kSchluesselHoechstens: the places of
+        // the keys first, then the keys themselves, in pieces at the same time
+        std::size_t ort = schluessel_.size();
+        for (std::size_t i = mitSchluessel_; i < eintraege_.size(); ++i) {
+            const Eintrag& e = eintraege_[i];
+            e.Schluessel = ort;
+            // one byte more than kept marks a key cut short
+            e.SchluesselLaenge = std::min(e.TextLaenge, kSchluesselHoechstens + 1);
+            ort += std::min(e.TextLaenge, kSchluesselHoechstens);
+        }
+        schluessel_.resize(ort);
+        const std::size_t von = mitSchluessel_;
+        JedesStueck(eintraege_.size() - von, gleichzeitig, [&](std::size_t, std::size_t a, std::size_t b) {
+            for (std::size_t i = von + a; i < von + b; ++i) {
+                const Eintrag& e = eintraege_[i];
+                const char* text = Text(e).data();
+                char* ziel = schluessel_.data() + e.Schluessel;
+                const std::size_t n = std::min(e.SchluesselLaenge, kSchluesselHoechstens);
+                for (std::size_t j = 0; j < n; ++j)
+                    ziel[j] = static_cast<char>(raenge_[static_cast<unsigned char>(text[j])]);
+            }
+        });
+        mitSchluessel_ = eintraege_.size();
     }
     // Of a long key only its beginning is kept (a text's key can take
     // several times its bytes); where two such beginnings are equal, the
@@ -146,17 +171,8 @@ void TWerteliste::Ordne(bool gleichzeitig) const
     for (; mitSchluessel_ < eintraege_.size(); ++mitSchluessel_) {
         const Eintrag& e = eintraege_[mitSchluessel_];
         e.Schluessel = schluessel_.size();
-        const std::string_view text = Text(e);
-        if (rangschluessel_) {
-            const std::size_t n = std::min(text.size(), kSchluesselHoechstens + 1);
-            schluessel_.resize(e.Schluessel + n);
-            char* ziel = schluessel_.data() + e.Schluessel;
-            for (std::size_t j = 0; j < n; ++j)
-                ziel[j] = static_cast<char>(raenge_[static_cast<unsigned char>(text[j])]);
-        } else {
-            sortierung_.Schluessel(text, puffer_);
-            schluessel_.append(puffer_, 0, kSchluesselHoechstens + 1);
-        }
+        sortierung_.Schluessel(Text(e), puffer_);
+        schluessel_.append(puffer_, 0, kSchluesselHoechstens + 1);
         // one byte more than kept marks a key cut short
         e.SchluesselLaenge = schluessel_.size() - e.Schluessel;
         if (e.SchluesselLaenge > kSchluesselHoechstens)
@@ -178,12 +194,19 @@ void TWerteliste::Ordne(bool gleichzeitig) const
             z = (z << 8) | (b < k.size() ? static_cast<unsigned char>(k[b]) : 0u);
         return z;
     };
+    // By ranks the comparison asks nothing of the collation, which belongs
+    // to one job: the list is then made, sorted and read in pieces at the
+    // same time (pieces sorted and merged in rounds give the one order there
+    // is: no two entries are equal, by their index).
+    const bool inStuecken = rangschluessel_ && gleichzeitig;
     std::vector<Sortiereintrag> liste(eintraege_.size());
-    for (std::size_t i = 0; i < eintraege_.size(); ++i) {
-        std::string_view k = Schluessel(eintraege_[i]);
-        liste[i] = {zahl(k, 0), zahl(k, 8), k.data(), static_cast<std::uint32_t>(eintraege_[i].SchluesselLaenge),
-                    static_cast<std::uint32_t>(i)};
-    }
+    JedesStueck(liste.size(), inStuecken, [&](std::size_t, std::size_t von, std::size_t bis) {
+        for (std::size_t i = von; i < bis; ++i) {
+            std::string_view k = Schluessel(eintraege_[i]);
+            liste[i] = {zahl(k, 0), zahl(k, 8), k.data(), static_cast<std::uint32_t>(eintraege_[i].SchluesselLaenge),
+                        static_cast<std::uint32_t>(i)};
+        }
+    });
     auto vergleiche = [&](const Sortiereintrag& a, const Sortiereintrag& b) {
         if (a.Anfang != b.Anfang)
             return a.Anfang < b.Anfang ? -1 : 1;
@@ -205,10 +228,7 @@ void TWerteliste::Ordne(bool gleichzeitig) const
         int c = vergleiche(a, b);
         return c != 0 ? c < 0 : a.Index < b.Index;
     };
-    // By ranks the comparison asks nothing of the collation, which belongs
-    // to one job: pieces sorted at the same time and merged in rounds give
-    // the one order there is (no two entries are equal, by their index).
-    const std::size_t stuecke = rangschluessel_ ? Stueckzahl(liste.size(), gleichzeitig) : 1;
+    const std::size_t stuecke = Stueckzahl(liste.size(), inStuecken);
     if (stuecke < 2) {
         std::sort(liste.begin(), liste.end(), kleiner);
     } else {
@@ -226,18 +246,33 @@ void TWerteliste::Ordne(bool gleichzeitig) const
             });
         }
     }
-    reihenfolge_.clear();
-    for (std::size_t i = 0; i < liste.size(); ++i) {
+    // Of equal keys the first stays: each piece counts its own, then writes
+    // them where the pieces before it end.
+    const std::size_t teile = Stueckzahl(liste.size(), inStuecken);
+    std::vector<std::size_t> bleiben(teile + 1, 0);
+    const auto bleibt = [&](std::size_t i) { return i == 0 || vergleiche(liste[i - 1], liste[i]) != 0; };
+    JedesStueck(liste.size(), inStuecken, [&](std::size_t k, std::size_t von, std::size_t bis) {
+        for (std::size_t i = von; i < bis; ++i)
+            if (bleibt(i))
+                ++bleiben[k + 1];
+    });
+    for (std::size_t k = 0; k < teile; ++k)
+        bleiben[k + 1] += bleiben[k];
+    reihenfolge_.resize(bleiben[teile]);
+    JedesStueck(liste.size(), inStuecken, [&](std::size_t k, std::size_t von, std::size_t bis) {
+        std::size_t ziel = bleiben[k];
+        for (std::size_t i = von; i < bis; ++i) {
 #if defined(__GNUC__) || defined(__clang__)
-        // the entries are looked up out of order: a few ahead into the cache
-        if (i + 8 < liste.size())
-            __builtin_prefetch(&eintraege_[liste[i + 8].Index]);
+            // the entries are looked up out of order: a few ahead into the cache
+            if (i + 8 < bis)
+                __builtin_prefetch(&eintraege_[liste[i + 8].Index]);
 #endif
-        if (i == 0 || vergleiche(liste[i - 1], liste[i]) != 0) {
-            const Eintrag& e = eintraege_[liste[i].Index];
-            reihenfolge_.push_back({Text(e).data(), static_cast<std::uint32_t>(e.TextLaenge), liste[i].Index});
+            if (bleibt(i)) {
+                const Eintrag& e = eintraege_[liste[i].Index];
+                reihenfolge_[ziel++] = {Text(e).data(), static_cast<std::uint32_t>(e.TextLaenge), liste[i].Index};
+            }
         }
-    }
+    });
     geordnet_ = true;
 }
 

@@ -181,10 +181,10 @@ private:
     std::vector<Platz> tabelle_;
     std::string texte_;
     mutable std::string schluessel_, puffer_;
-    bool MitRang(std::size_t von) const;            // whether the texts of the entries from von on have ranks
-    mutable const unsigned char* raenge_ = nullptr; // of the bytes, or null; asked for once needed
-    mutable bool rangschluessel_ = false;           // the keys made so far are ranks
-    mutable std::size_t mitSchluessel_ = 0;         // the first entries that have their key
+    bool MitRang(std::size_t von, bool gleichzeitig) const; // whether the texts of the entries from von on have ranks
+    mutable const unsigned char* raenge_ = nullptr;         // of the bytes, or null; asked for once needed
+    mutable bool rangschluessel_ = false;                   // the keys made so far are ranks
+    mutable std::size_t mitSchluessel_ = 0;                 // the first entries that have their key
     // The entries in order, one per key, with their texts at hand (in
     // texte_, which grows only with a new entry, after which they are
     // ordered again).
