@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <memory>
 #include <type_traits>
 #include <vector>
 
@@ -170,9 +171,11 @@ struct TTemperaturen {
 struct TErnte {
     TRohwerte Arbeitsnummern, Bereiche, Beobachter, Instrumente, Latten, Staende, Folgen, Genauigkeiten;
     // The display texts of the line numbers, which are mostly distinct,
-    // straight in the part's list, by the one run that gathers them over all
-    // sections; and the value of the first section of each.
+    // straight in a distinct list (that of the part for the first run, one
+    // of the run's own for the others, which the part's list takes over);
+    // and the value of the first section of each.
     TWerteliste* Linien = nullptr;
+    std::unique_ptr<TWerteliste> EigeneLinien;
     std::vector<std::string_view> Linienwerte;
     TPaarliste MitInstrument, LattenImStand, MitLatten, MitFolge, MitGenauigkeit;
     std::vector<TZeitraum> Zeitraeume; // per observer code
@@ -249,7 +252,7 @@ struct TErnte {
         std::size_t vorgemerkt[kBlock];
         if (mitLinie) {
             Linien->Vorsehen(bis - von);
-            Linienwerte.reserve(bis - von);
+            Linienwerte.reserve(Linien == EigeneLinien.get() ? bis - von : strecken.Anzahl());
         }
         for (std::size_t i = von; i < bis; ++i) {
             const std::size_t j = (i - von) % kBlock;
@@ -357,28 +360,59 @@ private:
 };
 
 // What the runs of sections give, in their order: one run of every part,
-// or where work on the sections is shared, the line numbers (whose list is
-// long and takes the most work) over all sections in a job of their own,
-// and the other parts in pieces of the sections, one per job.  linien: the
-// list of the line numbers' part, which its run fills.
+// or where work on the sections is shared, a run of every part per piece of
+// the sections, one per job.  linien: the list of the line numbers' part,
+// which the first run fills and which then takes over the lists of the
+// others (their texts come after those of the runs before them: of texts
+// that compare equal, the one of the earliest section stays), with the
+// values of the first section of each in one list, in the first run.
 std::vector<TErnte> Ernte(const TStrecken& strecken, bool gleichzeitig, TUebersicht::TListe& linien)
 {
     constexpr auto alle = static_cast<std::uint16_t>((1u << kTeileDerUebersicht) - 1);
     const std::size_t n = strecken.Anzahl();
     const std::size_t kerne = plattform::Rechenkerne();
-    const std::size_t stuecke = gleichzeitig && kerne > 1 ? std::min(Stueckzahl(n, true), kerne - 1) : 0;
-    std::vector<TErnte> ernten(1 + stuecke);
+    const std::size_t stuecke = gleichzeitig && kerne > 1 ? std::min(Stueckzahl(n, true), kerne) : 1;
+    std::vector<TErnte> ernten(stuecke);
     linien.Werte.Leeren();
+    linien.Werte.Vorsehen(n); // the room of the lists it takes over too
     ernten[0].Linien = &linien.Werte;
-    JederAuftrag(ernten.size(), ernten.size() > 1, [&](std::size_t k) {
-        if (stuecke == 0)
-            ernten[0].Sammle(strecken, 0, n, alle);
-        else if (k == 0)
-            ernten[0].Sammle(strecken, 0, n, Bit(Teil::Liniennummern));
+    for (std::size_t k = 1; k < stuecke; ++k) {
+        ernten[k].EigeneLinien = std::make_unique<TWerteliste>(linien.Sortierung); // which it never asks
+        ernten[k].Linien = ernten[k].EigeneLinien.get();
+    }
+    // A long list of line numbers is ordered by ranks: where the work is
+    // shared, a job beside the runs finds them meanwhile (once per process).
+    const bool raenge = stuecke > 1 && n >= TWerteliste::kRaengeAb;
+    JederAuftrag(stuecke + raenge, stuecke > 1, [&](std::size_t k) {
+        if (k < stuecke)
+            ernten[k].Sammle(strecken, n * k / stuecke, n * (k + 1) / stuecke, alle);
         else
-            ernten[k].Sammle(strecken, n * (k - 1) / stuecke, n * k / stuecke,
-                             static_cast<std::uint16_t>(alle & ~Bit(Teil::Liniennummern)));
+            plattform::Sortierung().Raenge();
     });
+    if (stuecke > 1) {
+        std::vector<TWerteliste*> teile;
+        for (std::size_t k = 1; k < stuecke; ++k)
+            teile.push_back(ernten[k].Linien);
+        // the values of the first sections at their numbers, beside the entries
+        std::vector<std::size_t> ab(stuecke + 1, 0);
+        for (std::size_t k = 0; k < stuecke; ++k)
+            ab[k + 1] = ab[k] + ernten[k].Linienwerte.size();
+        ernten[0].Linienwerte.resize(ab.back());
+        JederAuftrag(2, true, [&](std::size_t auftrag) {
+            if (auftrag == 0) {
+                linien.Werte.Uebernimm(teile, true);
+                return;
+            }
+            JederAuftrag(stuecke - 1, true, [&](std::size_t j) {
+                const std::size_t k = j + 1;
+                std::copy(ernten[k].Linienwerte.begin(), ernten[k].Linienwerte.end(),
+                          ernten[0].Linienwerte.begin() + static_cast<std::ptrdiff_t>(ab[k]));
+                std::vector<std::string_view>().swap(ernten[k].Linienwerte);
+            });
+        });
+        for (std::size_t k = 1; k < stuecke; ++k)
+            ernten[k].EigeneLinien.reset();
+    }
     return ernten;
 }
 

@@ -9,6 +9,7 @@ void TWerteliste::Leeren()
     eintraege_.clear();
     tabelle_.clear();
     texte_.clear();
+    uebernommen_.clear();
     schluessel_.clear();
     rangschluessel_ = false;
     mitSchluessel_ = 0;
@@ -35,9 +36,43 @@ std::uint32_t Marke(std::size_t hash) noexcept
 
 } // namespace
 
+void TWerteliste::Uebernimm(std::span<TWerteliste* const> teile, bool gleichzeitig)
+{
+    // the places of each list's entries, then the entries themselves, each list in a job of its own
+    std::vector<std::size_t> ab(teile.size() + 1, eintraege_.size());
+    std::vector<const char*> texte(teile.size(), nullptr);
+    for (std::size_t k = 0; k < teile.size(); ++k) {
+        TWerteliste& teil = *teile[k];
+        ab[k + 1] = ab[k] + teil.eintraege_.size();
+        if (!teil.texte_.empty()) {
+            uebernommen_.push_back(std::make_unique<std::string>(std::move(teil.texte_)));
+            texte[k] = uebernommen_.back()->data();
+        }
+        for (auto& t : teil.uebernommen_)
+            uebernommen_.push_back(std::move(t));
+    }
+    if (ab.back() == eintraege_.size())
+        return;
+    eintraege_.resize(ab.back());
+    geordnet_ = false;
+    JederAuftrag(teile.size(), gleichzeitig, [&](std::size_t k) {
+        TWerteliste& teil = *teile[k];
+        Eintrag* ziel = eintraege_.data() + ab[k];
+        for (const Eintrag& e : teil.eintraege_) {
+            *ziel = Eintrag{e.Hash, 0, e.TextLaenge};
+            (ziel++)->Aussen = e.Aussen ? e.Aussen : (e.TextLaenge != 0 ? texte[k] + e.Text : nullptr);
+        }
+        std::vector<Eintrag>().swap(teil.eintraege_);
+        std::vector<Platz>().swap(teil.tabelle_);
+        teil.Leeren();
+    });
+}
+
 void TWerteliste::Wachse()
 {
     std::size_t groesse = tabelle_.empty() ? 64 : 2 * tabelle_.size();
+    while (groesse < 2 * (eintraege_.size() + 1))
+        groesse *= 2;
     tabelle_.assign(groesse, Platz{0, 0});
     const std::size_t maske = groesse - 1;
     for (std::size_t i = 0; i < eintraege_.size(); ++i) {

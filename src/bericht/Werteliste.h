@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -112,6 +114,16 @@ public:
         return hash;
     }
 
+    // Takes over the entries of lists whose texts came after those of this
+    // one, list after list in their order, and the room of their texts: the
+    // entries keep their numbers, counted on from Hinzugefuegt(), also where
+    // their bytes are those of an entry before.  Of texts that compare equal
+    // the one of the lowest number stays, as ever, so that lists filled from
+    // runs of texts one after the other give the list of all the texts in
+    // one.  From then on no text is added until Leeren; the lists are left
+    // empty.  gleichzeitig: each list's entries are copied in a job of its own.
+    void Uebernimm(std::span<TWerteliste* const> teile, bool gleichzeitig);
+
     // The distinct texts added (byte for byte), by their number, until
     // NurNochLesen.
     std::size_t Hinzugefuegt() const noexcept { return eintraege_.size(); }
@@ -180,6 +192,7 @@ private:
     };
     std::vector<Platz> tabelle_;
     std::string texte_;
+    std::vector<std::unique_ptr<std::string>> uebernommen_; // the texts of lists taken over (Uebernimm), in place
     mutable std::string schluessel_, puffer_;
     bool MitRang(std::size_t von, bool gleichzeitig) const; // whether the texts of the entries from von on have ranks
     mutable const unsigned char* raenge_ = nullptr;         // of the bytes, or null; asked for once needed

@@ -215,7 +215,10 @@ TEST(Werteliste, LangeGleichBeginnendeTexte)
     plattform::Sortierung sortierung;
     std::vector<std::string> lang;
     for (const std::string& anfang : {std::string(40, 'a'), std::string(70, 'a'), std::string(300, '\xE4')})
-        for (const char* ende : {"", "b", "B", "a", "\xE4", "\xC4" "b", "1", "ab"}) {
+        for (const char* ende : {"", "b", "B", "a", "\xE4",
+                                 "\xC4"
+                                 "b",
+                                 "1", "ab"}) {
             for (const char* mitte : {"", "A", "a"}) { // "A" and "a": equal but for case
                 std::string t = anfang;
                 t.append(mitte).append(ende);
