@@ -111,6 +111,16 @@ std::string VieleStrecken()
                                              "LINIE(S),",  "BEOB,"};
         if (i % 997 == 0)
             arbeit += std::string(selten[zufall(10)]) + "\r\n";
+        // line numbers whose display texts compare equal but differ in a control character, far apart
+        // in the file (in different pieces of the sections where they are shared): the first stays
+        if (i % 1009 == 3) {
+            const bool mit = (i / 1009) % 2 != 0;
+            const char* const sonst = ",BEOB,0101,INSTR,1,LATTEN,0501,GENAU,1,ABLFOLGE,1";
+            std::snprintf(zeile, sizeof zeile,
+                          "VERSION,14\r\nLINIE(S),\"3A%sB%u\"%s\r\nVERSION,14\r\nLINIE(S),\"L%u%s\"%s\r\n",
+                          mit ? "\x01" : "", (i / 1009) % 5, sonst, (i / 1009) % 3, mit ? "\x01" : "", sonst);
+            arbeit += zeile;
+        }
     }
     return arbeit;
 }
@@ -171,6 +181,29 @@ TEST(Uebersicht, GleichzeitigWieNacheinander)
             EXPECT_GT(nacheinander.size(), 50000u);
             EXPECT_EQ(gleichzeitig, nacheinander);
         }
+    }
+    // of line numbers equal but for case, that of the first section, with its value
+    TStrecken strecken;
+    LiesArbeitsdatei(strecken, faelle[0].Arbeit);
+    for (bool gleichzeitig : {false, true}) {
+        const TUebersicht u = SammleUebersicht(strecken, schltab, gleichzeitig);
+        std::vector<std::string> gefunden;
+        for (const TLinieneintrag& l : u.Liniennummern)
+            if (l.Text.substr(0, 4) == "(3)A" || l.Text.substr(0, 1) == "L")
+                gefunden.push_back(std::string(l.Wert) + "=" + std::string(l.Text));
+        const std::vector<std::string> soll = {"3AB0=(3)AB0",
+                                               "3A\x01"
+                                               "B1=(3)A\x01"
+                                               "B1",
+                                               "3AB2=(3)AB2",
+                                               "3A\x01"
+                                               "B3=(3)A\x01"
+                                               "B3",
+                                               "3AB4=(3)AB4",
+                                               "L0=L0",
+                                               "L1\x01=L1\x01",
+                                               "L2=L2"};
+        EXPECT_EQ(gefunden, soll) << gleichzeitig;
     }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -294,6 +295,93 @@ TEST(Werteliste, LeerenVergisstAuchDieGesehenenTexte)
     liste.Hinzufuegen("A");
     liste.Hinzufuegen("a");
     EXPECT_EQ(Eintraege(liste), std::vector<std::string>{"A"});
+}
+
+// The entries of a list of texts, each with the place in the texts where
+// the text of its number first came: the texts added to one list, or run
+// after run each to a list of its own that the first then takes over.
+// gleichzeitig: taken over and ordered in pieces at the same time.
+using TErstes = std::vector<std::pair<std::string, std::size_t>>;
+TErstes MitErstem(const std::vector<std::vector<std::string>>& laeufe, bool inLaeufen, bool gleichzeitig)
+{
+    plattform::Sortierung sortierung;
+    std::vector<std::unique_ptr<TWerteliste>> listen;
+    listen.push_back(std::make_unique<TWerteliste>(sortierung));
+    std::vector<std::size_t> erstes; // per number
+    std::size_t ort = 0, vorher = 0;
+    for (const auto& lauf : laeufe) {
+        if (inLaeufen && &lauf != &laeufe.front()) {
+            vorher += listen.back()->Hinzugefuegt();
+            listen.push_back(std::make_unique<TWerteliste>(sortierung));
+        }
+        for (const std::string& t : lauf) {
+            if (vorher + listen.back()->Hinzufuegen(t) == erstes.size())
+                erstes.push_back(ort);
+            ++ort;
+        }
+    }
+    std::vector<TWerteliste*> teile;
+    for (std::size_t k = 1; k < listen.size(); ++k)
+        teile.push_back(listen[k].get());
+    TWerteliste& liste = *listen.front();
+    liste.Uebernimm(teile, gleichzeitig);
+    for (const TWerteliste* t : teile)
+        EXPECT_EQ(t->Hinzugefuegt(), 0u); // left empty
+    liste.NurNochLesen(gleichzeitig);
+    TErstes e;
+    for (std::size_t i = 0; i < liste.Anzahl(); ++i)
+        e.emplace_back(liste.AnStelle(i), erstes.at(liste.NummerAnStelle(i)));
+    return e;
+}
+
+// Texts that compare equal but differ in their bytes, or are the same
+// bytes, in different runs: the one that came first stays, with the number
+// of its first coming, as in one list of all the texts.
+TEST(Werteliste, LaeufeWieEineListe)
+{
+    const std::string lang(70, 'a'); // keys cut short
+    const std::vector<std::vector<std::vector<std::string>>> faelle = {
+        {{"b", "A"}, {"a", "B"}},
+        {{"x"}, {"x"}, {"X", "x"}},
+        {{"a", "b"}, {}, {"B", "c"}, {}},
+        {{}, {"a"}},
+        {{"(1)234xx"}, {"(1)234XX", "(1)234"}, {"(1)234", "(1)234xX"}},
+        {{"0101"},
+         {"\x01"
+          "0101"}},
+        {{"\x01"
+          "0101"},
+         {"0101", "\x01"
+                  "0101"}},
+        {{"", "e"}, {"", "\xE9", "E"}, {"\xC9", "e"}},
+        {{lang + "b"}, {lang + "B", lang}, {lang + "b", lang + "\xC4"}},
+        {{"\xC4", "z"}, {"Z", "\xE4"}},
+    };
+    for (const auto& laeufe : faelle)
+        for (bool gleichzeitig : {false, true}) {
+            const TErstes soll = MitErstem(laeufe, false, false);
+            EXPECT_EQ(MitErstem(laeufe, true, gleichzeitig), soll)
+                << testing::PrintToString(laeufe) << (gleichzeitig ? " at the same time" : "");
+            EXPECT_EQ(MitErstem(laeufe, false, gleichzeitig), soll) << testing::PrintToString(laeufe);
+        }
+    // long enough to be ordered by ranks, and with a text without a rank
+    for (bool ohneRang : {false, true}) {
+        std::vector<std::vector<std::string>> laeufe(4);
+        std::uint32_t z = 4711;
+        for (std::size_t i = 0; i < 120000; ++i) {
+            z = z * 1103515245u + 12345u;
+            std::string t = "(3)" + std::to_string((z >> 8) % 90000);
+            if ((z >> 4) % 3 == 0)
+                t += (z >> 6) % 2 ? "ab" : "AB"; // equal but for case, in any of the runs
+            if (ohneRang && i == 70000)
+                t += "\x01";
+            laeufe[i * laeufe.size() / 120000].push_back(t);
+        }
+        const TErstes soll = MitErstem(laeufe, false, false);
+        ASSERT_GT(soll.size(), TWerteliste::kRaengeAb);
+        for (bool gleichzeitig : {false, true})
+            EXPECT_TRUE(MitErstem(laeufe, true, gleichzeitig) == soll) << ohneRang << gleichzeitig;
+    }
 }
 
 // The distinct values byte for byte, numbered in the order in which they
