@@ -281,33 +281,34 @@ void TWerteliste::Ordne(bool gleichzeitig) const
             });
         }
     }
-    // Of equal keys the first stays: each piece counts its own, then writes
-    // them where the pieces before it end.
+    // Of equal keys the first stays: each piece writes its own where its
+    // entries stand, then they are moved up behind the pieces before.
     const std::size_t teile = Stueckzahl(liste.size(), inStuecken);
-    std::vector<std::size_t> bleiben(teile + 1, 0);
-    const auto bleibt = [&](std::size_t i) { return i == 0 || vergleiche(liste[i - 1], liste[i]) != 0; };
+    std::vector<std::size_t> bleiben(teile, 0);
+    reihenfolge_.resize(liste.size());
     JedesStueck(liste.size(), inStuecken, [&](std::size_t k, std::size_t von, std::size_t bis) {
-        for (std::size_t i = von; i < bis; ++i)
-            if (bleibt(i))
-                ++bleiben[k + 1];
-    });
-    for (std::size_t k = 0; k < teile; ++k)
-        bleiben[k + 1] += bleiben[k];
-    reihenfolge_.resize(bleiben[teile]);
-    JedesStueck(liste.size(), inStuecken, [&](std::size_t k, std::size_t von, std::size_t bis) {
-        std::size_t ziel = bleiben[k];
+        std::size_t ziel = von;
         for (std::size_t i = von; i < bis; ++i) {
 #if defined(__GNUC__) || defined(__clang__)
             // the entries are looked up out of order: a few ahead into the cache
             if (i + 8 < bis)
                 __builtin_prefetch(&eintraege_[liste[i + 8].Index]);
 #endif
-            if (bleibt(i)) {
+            if (i == 0 || vergleiche(liste[i - 1], liste[i]) != 0) {
                 const Eintrag& e = eintraege_[liste[i].Index];
                 reihenfolge_[ziel++] = {Text(e).data(), static_cast<std::uint32_t>(e.TextLaenge), liste[i].Index};
             }
         }
+        bleiben[k] = ziel - von;
     });
+    std::size_t ende = bleiben[0];
+    for (std::size_t k = 1; k < teile; ++k) {
+        const auto von = reihenfolge_.begin() + static_cast<std::ptrdiff_t>(liste.size() * k / teile);
+        ende = static_cast<std::size_t>(std::copy(von, von + static_cast<std::ptrdiff_t>(bleiben[k]),
+                                                  reihenfolge_.begin() + static_cast<std::ptrdiff_t>(ende)) -
+                                        reihenfolge_.begin());
+    }
+    reihenfolge_.resize(ende);
     geordnet_ = true;
 }
 
