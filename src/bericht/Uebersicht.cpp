@@ -387,7 +387,11 @@ std::vector<TErnte> Ernte(const TStrecken& strecken, bool gleichzeitig, TUebersi
         if (k < stuecke)
             ernten[k].Sammle(strecken, n * k / stuecke, n * (k + 1) / stuecke, alle);
         else
-            plattform::Sortierung().Raenge();
+            try {
+                plattform::Sortierung().Raenge();
+            } catch (...) {
+                // only a head start: the list asks for them itself when it is ordered
+            }
     });
     if (stuecke > 1) {
         std::vector<TWerteliste*> teile;
