@@ -11,11 +11,12 @@ char* TLesepuffer::Platz(std::size_t n)
     const bool ausgerichtet = reinterpret_cast<std::uintptr_t>(daten_ + belegt_) % kAusrichtung == 0;
     if (!ausgerichtet || static_cast<std::size_t>(daten_ - basis_) + belegt_ + n > kapazitaet_) {
         if (versatz + belegt_ + n > kapazitaet_) {
-            // a line longer than the buffer
-            std::unique_ptr<plattform::Grossspeicher> alt = std::move(speicher_);
-            char* daten = daten_;
-            Neu(2 * (belegt_ + n));
-            std::memcpy(basis_ + versatz, daten, belegt_);
+            // a line longer than the buffer: the store grows (its pages
+            // moved, where the system can, so that a long line is not held
+            // twice while it is copied)
+            const auto vorne = static_cast<std::size_t>(daten_ - speicher_->Daten());
+            Wachse(2 * (belegt_ + n));
+            std::memmove(basis_ + versatz, speicher_->Daten() + vorne, belegt_);
         } else {
             std::memmove(basis_ + versatz, daten_, belegt_);
         }
@@ -24,9 +25,20 @@ char* TLesepuffer::Platz(std::size_t n)
     return daten_ + belegt_;
 }
 
+void TLesepuffer::Wachse(std::size_t kapazitaet)
+{
+    speicher_->Wachse(kapazitaet + 2 * kAusrichtung + kNachlauf);
+    Richte(kapazitaet);
+}
+
 void TLesepuffer::Neu(std::size_t kapazitaet)
 {
     speicher_ = std::make_unique<plattform::Grossspeicher>(kapazitaet + 2 * kAusrichtung + kNachlauf);
+    Richte(kapazitaet);
+}
+
+void TLesepuffer::Richte(std::size_t kapazitaet) noexcept
+{
     auto adresse = reinterpret_cast<std::uintptr_t>(speicher_->Daten());
     basis_ = speicher_->Daten() + (kAusrichtung - adresse % kAusrichtung) % kAusrichtung;
     daten_ = basis_;

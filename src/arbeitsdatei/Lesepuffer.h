@@ -38,6 +38,11 @@ private:
     // In the store memory of the platform: only the pages written are
     // taken, and a buffer grown for a long line goes on large pages.
     void Neu(std::size_t kapazitaet);
+    // The same, the store grown with its bytes kept (where they now stand
+    // is the caller's to mind).
+    void Wachse(std::size_t kapazitaet);
+    // The first aligned place of the store, the buffer's size.
+    void Richte(std::size_t kapazitaet) noexcept;
 
     std::unique_ptr<plattform::Grossspeicher> speicher_;
     char* basis_ = nullptr;

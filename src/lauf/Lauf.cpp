@@ -459,9 +459,11 @@ void Orte(TErgebnis& e, const char* arbeitsdatei, const char* schluesseltabelle,
     if (ortung == Ortung::Gekuerzt && e.Argument.size() > kZitatHoechstens) {
         try {
             const TWertmuster wert(e.Argument);
-            std::string kurz = e.Argument.substr(0, kZitatHoechstens) + "\x85";
             e.Wertlaenge = e.Argument.size();
-            e.Argument = std::move(kurz); // gives the long one up
+            {
+                std::string kurz = e.Argument.substr(0, kZitatHoechstens) + "\x85";
+                e.Argument.swap(kurz);
+            } // the long one is given up here, before the files are read again
             Verorte(e, arbeitsdatei, schluesseltabelle, wert);
         } catch (...) {
         }

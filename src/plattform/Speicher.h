@@ -27,6 +27,12 @@ public:
 
     char* Daten() const noexcept { return daten_; }
 
+    // Grows the store to at least groesse bytes, which may move it; its
+    // bytes stay (the new ones are zero).  Where the system can, the pages
+    // are moved, not copied, so that the old and the new store never take
+    // room at once.  Throws std::bad_alloc; the store is then unchanged.
+    void Wachse(std::size_t groesse);
+
 private:
     char* daten_;
     std::size_t groesse_;

@@ -79,6 +79,20 @@ Grossspeicher::Grossspeicher(std::size_t groesse) : daten_(nullptr), groesse_(Au
     daten_ = daten;
 }
 
+void Grossspeicher::Wachse(std::size_t groesse)
+{
+    if (groesse <= groesse_)
+        return;
+    const std::size_t neu = AufGrosseSeiten(groesse);
+    // the pages move to a new place of the address space as they are
+    void* p = ::mremap(daten_, groesse_, neu, MREMAP_MAYMOVE);
+    if (p == MAP_FAILED)
+        throw std::bad_alloc();
+    daten_ = static_cast<char*>(p);
+    groesse_ = neu;
+    ::madvise(daten_, groesse_, MADV_HUGEPAGE); // a wish, as above
+}
+
 Grossspeicher::~Grossspeicher()
 {
     if (daten_)

@@ -2,6 +2,7 @@
 #include "plattform/Speicher.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 #include <windows.h>
@@ -22,6 +23,18 @@ Grossspeicher::Grossspeicher(std::size_t groesse)
 {
     if (!daten_)
         throw std::bad_alloc();
+}
+
+void Grossspeicher::Wachse(std::size_t groesse)
+{
+    if (groesse <= groesse_)
+        return;
+    void* p = std::realloc(daten_, groesse);
+    if (!p)
+        throw std::bad_alloc();
+    daten_ = static_cast<char*>(p);
+    std::memset(daten_ + groesse_, 0, groesse - groesse_);
+    groesse_ = groesse;
 }
 
 Grossspeicher::~Grossspeicher() { std::free(daten_); }

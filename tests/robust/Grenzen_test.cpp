@@ -114,11 +114,16 @@ std::string AlleSchluessel(bool ziffern)
 std::string AlleSchluesselBuchstaben() { return AlleSchluessel(false); }
 std::string AlleSchluesselZiffern() { return AlleSchluessel(true); }
 
+// A long value is read, reported and placed in a second or two, so its
+// cases run at full size in the regular run too: a copy too many of it
+// shows above the bound's 64 MiB only at this size.
+constexpr std::size_t kLangerWert = 100 * MiB;
+
 // one line of 100 MB: a code that is no integer
 std::string LangeZeileAlsCode()
 {
     std::string a = "VERSION,1,BEOB,";
-    a.append(Groesse(100 * MiB, 5) - a.size(), 'x');
+    a.append(kLangerWert - a.size(), 'x');
     return a;
 }
 
@@ -130,7 +135,7 @@ const std::string streckeOhneArbNr = strecke.substr(0, strecke.find("ARB_NR,")) 
 std::string LangerTextwert()
 {
     std::string a = streckeOhneArbNr + "ARB_NR,";
-    a.append(Groesse(100 * MiB, 5), 'a');
+    a.append(kLangerWert, 'a');
     return a + "\n";
 }
 
@@ -138,7 +143,7 @@ std::string LangerTextwert()
 std::string LangerTextwertEuro()
 {
     std::string a = streckeOhneArbNr + "ARB_NR,";
-    a.append(Groesse(100 * MiB, 5), '\x80');
+    a.append(kLangerWert, '\x80');
     return a + "\n";
 }
 
@@ -518,7 +523,7 @@ TEST_P(Grenzen, SpitzeHoechstensDoppelteEingabeUndCode)
             else
                 EXPECT_EQ(anfang, std::string(70, '='));
             if (f.Arbeit == LangerTextwert) { // the value is in the result
-                EXPECT_GT(ausgabe, Groesse(100 * MiB, 5));
+                EXPECT_GT(ausgabe, kLangerWert);
             }
         }
         ::unlink(ergebnis.c_str());
