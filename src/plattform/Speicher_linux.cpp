@@ -71,11 +71,12 @@ Grossspeicher::Grossspeicher(std::size_t groesse) : daten_(nullptr), groesse_(Au
     // the memory given up (after about a second), a large page written
     // first costs some five times its small pages (2.5 to 5 ms for 2 MiB
     // against 0.5 to 1): the first page tells, and the rest of the block
-    // then goes on small pages.
+    // then goes on small pages (the wish withdrawn for all of it, so that
+    // it stays one mapping, which Wachse can move).
     const auto vorher = std::chrono::steady_clock::now();
     *static_cast<volatile char*>(daten) = 0;
-    if (std::chrono::steady_clock::now() - vorher > kSchnelleGrosseSeite && groesse_ > kGrosseSeite)
-        ::madvise(daten + kGrosseSeite, groesse_ - kGrosseSeite, MADV_NOHUGEPAGE);
+    if (std::chrono::steady_clock::now() - vorher > kSchnelleGrosseSeite)
+        ::madvise(daten, groesse_, MADV_NOHUGEPAGE);
     daten_ = daten;
 }
 
