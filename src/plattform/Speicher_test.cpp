@@ -34,7 +34,8 @@ bool Null(const char* daten, std::size_t von, std::size_t bis)
 TEST(Grossspeicher, NullHaeltUndWaechst)
 {
     constexpr std::size_t mib = std::size_t{1} << 20;
-    for (std::size_t groesse : {std::size_t{1}, std::size_t{4096}, std::size_t{64 * 1024 + 1}, 2 * mib, 2 * mib + 1, 32 * mib}) {
+    for (std::size_t groesse :
+         {std::size_t{1}, std::size_t{4096}, std::size_t{64 * 1024 + 1}, 2 * mib, 2 * mib + 1, 32 * mib}) {
         SCOPED_TRACE(groesse);
         Grossspeicher speicher(groesse);
         char* daten = speicher.Daten();
