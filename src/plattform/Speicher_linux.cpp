@@ -2,6 +2,7 @@
 // has them.
 #include "plattform/Speicher.h"
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <new>
@@ -15,6 +16,8 @@ namespace mirelund::plattform {
 namespace {
 constexpr std::size_t kGrosseSeite = 2 * 1024 * 1024;
 std::size_t AufGrosseSeiten(std::size_t n) { return (n + kGrosseSeite - 1) / kGrosseSeite * kGrosseSeite; }
+// What the small pages of a large one take to be written first, at most.
+constexpr std::chrono::microseconds kSchnelleGrosseSeite{1000};
 } // namespace
 
 std::uint64_t FreierAdressraum() noexcept
@@ -62,6 +65,18 @@ Grossspeicher::Grossspeicher(std::size_t groesse) : daten_(nullptr), groesse_(Au
     if (ende > daten + groesse_)
         ::munmap(daten + groesse_, static_cast<std::size_t>(ende - (daten + groesse_)));
     ::madvise(daten, groesse_, MADV_HUGEPAGE); // a wish: without it, small pages
+    // A large page is cheap where the system has it at hand: as fast to
+    // clear as its small pages are to fault in, or much faster where it was
+    // given up a moment before.  On a virtual machine whose host takes back
+    // the memory given up (after about a second), a large page written
+    // first costs some five times its small pages (2.5 to 5 ms for 2 MiB
+    // against 0.5 to 1): the first page tells, and the rest of the block
+    // then goes on small pages (the wish withdrawn for all of it, so that
+    // it stays one mapping, which Wachse can move).
+    const auto vorher = std::chrono::steady_clock::now();
+    *static_cast<volatile char*>(daten) = 0;
+    if (std::chrono::steady_clock::now() - vorher > kSchnelleGrosseSeite)
+        ::madvise(daten, groesse_, MADV_NOHUGEPAGE);
     daten_ = daten;
 }
 
