@@ -8,6 +8,7 @@
 // of the line.
 #pragma once
 
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -36,18 +37,20 @@ void ZerlegeKommatext(std::string_view zeile, std::string& puffer, F&& f)
             puffer.clear();
             const char* q = p + 1;
             for (;;) {
+                // the bytes up to the next quote at once
+                const void* quote = std::memchr(q, '"', static_cast<std::size_t>(ende - q));
+                const char* bis = quote ? static_cast<const char*>(quote) : ende;
+                puffer.append(q, static_cast<std::size_t>(bis - q));
+                q = bis;
                 if (q >= ende)
                     break; // no closing quote: the token takes the rest of the line
-                if (*q == '"') {
-                    if (q + 1 < ende && q[1] == '"') {
-                        puffer += '"';
-                        q += 2;
-                        continue;
-                    }
-                    ++q; // past the closing quote
-                    break;
+                if (q + 1 < ende && q[1] == '"') {
+                    puffer += '"';
+                    q += 2;
+                    continue;
                 }
-                puffer += *q++;
+                ++q; // past the closing quote
+                break;
             }
             token = puffer;
             p = q;
