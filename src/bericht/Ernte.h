@@ -1,5 +1,5 @@
 // What the summary gathers from the sections before it makes its parts:
-// the runs of sections (TErnte, TStreckenlauf) and the lists they fill.
+// the runs of sections (TErnte, TStreckenquelle) and the lists they fill.
 // Used by the summary's own files only.
 #pragma once
 
@@ -127,7 +127,7 @@ struct TErnte {
     std::vector<TZeitraum> Zeitraeume; // per observer code
     TTemperaturen Temperaturen;
 
-    // What a part makes its entries of, as TStreckenlauf gives it.
+    // What a part makes its entries of, as TStreckenquelle gives it.
     std::size_t Anzahl(Teil teil) const noexcept
     {
         switch (teil) {
@@ -182,9 +182,9 @@ struct TErnte {
 // The sections themselves as one run, every section's values as they come,
 // for the overview part by part: each part then takes no room but that of
 // its distinct list.
-class TStreckenlauf {
+class TStreckenquelle {
 public:
-    explicit TStreckenlauf(const TStrecken& strecken) : s_(strecken) {}
+    explicit TStreckenquelle(const TStrecken& strecken) : s_(strecken) {}
 
     std::size_t Anzahl(Teil teil) const noexcept
     {

@@ -48,15 +48,15 @@ std::string TDatumsschluessel::Gedruckt() const
 
 namespace {
 // One part of the overview: its entries, made with a distinct list of its
-// own from what the runs of sections gave (TErnte, TStreckenlauf), so that
+// own from what the runs of sections gave (TErnte, TStreckenquelle), so that
 // the parts can be made at the same time.
-template <class Lauf>
+template <class Quelle>
 class TTeilsammler {
 public:
     // gleichzeitig: long lists may be worked through in pieces at the same time.
-    TTeilsammler(const std::vector<Lauf>& laeufe, const TNachschlagen& nachschlagen, TUebersicht& uebersicht,
+    TTeilsammler(const std::vector<Quelle>& quellen, const TNachschlagen& nachschlagen, TUebersicht& uebersicht,
                  TWerteliste& werte, bool gleichzeitig)
-        : laeufe_(laeufe), nachschlagen_(nachschlagen), u_(uebersicht), werte_(werte), gleichzeitig_(gleichzeitig)
+        : quellen_(quellen), nachschlagen_(nachschlagen), u_(uebersicht), werte_(werte), gleichzeitig_(gleichzeitig)
     {
     }
 
@@ -92,7 +92,7 @@ private:
     void Temperatur()
     {
         TTemperaturen t;
-        for (const Lauf& l : laeufe_) {
+        for (const Quelle& l : quellen_) {
             // the runs in order: of equal values the earlier stays
             t.Nimm(l.Temperatur());
         }
@@ -105,13 +105,13 @@ private:
         // the value of the first section of each distinct display text
         std::vector<std::string_view> werte;
         const std::vector<std::string_view>* erste = &werte;
-        if constexpr (std::is_same_v<Lauf, TErnte>)
-            erste = &laeufe_.front().Linienwerte; // the list was made as the sections were gathered
+        if constexpr (std::is_same_v<Quelle, TErnte>)
+            erste = &quellen_.front().Linienwerte; // the list was made as the sections were gathered
         else
             Sammle(
                 Teil::Liniennummern,
-                [](const Lauf& l, std::size_t i, std::string& puffer) { return l.Linientext(i, puffer); },
-                [&](const Lauf& l, std::size_t i, std::size_t nummer) {
+                [](const Quelle& l, std::size_t i, std::string& puffer) { return l.Linientext(i, puffer); },
+                [&](const Quelle& l, std::size_t i, std::size_t nummer) {
                     if (nummer == werte.size())
                         werte.push_back(l.Linienwert(i));
                 });
@@ -193,8 +193,8 @@ private:
         std::vector<TZeitraum> zeitraeume;
         Sammle(
             Teil::Messzeitraeume,
-            [](const Lauf& l, std::size_t i, std::string&) { return l.Wert(Teil::Messzeitraeume, i); },
-            [&](const Lauf& l, std::size_t i, std::size_t nummer) {
+            [](const Quelle& l, std::size_t i, std::string&) { return l.Wert(Teil::Messzeitraeume, i); },
+            [&](const Quelle& l, std::size_t i, std::size_t nummer) {
                 if (nummer == zeitraeume.size())
                     zeitraeume.emplace_back();
                 zeitraeume[nummer].Nimm(l.Zeitraum(i));
@@ -253,7 +253,7 @@ private:
         std::string puffer[kVoraus];
         std::string_view texte[kVoraus];
         std::size_t hashes[kVoraus];
-        for (const Lauf& l : laeufe_) {
+        for (const Quelle& l : quellen_) {
             const std::size_t m = l.Anzahl(teil);
             for (std::size_t i = 0; i < m + kVoraus; ++i) {
                 const std::size_t j = i % kVoraus;
@@ -273,8 +273,8 @@ private:
     void SammleWerte(Teil teil)
     {
         Sammle(
-            teil, [teil](const Lauf& l, std::size_t i, std::string&) { return l.Wert(teil, i); },
-            [](const Lauf&, std::size_t, std::size_t) {});
+            teil, [teil](const Quelle& l, std::size_t i, std::string&) { return l.Wert(teil, i); },
+            [](const Quelle&, std::size_t, std::size_t) {});
     }
 
     // The observer's code joined with the part's other fields: where at
@@ -284,7 +284,7 @@ private:
     {
         Sammle(
             teil,
-            [teil](const Lauf& l, std::size_t i, std::string& puffer) -> std::string_view {
+            [teil](const Quelle& l, std::size_t i, std::string& puffer) -> std::string_view {
                 std::string_view werte[3];
                 l.Verbund(teil, i, werte);
                 std::size_t gesetzt = 0, welcher = 0;
@@ -300,10 +300,10 @@ private:
                     puffer.append(w);
                 return puffer;
             },
-            [](const Lauf&, std::size_t, std::size_t) {});
+            [](const Quelle&, std::size_t, std::size_t) {});
     }
 
-    const std::vector<Lauf>& laeufe_;
+    const std::vector<Quelle>& quellen_;
     const TNachschlagen& nachschlagen_;
     TUebersicht& u_;
     TWerteliste& werte_;
@@ -363,8 +363,8 @@ const TUebersicht& TTeilweiseUebersicht::Sammle(Teil teil)
     u_ = TUebersicht(); // the part before is given up
     u_.Listen.push_back(std::make_unique<TUebersicht::TListe>());
     // straight from the sections: no room but that of the part's distinct list
-    const std::vector<TStreckenlauf> lauf{TStreckenlauf(strecken_)};
-    TTeilsammler<TStreckenlauf>(lauf, *nachschlagen_, u_, u_.Listen[0]->Werte, gleichzeitig_).Sammle(teil);
+    const std::vector<TStreckenquelle> quelle{TStreckenquelle(strecken_)};
+    TTeilsammler<TStreckenquelle>(quelle, *nachschlagen_, u_, u_.Listen[0]->Werte, gleichzeitig_).Sammle(teil);
     return u_;
 }
 

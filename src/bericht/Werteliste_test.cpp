@@ -302,19 +302,19 @@ TEST(Werteliste, LeerenVergisstAuchDieGesehenenTexte)
 // after run each to a list of its own that the first then takes over.
 // gleichzeitig: taken over and ordered in pieces at the same time.
 using TErstes = std::vector<std::pair<std::string, std::size_t>>;
-TErstes MitErstem(const std::vector<std::vector<std::string>>& laeufe, bool inLaeufen, bool gleichzeitig)
+TErstes MitErstem(const std::vector<std::vector<std::string>>& stuecke, bool inStuecken, bool gleichzeitig)
 {
     plattform::Sortierung sortierung;
     std::vector<std::unique_ptr<TWerteliste>> listen;
     listen.push_back(std::make_unique<TWerteliste>(sortierung));
     std::vector<std::size_t> erstes; // per number
     std::size_t ort = 0, vorher = 0;
-    for (const auto& lauf : laeufe) {
-        if (inLaeufen && &lauf != &laeufe.front()) {
+    for (const auto& stueck : stuecke) {
+        if (inStuecken && &stueck != &stuecke.front()) {
             vorher += listen.back()->Hinzugefuegt();
             listen.push_back(std::make_unique<TWerteliste>(sortierung));
         }
-        for (const std::string& t : lauf) {
+        for (const std::string& t : stueck) {
             if (vorher + listen.back()->Hinzufuegen(t) == erstes.size())
                 erstes.push_back(ort);
             ++ort;
@@ -337,7 +337,7 @@ TErstes MitErstem(const std::vector<std::vector<std::string>>& laeufe, bool inLa
 // Texts that compare equal but differ in their bytes, or are the same
 // bytes, in different runs: the one that came first stays, with the number
 // of its first coming, as in one list of all the texts.
-TEST(Werteliste, LaeufeWieEineListe)
+TEST(Werteliste, StueckeWieEineListe)
 {
     const std::string lang(70, 'a'); // keys cut short
     const std::vector<std::vector<std::vector<std::string>>> faelle = {
@@ -357,16 +357,16 @@ TEST(Werteliste, LaeufeWieEineListe)
         {{lang + "b"}, {lang + "B", lang}, {lang + "b", lang + "\xC4"}},
         {{"\xC4", "z"}, {"Z", "\xE4"}},
     };
-    for (const auto& laeufe : faelle)
+    for (const auto& stuecke : faelle)
         for (bool gleichzeitig : {false, true}) {
-            const TErstes soll = MitErstem(laeufe, false, false);
-            EXPECT_EQ(MitErstem(laeufe, true, gleichzeitig), soll)
-                << testing::PrintToString(laeufe) << (gleichzeitig ? " at the same time" : "");
-            EXPECT_EQ(MitErstem(laeufe, false, gleichzeitig), soll) << testing::PrintToString(laeufe);
+            const TErstes soll = MitErstem(stuecke, false, false);
+            EXPECT_EQ(MitErstem(stuecke, true, gleichzeitig), soll)
+                << testing::PrintToString(stuecke) << (gleichzeitig ? " at the same time" : "");
+            EXPECT_EQ(MitErstem(stuecke, false, gleichzeitig), soll) << testing::PrintToString(stuecke);
         }
     // long enough to be ordered by ranks, and with a text without a rank
     for (bool ohneRang : {false, true}) {
-        std::vector<std::vector<std::string>> laeufe(4);
+        std::vector<std::vector<std::string>> stuecke(4);
         std::uint32_t z = 4711;
         for (std::size_t i = 0; i < 120000; ++i) {
             z = z * 1103515245u + 12345u;
@@ -375,12 +375,12 @@ TEST(Werteliste, LaeufeWieEineListe)
                 t += (z >> 6) % 2 ? "ab" : "AB"; // equal but for case, in any of the runs
             if (ohneRang && i == 70000)
                 t += "\x01";
-            laeufe[i * laeufe.size() / 120000].push_back(t);
+            stuecke[i * stuecke.size() / 120000].push_back(t);
         }
-        const TErstes soll = MitErstem(laeufe, false, false);
+        const TErstes soll = MitErstem(stuecke, false, false);
         ASSERT_GT(soll.size(), TWerteliste::kRaengeAb);
         for (bool gleichzeitig : {false, true})
-            EXPECT_TRUE(MitErstem(laeufe, true, gleichzeitig) == soll) << ohneRang << gleichzeitig;
+            EXPECT_TRUE(MitErstem(stuecke, true, gleichzeitig) == soll) << ohneRang << gleichzeitig;
     }
 }
 
