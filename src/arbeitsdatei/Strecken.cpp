@@ -24,9 +24,36 @@ namespace mirelund {
 
 namespace {
 
-// a to z become A to Z while copying.
+inline std::uint64_t Lies64(const char* p) noexcept
+{
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    return w;
+}
+
+// a to z become A to Z while copying: eight bytes at a time, the last
+// eight of a text of eight or more overlapping the ones before.
 void KopiereGross(char* ziel, const char* text, std::size_t laenge) noexcept
 {
+    if (laenge >= 8) {
+        for (std::size_t i = 0; i + 8 < laenge; i += 8) {
+            const std::uint64_t w = GrossAcht(Lies64(text + i));
+            std::memcpy(ziel + i, &w, 8);
+        }
+        const std::uint64_t w = GrossAcht(Lies64(text + laenge - 8));
+        std::memcpy(ziel + laenge - 8, &w, 8);
+        return;
+    }
+    if (laenge >= 4) {
+        std::uint32_t a, b;
+        std::memcpy(&a, text, 4);
+        std::memcpy(&b, text + laenge - 4, 4);
+        a = static_cast<std::uint32_t>(GrossAcht(a));
+        b = static_cast<std::uint32_t>(GrossAcht(b));
+        std::memcpy(ziel, &a, 4);
+        std::memcpy(ziel + laenge - 4, &b, 4);
+        return;
+    }
     for (std::size_t i = 0; i < laenge; ++i) {
         unsigned c = static_cast<unsigned char>(text[i]);
         ziel[i] = static_cast<char>(c - 'a' < 26u ? c - 32 : c);
@@ -211,8 +238,6 @@ inline void Kopiere16(char* z, const char* q) noexcept
 
 MIRELUND_POPCNT_WAHL std::string_view TStrecken::Feldwert(const char* satz, std::uint8_t schluessel) noexcept
 {
-    if (!satz)
-        return {};
     const std::uint32_t kopf = Lies32(satz);
     const std::uint32_t bit = std::uint32_t{1} << schluessel;
     if (!(kopf & bit))
@@ -247,10 +272,12 @@ TStrecke TStrecken::operator[](std::size_t i) const noexcept
         return offene_;
     TStrecke s;
     const char* satz = Satz(i);
-    if (!satz)
-        return s;
     // the record read once from front to back
     const std::uint32_t kopf = Lies32(satz);
+    if (kopf == kVoll) {
+        JedesFeld([&](auto k) { s.*kopfschluessel[k].Ziel = Voll(satz, k); });
+        return s;
+    }
     const char* enden = satz + 4;
     if ((kopf >> kBreiteBei) == 0) {
         // the common case: ends of a byte, no long value
@@ -282,35 +309,71 @@ TStrecke TStrecken::operator[](std::size_t i) const noexcept
     return s;
 }
 
+namespace {
+
+// Whether a byte of the text is 128 or more: eight at a time (the last
+// eight of a text of eight or more overlapping the ones before).
+bool MitHohemByte(const char* p, std::size_t n) noexcept
+{
+    constexpr std::uint64_t hoch = 0x8080808080808080u;
+    if (n >= 8) {
+        std::uint64_t w = Lies64(p + n - 8);
+        for (std::size_t i = 0; i + 8 < n; i += 8)
+            w |= Lies64(p + i);
+        return (w & hoch) != 0;
+    }
+    unsigned b = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        b |= static_cast<unsigned char>(p[i]);
+    return (b & 0x80u) != 0;
+}
+
+} // namespace
+
+bool TStrecken::TAnsicht::HoheBytes() const noexcept
+{
+    if (offen_ == nullptr && (kopf_ >> kBreiteBei) == 0) {
+        // the values one after the other, ends of a byte
+        const std::uint32_t anzahl = kopf_ >> kAnzahlBei;
+        const char* enden = satz_ + 4;
+        return anzahl > 0 && MitHohemByte(enden + anzahl, static_cast<unsigned char>(enden[anzahl - 1]));
+    }
+    bool hoch = false;
+    JedesFeld([&](auto k) {
+        const std::string_view v = Wert(k);
+        hoch = hoch || MitHohemByte(v.data(), v.size());
+    });
+    return hoch;
+}
+
 bool TStrecken::SchliesseAmStueck()
 {
     const char *anfang = nullptr, *ende = nullptr;
     if (!offeneTexte_.EinBlock(anfang, ende))
         return false;
-    std::uint32_t menge = 0;
-    JedesFeld([&](auto k) { menge |= std::uint32_t{(offene_.*kopfschluessel[k].Ziel).data() != nullptr} << k; });
-    if (menge == 0)
-        return false;
-    const std::uint32_t anzahl = BitsOhnePopcnt(menge);
-    // Every value is copied in pieces of kStueck bytes, from a place that
-    // ends at most 255 bytes after the start of the open texts' block (so
-    // that the bytes read past it are the block's), to the record, after
-    // which as many can be written (what a piece copies past a value the
-    // next one overwrites).
+    // One pass over the fields: every value is copied in pieces of kStueck
+    // bytes, from a place that ends at most 255 bytes after the start of
+    // the open texts' block (so that the bytes read past it are the
+    // block's), to the record, after which as many can be written (what a
+    // piece copies past a value the next one overwrites).  The values are
+    // put after the ends of all fields, and moved to their place once the
+    // number of those set is known, where it is not all of them.
     static_assert(kOffenerBlock >= 0xFF + kStueck);
-    char* satz = texte_.Frei(4 + anzahl + 0xFF + kStueck);
+    char* const satz = texte_.Frei(4 + kFelder + 0xFF + kStueck);
     char* enden = satz + 4;
-    char* const daten = enden + anzahl;
+    char* const daten = enden + kFelder;
+    std::uint32_t menge = 0;
     std::size_t bis = 0;
     const bool passt = JedesFeldSolange([&](auto k) {
         const std::string_view v = offene_.*kopfschluessel[k].Ziel;
-        if (v.data() == nullptr)
+        const char* q = v.data();
+        if (q == nullptr)
             return true;
-        const char* q = v.empty() ? anfang : v.data(); // (the empty text may lie elsewhere)
         const std::uintptr_t bisHier =
             reinterpret_cast<std::uintptr_t>(q) + v.size() - reinterpret_cast<std::uintptr_t>(anfang);
         if (((bis + v.size()) | bisHier) > 0xFF)
-            return false;
+            return false; // (also a text elsewhere, such as the empty one of BewahreGross)
+        menge |= std::uint32_t{1} << k;
         Kopiere16(daten + bis, q);
         for (std::size_t i = kStueck; i < v.size(); i += kStueck)
             Kopiere16(daten + bis + i, q + i);
@@ -318,8 +381,14 @@ bool TStrecken::SchliesseAmStueck()
         *enden++ = static_cast<char>(bis);
         return true;
     });
-    if (!passt)
+    if (!passt || menge == 0)
         return false; // (what has been written is overwritten by what is stored next)
+    const auto anzahl = static_cast<std::uint32_t>(enden - (satz + 4));
+    if (anzahl < kFelder)
+        // to the front, piece by piece: each piece is read before the one
+        // written before it could reach it
+        for (std::size_t i = 0; i < bis; i += kStueck)
+            Kopiere16(enden + i, daten + i);
     const std::uint32_t kopf = menge | anzahl << kAnzahlBei;
     std::memcpy(satz, &kopf, 4);
     texte_.Belege(4 + anzahl + bis);
@@ -334,7 +403,7 @@ void TStrecken::Verzeichne(const char* satz)
     index_.back()[geschlossen_ % kIndexblock] = satz;
     ++geschlossen_;
     offen_ = false;
-    offene_ = TStrecke{};
+    JedesFeld([&](auto k) { offene_.*kopfschluessel[k].Ziel = {}; });
     offeneTexte_.Zuruecksetzen();
 }
 
@@ -364,7 +433,7 @@ void TStrecken::Schliesse()
         }
     });
     if (menge == 0) {
-        Verzeichne(nullptr);
+        Verzeichne(kOhneWerte);
         return;
     }
     const unsigned w = bytes <= 0xFF ? 0 : bytes <= 0xFFFF ? 1 : 2;
