@@ -9,6 +9,10 @@
 #include <type_traits>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #if defined(__x86_64__) && defined(__linux__) && defined(__GNUC__) && !defined(__clang__) && defined(__has_attribute)
 #if __has_attribute(target_clones)
 #define MIRELUND_MIT_POPCNT __attribute__((target_clones("popcnt", "default")))
@@ -226,6 +230,20 @@ inline std::string_view Wertbei(const char* daten, std::uint32_t von, std::uint3
     return std::string_view(daten + von, bis - von);
 }
 
+// Every field of s as never set, 16 bytes at a time (the compiler's own
+// way, a string instruction, takes longer to start than the stores take).
+inline void LeereFelder(TStrecke& s) noexcept
+{
+#if defined(__SSE2__)
+    static_assert(sizeof(std::string_view) == 16 && std::is_trivially_copyable_v<std::string_view>);
+    const __m128i null = _mm_setzero_si128();
+    // (field by field, not in a loop, which the compiler would make the string instruction again)
+    JedesFeld([&](auto k) { _mm_storeu_si128(reinterpret_cast<__m128i*>(&(s.*kopfschluessel[k].Ziel)), null); });
+#else
+    s = TStrecke{};
+#endif
+}
+
 // The 16 bytes from q to z.
 inline void Kopiere16(char* z, const char* q) noexcept
 {
@@ -311,10 +329,18 @@ TStrecke TStrecken::operator[](std::size_t i) const noexcept
 
 namespace {
 
-// Whether a byte of the text is 128 or more: eight at a time (the last
-// eight of a text of eight or more overlapping the ones before).
+// Whether a byte of the text is 128 or more: sixteen or eight at a time
+// (the last ones of a text overlapping the ones before).
 bool MitHohemByte(const char* p, std::size_t n) noexcept
 {
+#if defined(__SSE2__)
+    if (n >= 16) {
+        __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n - 16));
+        for (std::size_t i = 0; i + 16 < n; i += 16)
+            w = _mm_or_si128(w, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)));
+        return _mm_movemask_epi8(w) != 0;
+    }
+#endif
     constexpr std::uint64_t hoch = 0x8080808080808080u;
     if (n >= 8) {
         std::uint64_t w = Lies64(p + n - 8);
@@ -346,6 +372,17 @@ bool TStrecken::TAnsicht::HoheBytes() const noexcept
     return hoch;
 }
 
+inline void TStrecken::Verzeichne(const char* satz)
+{
+    if (geschlossen_ % kIndexblock == 0)
+        index_.push_back(std::make_unique<const char*[]>(kIndexblock));
+    index_.back()[geschlossen_ % kIndexblock] = satz;
+    ++geschlossen_;
+    offen_ = false;
+    LeereFelder(offene_);
+    offeneTexte_.Zuruecksetzen();
+}
+
 bool TStrecken::SchliesseAmStueck()
 {
     const char *anfang = nullptr, *ende = nullptr;
@@ -356,55 +393,53 @@ bool TStrecken::SchliesseAmStueck()
     // the open texts' block (so that the bytes read past it are the
     // block's), to the record, after which as many can be written (what a
     // piece copies past a value the next one overwrites).  The values are
-    // put after the ends of all fields, and moved to their place once the
-    // number of those set is known, where it is not all of them.
+    // put after the ends of all fields, each end at its key's place; where
+    // not every field is set, both are then moved to their places.  The
+    // values need not fit in 255 bytes until they are all copied.
     static_assert(kOffenerBlock >= 0xFF + kStueck);
-    char* const satz = texte_.Frei(4 + kFelder + 0xFF + kStueck);
-    char* enden = satz + 4;
+    constexpr std::size_t kRaum = 4 + kFelder + kFelder * 0xFF + kStueck;
+    char* const satz = texte_.Frei(kRaum);
+    char* const enden = satz + 4;
     char* const daten = enden + kFelder;
-    std::uint32_t menge = 0;
+    const auto ab = reinterpret_cast<std::uintptr_t>(anfang);
+    std::uint32_t fehlt = 0; // the fields not set
     std::size_t bis = 0;
     const bool passt = JedesFeldSolange([&](auto k) {
         const std::string_view v = offene_.*kopfschluessel[k].Ziel;
         const char* q = v.data();
-        if (q == nullptr)
+        if (q == nullptr) {
+            fehlt |= std::uint32_t{1} << k;
             return true;
-        const std::uintptr_t bisHier =
-            reinterpret_cast<std::uintptr_t>(q) + v.size() - reinterpret_cast<std::uintptr_t>(anfang);
-        if (((bis + v.size()) | bisHier) > 0xFF)
+        }
+        if (reinterpret_cast<std::uintptr_t>(q) + v.size() - ab > 0xFF)
             return false; // (also a text elsewhere, such as the empty one of BewahreGross)
-        menge |= std::uint32_t{1} << k;
         Kopiere16(daten + bis, q);
-        for (std::size_t i = kStueck; i < v.size(); i += kStueck)
-            Kopiere16(daten + bis + i, q + i);
+        if (v.size() > kStueck) [[unlikely]]
+            for (std::size_t i = kStueck; i < v.size(); i += kStueck)
+                Kopiere16(daten + bis + i, q + i);
         bis += v.size();
-        *enden++ = static_cast<char>(bis);
+        enden[k] = static_cast<char>(bis);
         return true;
     });
-    if (!passt || menge == 0)
+    const std::uint32_t menge = kFeldbits & ~fehlt;
+    if (!passt || menge == 0 || bis > 0xFF)
         return false; // (what has been written is overwritten by what is stored next)
-    const auto anzahl = static_cast<std::uint32_t>(enden - (satz + 4));
-    if (anzahl < kFelder)
-        // to the front, piece by piece: each piece is read before the one
-        // written before it could reach it
+    std::uint32_t anzahl = kFelder;
+    if (menge != kFeldbits) {
+        // the ends to the front in order (each read before it is written
+        // over), then the values, piece by piece (each read before the one
+        // written before it could reach it)
+        anzahl = 0;
+        for (std::uint32_t f = menge; f; f &= f - 1)
+            enden[anzahl++] = enden[std::countr_zero(f)];
         for (std::size_t i = 0; i < bis; i += kStueck)
-            Kopiere16(enden + i, daten + i);
+            Kopiere16(enden + anzahl + i, daten + i);
+    }
     const std::uint32_t kopf = menge | anzahl << kAnzahlBei;
     std::memcpy(satz, &kopf, 4);
     texte_.Belege(4 + anzahl + bis);
     Verzeichne(satz);
     return true;
-}
-
-void TStrecken::Verzeichne(const char* satz)
-{
-    if (geschlossen_ % kIndexblock == 0)
-        index_.push_back(std::make_unique<const char*[]>(kIndexblock));
-    index_.back()[geschlossen_ % kIndexblock] = satz;
-    ++geschlossen_;
-    offen_ = false;
-    JedesFeld([&](auto k) { offene_.*kopfschluessel[k].Ziel = {}; });
-    offeneTexte_.Zuruecksetzen();
 }
 
 void TStrecken::Schliesse()

@@ -143,22 +143,19 @@ public:
             // the common way reads the few fields it needs from the record;
             // the whole section is read where another way needs it
             const TStrecken::TAnsicht ansicht = strecken_.Ansicht(i);
-            TStrecke ganz;
             const TStrecke* s = &kurz_;
-            if (auswahl_.Allgemein) {
-                ganz = strecken_[i];
-                s = &ganz;
-            } else {
-                Kurz(ansicht, std::make_index_sequence<std::size(kKurz)>());
-            }
-            const bool sauber = !auswahl_.Allgemein && SaubereCodes(i, *s);
             auto ganze = [&]() -> const TStrecke& {
                 if (s == &kurz_) {
-                    ganz = strecken_[i];
-                    s = &ganz;
+                    ganz_ = strecken_[i];
+                    s = &ganz_;
                 }
-                return ganz;
+                return ganz_;
             };
+            if (auswahl_.Allgemein)
+                ganze();
+            else
+                Kurz(ansicht, std::make_index_sequence<std::size(kKurz)>());
+            const bool sauber = !auswahl_.Allgemein && SaubereCodes(i, *s);
             if (!sauber)
                 Codes(i, ganze());
             Werte(i, *s);
@@ -473,6 +470,7 @@ private:
                                      &TStrecke::AblFolge, &TStrecke::Genau, &TStrecke::LuTemp, &TStrecke::Datum,
                                      &TStrecke::PAnf,   &TStrecke::PEnd};
     TStrecke kurz_;
+    TStrecke ganz_; // the whole section, where it is read
 };
 
 // Where a list of the key table runs into the next one, the codes of the
