@@ -442,11 +442,8 @@ bool TStrecken::SchliesseAmStueck()
     return true;
 }
 
-void TStrecken::Schliesse()
+void TStrecken::SchliesseEinzeln()
 {
-    if (SchliesseAmStueck())
-        return;
-    // the values one by one, wherever they are
     struct TGesetzt {
         std::uint8_t Schluessel;
         std::string_view Wert;

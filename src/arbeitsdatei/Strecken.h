@@ -305,11 +305,17 @@ private:
     static constexpr std::size_t kStueck = 16;
 
     // Writes the open section's record and forgets its texts.
-    void Schliesse();
+    void Schliesse()
+    {
+        if (!SchliesseAmStueck())
+            SchliesseEinzeln();
+    }
     // The common case of it: values of 255 bytes at most in all, in the
     // first 255 bytes of the open texts' one block; false where it is not
     // the case.
     bool SchliesseAmStueck();
+    // The others: the values one by one, wherever they are.
+    void SchliesseEinzeln();
     void Verzeichne(const char* satz); // the record of the section closed
 
     const char* Satz(std::size_t i) const noexcept { return index_[i / kIndexblock][i % kIndexblock]; }
