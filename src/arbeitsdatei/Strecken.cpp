@@ -36,32 +36,19 @@ inline std::uint64_t Lies64(const char* p) noexcept
 }
 
 // a to z become A to Z while copying: eight bytes at a time, the last
-// eight of a text of eight or more overlapping the ones before.
+// eight overlapping the ones before.
 void KopiereGross(char* ziel, const char* text, std::size_t laenge) noexcept
 {
-    if (laenge >= 8) {
-        for (std::size_t i = 0; i + 8 < laenge; i += 8) {
-            const std::uint64_t w = GrossAcht(Lies64(text + i));
-            std::memcpy(ziel + i, &w, 8);
-        }
-        const std::uint64_t w = GrossAcht(Lies64(text + laenge - 8));
-        std::memcpy(ziel + laenge - 8, &w, 8);
+    if (laenge <= 16) {
+        TTextspeicher::KopiereKurzGross(ziel, text, laenge);
         return;
     }
-    if (laenge >= 4) {
-        std::uint32_t a, b;
-        std::memcpy(&a, text, 4);
-        std::memcpy(&b, text + laenge - 4, 4);
-        a = static_cast<std::uint32_t>(GrossAcht(a));
-        b = static_cast<std::uint32_t>(GrossAcht(b));
-        std::memcpy(ziel, &a, 4);
-        std::memcpy(ziel + laenge - 4, &b, 4);
-        return;
+    for (std::size_t i = 0; i + 8 < laenge; i += 8) {
+        const std::uint64_t w = GrossAcht(Lies64(text + i));
+        std::memcpy(ziel + i, &w, 8);
     }
-    for (std::size_t i = 0; i < laenge; ++i) {
-        unsigned c = static_cast<unsigned char>(text[i]);
-        ziel[i] = static_cast<char>(c - 'a' < 26u ? c - 32 : c);
-    }
+    const std::uint64_t w = GrossAcht(Lies64(text + laenge - 8));
+    std::memcpy(ziel + laenge - 8, &w, 8);
 }
 
 // The number of bits set, in plain instructions.
@@ -139,7 +126,7 @@ char* TTextspeicher::Block(std::size_t mindestens)
     return frei_;
 }
 
-std::string_view TTextspeicher::BewahreGross(const char* text, std::size_t laenge)
+std::string_view TTextspeicher::BewahreGrossSonst(const char* text, std::size_t laenge)
 {
     if (laenge == 0)
         return std::string_view("", 0); // the empty text needs no store

@@ -34,7 +34,17 @@ public:
     // file costs little), block: that of the others.
     TTextspeicher(std::size_t erster, std::size_t block) : erster_(erster), block_(block) {}
 
-    std::string_view BewahreGross(const char* text, std::size_t laenge);
+    std::string_view BewahreGross(const char* text, std::size_t laenge)
+    {
+        if (laenge - 1 < 16 && laenge <= rest_) { // (the common short text, in a call's room)
+            char* ziel = frei_;
+            KopiereKurzGross(ziel, text, laenge);
+            frei_ += laenge;
+            rest_ -= laenge;
+            return std::string_view(ziel, laenge);
+        }
+        return BewahreGrossSonst(text, laenge);
+    }
 
     // The same for a text after which at least eight more bytes can be read.
     std::string_view BewahreGrossMitNachlauf(const char* text, std::size_t laenge)
@@ -108,11 +118,41 @@ public:
     // Longer texts get a block of their own.
     static constexpr std::size_t kLang = 64 * 1024;
 
+    // One to sixteen bytes copied upper-cased (a to z), in words that
+    // overlap where the length is no power of two; no byte past the text
+    // is read or written.
+    static void KopiereKurzGross(char* ziel, const char* text, std::size_t laenge) noexcept
+    {
+        if (laenge >= 8) {
+            std::uint64_t a, b;
+            std::memcpy(&a, text, 8);
+            std::memcpy(&b, text + laenge - 8, 8);
+            a = GrossAcht(a);
+            b = GrossAcht(b);
+            std::memcpy(ziel, &a, 8);
+            std::memcpy(ziel + laenge - 8, &b, 8);
+        } else if (laenge >= 4) {
+            std::uint32_t a, b;
+            std::memcpy(&a, text, 4);
+            std::memcpy(&b, text + laenge - 4, 4);
+            a = static_cast<std::uint32_t>(GrossAcht(a));
+            b = static_cast<std::uint32_t>(GrossAcht(b));
+            std::memcpy(ziel, &a, 4);
+            std::memcpy(ziel + laenge - 4, &b, 4);
+        } else {
+            for (std::size_t i = 0; i < laenge; ++i) {
+                const unsigned c = static_cast<unsigned char>(text[i]);
+                ziel[i] = static_cast<char>(c - 'a' < 26u ? c - 32 : c);
+            }
+        }
+    }
+
 private:
     template <class Klassen>
     friend struct scan::TScan; // copies a short text itself
 
     char* Block(std::size_t mindestens);
+    std::string_view BewahreGrossSonst(const char* text, std::size_t laenge);
 
     std::size_t erster_, block_;
     std::size_t ersteGroesse_ = 0; // of the first block
@@ -129,9 +169,9 @@ private:
 // word of the set of their keys (with their number and the width of what
 // follows), where each value ends, and the values in the order of the keys,
 // each beginning where the one before ends (a long one as the place of its
-// own block).  A section without a value takes no record.  The last section
-// is open: the reader sets its fields, which point into a small store of
-// their own until the next section begins.
+// own block).  A section without a value takes no record of its own.  The
+// last section is open: the reader sets its fields, which point into a
+// small store of their own until the next section begins.
 class TStrecken {
 public:
     TStrecken() = default;

@@ -466,9 +466,9 @@ private:
     std::string puffer_[2];              // for the joined codes
     // The fields that SaubereCodes, Standbefund and Werte read, of the
     // section the common way is at (the others are never set).
-    static constexpr Feld kKurz[] = {&TStrecke::Beob,   &TStrecke::Instr,   &TStrecke::Latten, &TStrecke::LaStand,
+    static constexpr Feld kKurz[] = {&TStrecke::Beob,     &TStrecke::Instr, &TStrecke::Latten, &TStrecke::LaStand,
                                      &TStrecke::AblFolge, &TStrecke::Genau, &TStrecke::LuTemp, &TStrecke::Datum,
-                                     &TStrecke::PAnf,   &TStrecke::PEnd};
+                                     &TStrecke::PAnf,     &TStrecke::PEnd};
     TStrecke kurz_;
     TStrecke ganz_; // the whole section, where it is read
 };
