@@ -36,7 +36,7 @@ public:
 
     std::string_view BewahreGross(const char* text, std::size_t laenge)
     {
-        if (laenge - 1 < 16 && laenge <= rest_) { // (the common short text, in a call's room)
+        if (laenge - 1 < 16 && laenge <= rest_) { // (a short text, where the block has room for it)
             char* ziel = frei_;
             KopiereKurzGross(ziel, text, laenge);
             frei_ += laenge;
