@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
@@ -61,6 +62,25 @@ struct TTabelle {
     return !(((w - 0x30303030u) | (w + 0x46464646u)) & 0x80808080u);
 }
 
+// The number of four digits read as one number, the first one in the
+// lowest byte: each byte times ten plus the next one gives the first two
+// digits' number in the lowest byte and the last two's in the third (no
+// byte carries into the next).
+constexpr std::int32_t VierZiffernZahl(std::uint32_t w) noexcept
+{
+    const std::uint32_t d = w - 0x30303030u, paare = d * 10 + (d >> 8);
+    return static_cast<std::int32_t>((paare & 0xFF) * 100 + ((paare >> 16) & 0xFF));
+}
+static_assert([] {
+    for (std::uint32_t z = 0; z < 10000; ++z) {
+        const std::uint32_t w =
+            (0x30 + z / 1000) | (0x30 + z / 100 % 10) << 8 | (0x30 + z / 10 % 10) << 16 | (0x30 + z % 10) << 24;
+        if (VierZiffernZahl(w) != static_cast<std::int32_t>(z))
+            return false;
+    }
+    return true;
+}());
+
 // One to nine digits, as the number they spell (the common code, which
 // LiesZahl reads the same).
 [[gnu::always_inline]] inline bool Ziffern(std::string_view text, std::int32_t& zahl) noexcept
@@ -69,8 +89,19 @@ struct TTabelle {
         const char* p = text.data();
         if (!VierZiffern(p))
             return false;
-        zahl = ((p[0] - '0') * 10 + (p[1] - '0')) * 100 + (p[2] - '0') * 10 + (p[3] - '0');
+        if constexpr (std::endian::native == std::endian::little) {
+            std::uint32_t w;
+            std::memcpy(&w, p, 4);
+            zahl = VierZiffernZahl(w);
+        } else {
+            zahl = ((p[0] - '0') * 10 + (p[1] - '0')) * 100 + (p[2] - '0') * 10 + (p[3] - '0');
+        }
         return true;
+    }
+    if (text.size() == 1) { // (the next most common)
+        const auto d = static_cast<unsigned>(static_cast<unsigned char>(text[0]) - '0');
+        zahl = static_cast<std::int32_t>(d);
+        return d <= 9;
     }
     if (text.empty() || text.size() > 9)
         return false;
