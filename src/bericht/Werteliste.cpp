@@ -224,10 +224,9 @@ void TWerteliste::Ordne(bool gleichzeitig) const
         std::uint32_t Laenge, Index;
     };
     auto zahl = [](std::string_view k, std::size_t von) {
-        std::uint64_t z = 0;
-        for (std::size_t b = von; b < von + 8; ++b)
-            z = (z << 8) | (b < k.size() ? static_cast<unsigned char>(k[b]) : 0u);
-        return z;
+        // the bytes from von on, the first the highest
+        const std::size_t n = k.size() > von ? std::min<std::size_t>(k.size() - von, 8) : 0;
+        return n ? Umgedreht(Anfangszahl(k.data() + von, n)) : std::uint64_t{0};
     };
     // By ranks the comparison asks nothing of the collation, which belongs
     // to one job: the list is then made, sorted and read in pieces at the
@@ -312,20 +311,21 @@ void TWerteliste::Ordne(bool gleichzeitig) const
     geordnet_ = true;
 }
 
-std::uint32_t TRohwerte::Neu(std::string_view text, Vorgemerkt v)
+std::uint32_t TRohwerte::Neu(std::string_view text, std::uint64_t kopf, std::uint64_t hash)
 {
-    eintraege_.push_back(Eintrag{text.data(), text.size(), v});
+    eintraege_.push_back(Eintrag{text.data(), text.size(), kopf, hash});
     auto setze = [&](std::size_t i) {
         const Eintrag& e = eintraege_[i];
         const std::size_t maske = tabelle_.size() - 1;
-        std::size_t platz = static_cast<std::size_t>(e.Suche.Hash) & maske;
+        std::size_t platz = static_cast<std::size_t>(e.Hash >> verschiebung_);
         while (tabelle_[platz].Index != 0)
             platz = (platz + 1) & maske;
-        tabelle_[platz] = {e.Suche.Kopf, static_cast<std::uint32_t>(i + 1),
+        tabelle_[platz] = {e.Kopf, static_cast<std::uint32_t>(i + 1),
                            static_cast<std::uint32_t>(std::min<std::size_t>(e.Laenge, kLangeLaenge))};
     };
     if (2 * eintraege_.size() > tabelle_.size()) {
         tabelle_.assign(2 * tabelle_.size(), Platz{0, 0, 0});
+        --verschiebung_;
         for (std::size_t i = 0; i < eintraege_.size(); ++i)
             setze(i);
     } else {
@@ -334,22 +334,23 @@ std::uint32_t TRohwerte::Neu(std::string_view text, Vorgemerkt v)
     return static_cast<std::uint32_t>(eintraege_.size() - 1);
 }
 
-std::uint32_t TPaarliste::Neu(std::uint64_t paar, std::uint64_t hash)
+std::uint32_t TPaarliste::Neu(std::uint64_t paar)
 {
     paare_.push_back(paar);
-    auto setze = [&](std::uint64_t p, std::uint64_t h, std::size_t index) {
+    auto setze = [&](std::uint64_t p, std::size_t index) {
         const std::size_t maske = tabelle_.size() - 1;
-        std::size_t platz = static_cast<std::size_t>(h >> 32) & maske;
+        std::size_t platz = Ort(p);
         while (tabelle_[platz].Index != 0)
             platz = (platz + 1) & maske;
         tabelle_[platz] = {p, index + 1};
     };
     if (2 * paare_.size() > tabelle_.size()) {
         tabelle_.assign(2 * tabelle_.size(), Platz{0, 0});
+        --verschiebung_;
         for (std::size_t i = 0; i < paare_.size(); ++i)
-            setze(paare_[i], (paare_[i] ^ (paare_[i] >> 29)) * 0x9E3779B97F4A7C15u, i);
+            setze(paare_[i], i);
     } else {
-        setze(paar, hash, paare_.size() - 1);
+        setze(paar, paare_.size() - 1);
     }
     return static_cast<std::uint32_t>(paare_.size() - 1);
 }

@@ -46,6 +46,19 @@ inline std::uint64_t Anfangszahl(const char* p, std::size_t n) noexcept
     }
 }
 
+// The bytes of a number in the opposite order.
+constexpr std::uint64_t Umgedreht(std::uint64_t w) noexcept
+{
+#if defined(__GNUC__) || defined(__clang__)
+    return __builtin_bswap64(w);
+#else
+    std::uint64_t u = 0;
+    for (std::size_t b = 0; b < 8; ++b)
+        u = (u << 8) | ((w >> (8 * b)) & 0xFFu);
+    return u;
+#endif
+}
+
 // A hash of a text whose first bytes are kopf (Anfangszahl): of a short
 // text with two multiplications, so that every byte reaches the lower bits,
 // which choose a place.
@@ -214,45 +227,24 @@ private:
 // a joined entry, a collation key) is made once per distinct text.  The
 // texts are not copied: they must live as long as the list.  A text of up
 // to eight bytes is told apart from the others by one number, without a
-// look into its bytes.
+// look into its bytes, and its place by one multiplication.
 class TRohwerte {
 public:
     TRohwerte() : tabelle_(kAnfang, Platz{0, 0, 0}) {}
 
-    // A text's look-up, worked out ahead (Vormerken).
-    struct Vorgemerkt {
-        std::uint64_t Kopf, Hash;
-    };
-
-    // The look-up of a text that is to be numbered soon; its place in the
-    // table is fetched into the cache meanwhile.
-    Vorgemerkt Vormerken(std::string_view text) const noexcept
-    {
-        const std::uint64_t kopf = Kopf(text.data(), text.size());
-        const std::uint64_t hash = Hash(text.data(), text.size(), kopf);
-#if defined(__GNUC__) || defined(__clang__)
-        __builtin_prefetch(&tabelle_[static_cast<std::size_t>(hash) & (tabelle_.size() - 1)]);
-#endif
-        return {kopf, hash};
-    }
-
     std::uint32_t Nummer(std::string_view text)
     {
-        const std::uint64_t kopf = Kopf(text.data(), text.size());
-        return Nummer(text, {kopf, Hash(text.data(), text.size(), kopf)});
-    }
-
-    std::uint32_t Nummer(std::string_view text, Vorgemerkt v)
-    {
         const std::size_t n = text.size();
+        const std::uint64_t kopf = Kopf(text.data(), n);
+        const std::uint64_t hash = Hash(text.data(), n, kopf);
         const auto laenge = static_cast<std::uint32_t>(std::min<std::size_t>(n, kLangeLaenge));
         const std::size_t maske = tabelle_.size() - 1;
-        for (std::size_t platz = static_cast<std::size_t>(v.Hash) & maske;; platz = (platz + 1) & maske) {
+        for (std::size_t platz = static_cast<std::size_t>(hash >> verschiebung_);; platz = (platz + 1) & maske) {
             const Platz& pl = tabelle_[platz];
             if (pl.Index == 0)
-                return Neu(text, v);
+                return Neu(text, kopf, hash);
             // up to eight bytes, the beginning and the length are the text
-            if (pl.Kopf == v.Kopf && pl.Laenge == laenge && (n <= 8 || Text(pl.Index - 1).substr(8) == text.substr(8)))
+            if (pl.Kopf == kopf && pl.Laenge == laenge && (n <= 8 || Text(pl.Index - 1).substr(8) == text.substr(8)))
                 return pl.Index - 1;
         }
     }
@@ -267,19 +259,24 @@ public:
 
 private:
     static constexpr std::size_t kAnfang = 16;
+    static constexpr unsigned kAnfangsbits = 4; // of kAnfang
     static constexpr std::uint32_t kLangeLaenge = 0xFFFFFFFFu; // and longer
 
+    // Its upper bits choose the place: of a short text those of one
+    // multiplication, which every byte reaches.
     static std::uint64_t Hash(const char* p, std::size_t n, std::uint64_t kopf) noexcept
     {
+        if (n <= 8)
+            return (kopf ^ (std::uint64_t{n} << 58)) * 0x9E3779B97F4A7C15u;
         return Streuwert(p, n, kopf);
     }
 
-    std::uint32_t Neu(std::string_view text, Vorgemerkt v);
+    std::uint32_t Neu(std::string_view text, std::uint64_t kopf, std::uint64_t hash);
 
     struct Eintrag {
         const char* Daten;
         std::size_t Laenge;
-        Vorgemerkt Suche;
+        std::uint64_t Kopf, Hash;
     };
     // Open addressing; a place holds what tells its text from others.
     struct Platz {
@@ -289,6 +286,7 @@ private:
     };
     std::vector<Eintrag> eintraege_;
     std::vector<Platz> tabelle_;
+    unsigned verschiebung_ = 64 - kAnfangsbits; // 64 - the bits of a place
 };
 
 // Pairs of numbers, numbered from 0 in the order in which they first come.
@@ -299,12 +297,11 @@ public:
     std::uint32_t Nummer(std::uint32_t a, std::uint32_t b)
     {
         const std::uint64_t paar = (std::uint64_t{a} << 32) | b;
-        const std::uint64_t hash = (paar ^ (paar >> 29)) * 0x9E3779B97F4A7C15u;
         const std::size_t maske = tabelle_.size() - 1;
-        for (std::size_t platz = static_cast<std::size_t>(hash >> 32) & maske;; platz = (platz + 1) & maske) {
+        for (std::size_t platz = Ort(paar);; platz = (platz + 1) & maske) {
             const Platz& pl = tabelle_[platz];
             if (pl.Index == 0)
-                return Neu(paar, hash);
+                return Neu(paar);
             if (pl.Paar == paar)
                 return static_cast<std::uint32_t>(pl.Index - 1);
         }
@@ -316,7 +313,13 @@ public:
 
 private:
     static constexpr std::size_t kAnfang = 16;
-    std::uint32_t Neu(std::uint64_t paar, std::uint64_t hash);
+    static constexpr unsigned kAnfangsbits = 4; // of kAnfang
+    std::uint32_t Neu(std::uint64_t paar);
+    // the place of a pair: the upper bits of one multiplication
+    std::size_t Ort(std::uint64_t paar) const noexcept
+    {
+        return static_cast<std::size_t>((paar * 0x9E3779B97F4A7C15u) >> verschiebung_);
+    }
 
     struct Platz {
         std::uint64_t Paar;
@@ -324,6 +327,7 @@ private:
     };
     std::vector<std::uint64_t> paare_;
     std::vector<Platz> tabelle_;
+    unsigned verschiebung_ = 64 - kAnfangsbits; // 64 - the bits of a place
 };
 
 } // namespace mirelund

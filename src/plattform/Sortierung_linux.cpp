@@ -114,12 +114,16 @@ Rangtafel BerechneRaenge(const UCollator* coll)
                     ucol_secondaryOrder(ces[0]) == gemein;
     }
 
+    // The strings of several characters (with their prefixes): those that
+    // expand are contractions too, and the single characters that expand
+    // have been looked at, so that the set of expansions is not asked for
+    // (it costs more than the rest of the table).
     UErrorCode status = U_ZERO_ERROR;
     USet* kontraktionen = uset_openEmpty();
-    USet* erweiterungen = uset_openEmpty();
-    ucol_getContractionsAndExpansions(coll, kontraktionen, erweiterungen, true, &status);
+    ucol_getContractionsAndExpansions(coll, kontraktionen, nullptr, true, &status);
     std::vector<UChar> gebunden; // take no rank
-    for (USet* menge : {kontraktionen, erweiterungen}) {
+    {
+        USet* menge = kontraktionen;
         const int32_t n = U_SUCCESS(status) ? uset_getItemCount(menge) : 0;
         for (int32_t i = 0; i < n && U_SUCCESS(status); ++i) {
             UChar32 von = 0, bis = 0;
@@ -144,7 +148,6 @@ Rangtafel BerechneRaenge(const UCollator* coll)
         }
     }
     uset_close(kontraktionen);
-    uset_close(erweiterungen);
     if (U_FAILURE(status))
         return raenge;
     for (UChar c : gebunden)
