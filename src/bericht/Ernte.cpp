@@ -32,12 +32,6 @@ int VergleicheGanzzahl(std::string_view a, std::string_view b) noexcept
 
 void TErnte::Sammle(const TStrecken& strecken, std::size_t von, std::size_t bis, std::uint16_t teile)
 {
-    constexpr std::uint8_t arbNr = Schluesselnummer(&TStrecke::ArbNr), anfang = Schluesselnummer(&TStrecke::PAnf),
-                           ende = Schluesselnummer(&TStrecke::PEnd), temp = Schluesselnummer(&TStrecke::LuTemp),
-                           linie = Schluesselnummer(&TStrecke::Linie), beob = Schluesselnummer(&TStrecke::Beob),
-                           instr = Schluesselnummer(&TStrecke::Instr), latten = Schluesselnummer(&TStrecke::Latten),
-                           stand = Schluesselnummer(&TStrecke::LaStand), folge = Schluesselnummer(&TStrecke::AblFolge),
-                           genau = Schluesselnummer(&TStrecke::Genau), datum = Schluesselnummer(&TStrecke::Datum);
     const bool mitArbNr = teile & Bit(Teil::Arbeitsnummern), mitBereich = teile & Bit(Teil::Arbeitsbereiche),
                mitTemp = teile & Bit(Teil::Temperatur), mitLinie = teile & Bit(Teil::Liniennummern),
                mitBeob = teile & kMitBeobachter, mitInstr = teile & Bit(Teil::Instrumente),
@@ -53,6 +47,7 @@ void TErnte::Sammle(const TStrecken& strecken, std::size_t von, std::size_t bis,
         Linien->Vorsehen(bis - von);
         Linienwerte.reserve(Linien == EigeneLinien.get() ? bis - von : strecken.Anzahl());
     }
+    constexpr std::uint8_t linie = Schluesselnummer(&TStrecke::Linie);
     for (std::size_t i = von; i < bis; ++i) {
         const std::size_t j = (i - von) % kBlock;
         if (mitLinie && j == 0)
@@ -61,35 +56,36 @@ void TErnte::Sammle(const TStrecken& strecken, std::size_t von, std::size_t bis,
                 anzeigen[k] = Liniennummer(linien[k], puffer[k]);
                 vorgemerkt[k] = Linien->Vormerken(anzeigen[k]);
             }
+        // the section's record read once
+        const TStrecke s = strecken[i];
         if (mitArbNr)
-            Arbeitsnummern.Nummer(strecken.Wert(i, arbNr));
+            Arbeitsnummern.Nummer(s.ArbNr);
         if (mitBereich) {
             // the start and the end point, one after the other
-            Bereiche.Nummer(strecken.Wert(i, anfang).substr(0, 4));
-            Bereiche.Nummer(strecken.Wert(i, ende).substr(0, 4));
+            Bereiche.Nummer(s.PAnf.substr(0, 4));
+            Bereiche.Nummer(s.PEnd.substr(0, 4));
         }
         if (mitTemp)
-            Temperaturen.Nimm(strecken.Wert(i, temp));
+            Temperaturen.Nimm(s.LuTemp);
         if (mitLinie)
             // copied, so that the list's texts lie together when it is ordered
             if (Linien->Hinzufuegen(anzeigen[j], vorgemerkt[j]) == Linienwerte.size())
                 Linienwerte.push_back(linien[j]);
         if (!mitBeob)
             continue;
-        const std::uint32_t b = Beobachter.Nummer(strecken.Wert(i, beob));
+        const std::uint32_t b = Beobachter.Nummer(s.Beob);
         if (mitInstr)
-            MitInstrument.Nummer(b, Instrumente.Nummer(strecken.Wert(i, instr)));
+            MitInstrument.Nummer(b, Instrumente.Nummer(s.Instr));
         if (mitLatten)
-            MitLatten.Nummer(b, LattenImStand.Nummer(Latten.Nummer(strecken.Wert(i, latten)),
-                                                     Staende.Nummer(strecken.Wert(i, stand))));
+            MitLatten.Nummer(b, LattenImStand.Nummer(Latten.Nummer(s.Latten), Staende.Nummer(s.LaStand)));
         if (mitFolge)
-            MitFolge.Nummer(b, Folgen.Nummer(strecken.Wert(i, folge)));
+            MitFolge.Nummer(b, Folgen.Nummer(s.AblFolge));
         if (mitGenau)
-            MitGenauigkeit.Nummer(b, Genauigkeiten.Nummer(strecken.Wert(i, genau)));
+            MitGenauigkeit.Nummer(b, Genauigkeiten.Nummer(s.Genau));
         if (mitZeit) {
             if (b == Zeitraeume.size())
                 Zeitraeume.emplace_back();
-            Zeitraeume[b].Nimm(TTag(strecken.Wert(i, datum)));
+            Zeitraeume[b].Nimm(TTag(s.Datum));
         }
     }
 }

@@ -164,11 +164,9 @@ void TWerteliste::Ordne(bool gleichzeitig) const
     }
     if (mitSchluessel_ == 0) {
         // the kind of key, chosen once for the list
-        rangschluessel_ = false;
-        if (eintraege_.size() >= kRaengeAb) {
-            raenge_ = sortierung_.Raenge();
-            rangschluessel_ = raenge_ && MitRang(0, gleichzeitig);
-        }
+        // (a short list takes them where they have been found already)
+        raenge_ = eintraege_.size() >= kRaengeAb ? sortierung_.Raenge() : sortierung_.GefundeneRaenge();
+        rangschluessel_ = raenge_ && MitRang(0, gleichzeitig);
     } else if (rangschluessel_ && !MitRang(mitSchluessel_, gleichzeitig)) {
         // a text without ranks has come: every text takes its collation key
         schluessel_.clear();

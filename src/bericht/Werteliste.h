@@ -94,8 +94,8 @@ public:
     explicit TWerteliste(plattform::Sortierung& sortierung) : sortierung_(sortierung) {}
 
     // From this many distinct texts on, a list may be ordered by the ranks
-    // of the bytes; a shorter one always takes collation keys (the ranks
-    // cost some milliseconds to find, once).
+    // of the bytes; a shorter one takes collation keys unless the ranks have
+    // been found already (they cost some milliseconds to find, once).
     static constexpr std::size_t kRaengeAb = 65536;
     // The bytes of a key kept to order the list by; texts whose keys begin
     // alike for as long are compared themselves.

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cctype>
 #include <cstdint>
 #include <vector>
@@ -262,13 +263,24 @@ Sortierung::~Sortierung()
         ucol_close(impl_->Coll);
 }
 
+namespace {
+std::atomic<const unsigned char*> gefundeneRaenge{nullptr}; // once Raenge has found some
+} // namespace
+
 const unsigned char* Sortierung::Raenge() const
 {
     if (!impl_->Coll)
         return nullptr;
     static const Rangtafel raenge = BerechneRaenge(vorlage.Coll);
     static const bool welche = std::any_of(raenge.begin(), raenge.end(), [](unsigned char r) { return r != 0; });
+    if (welche)
+        gefundeneRaenge.store(raenge.data(), std::memory_order_release);
     return welche ? raenge.data() : nullptr;
+}
+
+const unsigned char* Sortierung::GefundeneRaenge() const noexcept
+{
+    return impl_->Coll ? gefundeneRaenge.load(std::memory_order_acquire) : nullptr;
 }
 
 void Sortierung::Schluessel(std::string_view text, std::string& schluessel)
