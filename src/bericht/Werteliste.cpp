@@ -110,21 +110,6 @@ std::size_t TWerteliste::Hinzufuegen(std::string_view text, std::size_t hash, bo
     return eintraege_.size() - 1;
 }
 
-bool TWerteliste::MitRang(std::size_t von, bool gleichzeitig) const
-{
-    const std::size_t n = eintraege_.size() - std::min(von, eintraege_.size());
-    std::vector<char> ohne(Stueckzahl(n, gleichzeitig), 0);
-    JedesStueck(n, gleichzeitig, [&](std::size_t k, std::size_t a, std::size_t b) {
-        for (std::size_t i = von + a; i < von + b && !ohne[k]; ++i)
-            for (char c : Text(eintraege_[i]))
-                if (raenge_[static_cast<unsigned char>(c)] == 0) {
-                    ohne[k] = 1;
-                    break;
-                }
-    });
-    return std::find(ohne.begin(), ohne.end(), 1) == ohne.end();
-}
-
 int TWerteliste::VergleicheTexte(std::string_view a, std::string_view b) const
 {
     if (!rangschluessel_)
@@ -163,19 +148,15 @@ void TWerteliste::Ordne(bool gleichzeitig) const
         return;
     }
     if (mitSchluessel_ == 0) {
-        // the kind of key, chosen once for the list
-        // (a short list takes them where they have been found already)
+        // the kind of key, chosen once for the list (a short list takes the
+        // ranks where they have been found already)
         raenge_ = eintraege_.size() >= kRaengeAb ? sortierung_.Raenge() : sortierung_.GefundeneRaenge();
-        rangschluessel_ = raenge_ && MitRang(0, gleichzeitig);
-    } else if (rangschluessel_ && !MitRang(mitSchluessel_, gleichzeitig)) {
-        // a text without ranks has come: every text takes its collation key
-        schluessel_.clear();
-        mitSchluessel_ = 0;
-        rangschluessel_ = false;
+        rangschluessel_ = raenge_ != nullptr;
     }
     if (rangschluessel_ && mitSchluessel_ < eintraege_.size()) {
         // a rank per byte, of the first kSchluesselHoechstens: the places of
-        // the keys first, then the keys themselves, in pieces at the same time
+        // the keys first, then the keys themselves, in pieces at the same
+        // time, each piece noting whether a byte of its texts has no rank
         std::size_t ort = schluessel_.size();
         for (std::size_t i = mitSchluessel_; i < eintraege_.size(); ++i) {
             const Eintrag& e = eintraege_[i];
@@ -186,17 +167,32 @@ void TWerteliste::Ordne(bool gleichzeitig) const
         }
         schluessel_.resize(ort);
         const std::size_t von = mitSchluessel_;
-        JedesStueck(eintraege_.size() - von, gleichzeitig, [&](std::size_t, std::size_t a, std::size_t b) {
+        std::vector<char> ohne(Stueckzahl(eintraege_.size() - von, gleichzeitig), 0);
+        JedesStueck(eintraege_.size() - von, gleichzeitig, [&](std::size_t k, std::size_t a, std::size_t b) {
+            unsigned fehlt = 0; // bit 31 from a byte without a rank (0 - 1)
             for (std::size_t i = von + a; i < von + b; ++i) {
                 const Eintrag& e = eintraege_[i];
                 const char* text = Text(e).data();
                 char* ziel = schluessel_.data() + e.Schluessel;
                 const std::size_t n = std::min(e.SchluesselLaenge, kSchluesselHoechstens);
-                for (std::size_t j = 0; j < n; ++j)
-                    ziel[j] = static_cast<char>(raenge_[static_cast<unsigned char>(text[j])]);
+                for (std::size_t j = 0; j < n; ++j) {
+                    const unsigned rang = raenge_[static_cast<unsigned char>(text[j])];
+                    ziel[j] = static_cast<char>(rang);
+                    fehlt |= rang - 1u;
+                }
+                for (std::size_t j = n; j < e.TextLaenge; ++j) // beyond the key
+                    fehlt |= raenge_[static_cast<unsigned char>(text[j])] - 1u;
             }
+            ohne[k] = (fehlt >> 31) != 0;
         });
-        mitSchluessel_ = eintraege_.size();
+        if (std::find(ohne.begin(), ohne.end(), 1) != ohne.end()) {
+            // a text without ranks: every text takes its collation key
+            schluessel_.clear();
+            mitSchluessel_ = 0;
+            rangschluessel_ = false;
+        } else {
+            mitSchluessel_ = eintraege_.size();
+        }
     }
     // Of a long key only its beginning is kept (a text's key can take
     // several times its bytes); where two such beginnings are equal, the
@@ -324,6 +320,7 @@ std::uint32_t TRohwerte::Neu(std::string_view text, std::uint64_t kopf, std::uin
     if (2 * eintraege_.size() > tabelle_.size()) {
         tabelle_.assign(2 * tabelle_.size(), Platz{0, 0, 0});
         --verschiebung_;
+        maske_ = tabelle_.size() - 1;
         for (std::size_t i = 0; i < eintraege_.size(); ++i)
             setze(i);
     } else {
@@ -345,6 +342,7 @@ std::uint32_t TPaarliste::Neu(std::uint64_t paar)
     if (2 * paare_.size() > tabelle_.size()) {
         tabelle_.assign(2 * tabelle_.size(), Platz{0, 0});
         --verschiebung_;
+        maske_ = tabelle_.size() - 1;
         for (std::size_t i = 0; i < paare_.size(); ++i)
             setze(paare_[i], i);
     } else {

@@ -207,7 +207,6 @@ private:
     std::string texte_;
     std::vector<std::unique_ptr<std::string>> uebernommen_; // the texts of lists taken over (Uebernimm), in place
     mutable std::string schluessel_, puffer_;
-    bool MitRang(std::size_t von, bool gleichzeitig) const; // whether the texts of the entries from von on have ranks
     mutable const unsigned char* raenge_ = nullptr;         // of the bytes, or null; asked for once needed
     mutable bool rangschluessel_ = false;                   // the keys made so far are ranks
     mutable std::size_t mitSchluessel_ = 0;                 // the first entries that have their key
@@ -238,7 +237,7 @@ public:
         const std::uint64_t kopf = Kopf(text.data(), n);
         const std::uint64_t hash = Hash(text.data(), n, kopf);
         const auto laenge = static_cast<std::uint32_t>(std::min<std::size_t>(n, kLangeLaenge));
-        const std::size_t maske = tabelle_.size() - 1;
+        const std::size_t maske = maske_;
         for (std::size_t platz = static_cast<std::size_t>(hash >> verschiebung_);; platz = (platz + 1) & maske) {
             const Platz& pl = tabelle_[platz];
             if (pl.Index == 0)
@@ -287,6 +286,7 @@ private:
     std::vector<Eintrag> eintraege_;
     std::vector<Platz> tabelle_;
     unsigned verschiebung_ = 64 - kAnfangsbits; // 64 - the bits of a place
+    std::size_t maske_ = kAnfang - 1;           // the table's size - 1
 };
 
 // Pairs of numbers, numbered from 0 in the order in which they first come.
@@ -297,7 +297,7 @@ public:
     std::uint32_t Nummer(std::uint32_t a, std::uint32_t b)
     {
         const std::uint64_t paar = (std::uint64_t{a} << 32) | b;
-        const std::size_t maske = tabelle_.size() - 1;
+        const std::size_t maske = maske_;
         for (std::size_t platz = Ort(paar);; platz = (platz + 1) & maske) {
             const Platz& pl = tabelle_[platz];
             if (pl.Index == 0)
@@ -328,6 +328,7 @@ private:
     std::vector<std::uint64_t> paare_;
     std::vector<Platz> tabelle_;
     unsigned verschiebung_ = 64 - kAnfangsbits; // 64 - the bits of a place
+    std::size_t maske_ = kAnfang - 1;           // the table's size - 1
 };
 
 } // namespace mirelund
