@@ -34,6 +34,54 @@ std::uint32_t Marke(std::size_t hash) noexcept
     return static_cast<std::uint32_t>(static_cast<std::uint64_t>(hash) >> 32);
 }
 
+// An entry whose key has at most eight bytes, to be sorted: the key's bytes
+// as a number (the first the highest, filled up with zeros), then its
+// length and the entry's index.  In this order of the two numbers the keys
+// are sorted, and among equal keys the entries by their index.
+struct Kurzeintrag {
+    std::uint64_t Anfang, Rest; // Rest: length << 32 | index
+    bool operator<(const Kurzeintrag& o) const noexcept { return Anfang != o.Anfang ? Anfang < o.Anfang : Rest < o.Rest; }
+};
+
+// Sorts entries that stand in the order of their index, stably by their
+// digits from the lowest: the length, then the key's bytes from its last
+// on.  A digit that is the same in all entries takes no pass.
+void SortiereNachStellen(Kurzeintrag* anfang, Kurzeintrag* ende, Kurzeintrag* puffer)
+{
+    const std::size_t n = static_cast<std::size_t>(ende - anfang);
+    if (n < 2)
+        return;
+    // the counts of the length (digit 0) and of each byte of the key (1 to 8, from the last)
+    std::vector<std::uint32_t> zaehler(9 * 256, 0);
+    std::uint32_t* z = zaehler.data();
+    for (const Kurzeintrag* e = anfang; e != ende; ++e) {
+        const std::uint64_t a = e->Anfang;
+        ++z[e->Rest >> 32];
+        for (unsigned b = 0; b < 8; ++b)
+            ++z[256 * (b + 1) + ((a >> (8 * b)) & 0xFFu)];
+    }
+    Kurzeintrag *von = anfang, *nach = puffer;
+    auto durchgang = [&](std::uint32_t* stelle, auto ziffer) {
+        if (stelle[ziffer(*von)] == n)
+            return; // every entry the same here
+        std::uint32_t summe = 0;
+        for (std::size_t d = 0; d < 256; ++d) {
+            const std::uint32_t c = stelle[d];
+            stelle[d] = summe;
+            summe += c;
+        }
+        for (const Kurzeintrag* e = von; e != von + n; ++e)
+            nach[stelle[ziffer(*e)]++] = *e;
+        std::swap(von, nach);
+    };
+    durchgang(z, [](const Kurzeintrag& e) { return static_cast<std::size_t>(e.Rest >> 32); });
+    for (unsigned b = 0; b < 8; ++b)
+        durchgang(z + 256 * (b + 1),
+                  [b](const Kurzeintrag& e) { return static_cast<std::size_t>((e.Anfang >> (8 * b)) & 0xFFu); });
+    if (von != anfang)
+        std::copy(von, von + n, anfang);
+}
+
 } // namespace
 
 void TWerteliste::Uebernimm(std::span<TWerteliste* const> teile, bool gleichzeitig)
@@ -227,6 +275,11 @@ void TWerteliste::Ordne(bool gleichzeitig) const
     // same time (pieces sorted and merged in rounds give the one order there
     // is: no two entries are equal, by their index).
     const bool inStuecken = rangschluessel_ && gleichzeitig;
+    if (std::all_of(eintraege_.begin(), eintraege_.end(),
+                    [](const Eintrag& e) { return e.SchluesselLaenge <= 8; })) {
+        OrdneKurz(inStuecken);
+        return;
+    }
     std::vector<Sortiereintrag> liste(eintraege_.size());
     JedesStueck(liste.size(), inStuecken, [&](std::size_t, std::size_t von, std::size_t bis) {
         for (std::size_t i = von; i < bis; ++i) {
@@ -297,6 +350,68 @@ void TWerteliste::Ordne(bool gleichzeitig) const
     std::size_t ende = bleiben[0];
     for (std::size_t k = 1; k < teile; ++k) {
         const auto von = reihenfolge_.begin() + static_cast<std::ptrdiff_t>(liste.size() * k / teile);
+        ende = static_cast<std::size_t>(std::copy(von, von + static_cast<std::ptrdiff_t>(bleiben[k]),
+                                                  reihenfolge_.begin() + static_cast<std::ptrdiff_t>(ende)) -
+                                        reihenfolge_.begin());
+    }
+    reihenfolge_.resize(ende);
+    geordnet_ = true;
+}
+
+// Ordne for keys of at most eight bytes: sorted by their digits, in pieces
+// at the same time (gleichzeitig), which are merged in rounds.
+void TWerteliste::OrdneKurz(bool gleichzeitig) const
+{
+    std::vector<Kurzeintrag> liste(eintraege_.size());
+    JedesStueck(liste.size(), gleichzeitig, [&](std::size_t, std::size_t von, std::size_t bis) {
+        for (std::size_t i = von; i < bis; ++i) {
+            const Eintrag& e = eintraege_[i];
+            const std::size_t n = e.SchluesselLaenge;
+            liste[i] = {n ? Umgedreht(Anfangszahl(schluessel_.data() + e.Schluessel, n)) : 0,
+                        (std::uint64_t{n} << 32) | i};
+        }
+    });
+    const std::size_t stuecke = Stueckzahl(liste.size(), gleichzeitig);
+    const auto grenze = [&](std::size_t k) { return liste.data() + liste.size() * k / stuecke; };
+    {
+        std::vector<Kurzeintrag> puffer(liste.size());
+        JederAuftrag(stuecke, gleichzeitig, [&](std::size_t k) {
+            SortiereNachStellen(grenze(k), grenze(k + 1), puffer.data() + (grenze(k) - liste.data()));
+        });
+    }
+    for (std::size_t breite = 1; breite < stuecke; breite *= 2) {
+        const std::size_t paare = (stuecke + 2 * breite - 1) / (2 * breite);
+        JederAuftrag(paare, true, [&](std::size_t p) {
+            const std::size_t von = 2 * breite * p, mitte = std::min(von + breite, stuecke),
+                              bis = std::min(von + 2 * breite, stuecke);
+            if (mitte < bis)
+                std::inplace_merge(grenze(von), grenze(mitte), grenze(bis));
+        });
+    }
+    // Of equal keys the first stays: each piece writes its own where its
+    // entries stand, then they are moved up behind the pieces before.
+    std::vector<std::size_t> bleiben(stuecke, 0);
+    reihenfolge_.resize(liste.size());
+    JedesStueck(liste.size(), gleichzeitig, [&](std::size_t k, std::size_t von, std::size_t bis) {
+        std::size_t ziel = von;
+        for (std::size_t i = von; i < bis; ++i) {
+            const auto index = static_cast<std::uint32_t>(liste[i].Rest);
+#if defined(__GNUC__) || defined(__clang__)
+            // the entries are looked up out of order: a few ahead into the cache
+            if (i + 8 < bis)
+                __builtin_prefetch(&eintraege_[static_cast<std::uint32_t>(liste[i + 8].Rest)]);
+#endif
+            if (i == 0 || liste[i - 1].Anfang != liste[i].Anfang ||
+                (liste[i - 1].Rest >> 32) != (liste[i].Rest >> 32)) {
+                const Eintrag& e = eintraege_[index];
+                reihenfolge_[ziel++] = {Text(e).data(), static_cast<std::uint32_t>(e.TextLaenge), index};
+            }
+        }
+        bleiben[k] = ziel - von;
+    });
+    std::size_t ende = bleiben[0];
+    for (std::size_t k = 1; k < stuecke; ++k) {
+        const auto von = reihenfolge_.begin() + static_cast<std::ptrdiff_t>(liste.size() * k / stuecke);
         ende = static_cast<std::size_t>(std::copy(von, von + static_cast<std::ptrdiff_t>(bleiben[k]),
                                                   reihenfolge_.begin() + static_cast<std::ptrdiff_t>(ende)) -
                                         reihenfolge_.begin());

@@ -193,6 +193,7 @@ private:
     }
     void Wachse();
     void Ordne(bool gleichzeitig = false) const;
+    void OrdneKurz(bool gleichzeitig) const; // where no key has more than eight bytes
     int VergleicheTexte(std::string_view a, std::string_view b) const; // whose keys are cut short
 
     plattform::Sortierung& sortierung_;
