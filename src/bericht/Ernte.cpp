@@ -39,25 +39,27 @@ void TErnte::Sammle(const TStrecken& strecken, std::size_t von, std::size_t bis,
                mitGenau = teile & Bit(Teil::Messgenauigkeiten), mitZeit = teile & Bit(Teil::Messzeitraeume);
     // In blocks: first the line numbers of a block, whose list is long,
     // are looked up ahead so that their places come into the cache.
+    // The sections' records are read once, a block at a time.
     constexpr std::size_t kBlock = 16;
-    std::string_view linien[kBlock], anzeigen[kBlock];
+    TStrecke block[kBlock];
+    std::string_view anzeigen[kBlock];
     char puffer[kBlock][8];
     std::size_t vorgemerkt[kBlock];
     if (mitLinie) {
         Linien->Vorsehen(bis - von);
         Linienwerte.reserve(Linien == EigeneLinien.get() ? bis - von : strecken.Anzahl());
     }
-    constexpr std::uint8_t linie = Schluesselnummer(&TStrecke::Linie);
     for (std::size_t i = von; i < bis; ++i) {
         const std::size_t j = (i - von) % kBlock;
-        if (mitLinie && j == 0)
+        if (j == 0)
             for (std::size_t k = 0; k < kBlock && i + k < bis; ++k) {
-                linien[k] = strecken.Wert(i + k, linie);
-                anzeigen[k] = Liniennummer(linien[k], puffer[k]);
-                vorgemerkt[k] = Linien->Vormerken(anzeigen[k]);
+                block[k] = strecken[i + k];
+                if (mitLinie) {
+                    anzeigen[k] = Liniennummer(block[k].Linie, puffer[k]);
+                    vorgemerkt[k] = Linien->Vormerken(anzeigen[k]);
+                }
             }
-        // the section's record read once
-        const TStrecke s = strecken[i];
+        const TStrecke& s = block[j];
         if (mitArbNr)
             Arbeitsnummern.Nummer(s.ArbNr);
         if (mitBereich) {
@@ -70,7 +72,7 @@ void TErnte::Sammle(const TStrecken& strecken, std::size_t von, std::size_t bis,
         if (mitLinie)
             // copied, so that the list's texts lie together when it is ordered
             if (Linien->Hinzufuegen(anzeigen[j], vorgemerkt[j]) == Linienwerte.size())
-                Linienwerte.push_back(linien[j]);
+                Linienwerte.push_back(s.Linie);
         if (!mitBeob)
             continue;
         const std::uint32_t b = Beobachter.Nummer(s.Beob);
