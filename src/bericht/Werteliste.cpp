@@ -1,6 +1,7 @@
 #include "bericht/Werteliste.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace mirelund {
 
@@ -32,6 +33,22 @@ namespace {
 std::uint32_t Marke(std::size_t hash) noexcept
 {
     return static_cast<std::uint32_t>(static_cast<std::uint64_t>(hash) >> 32);
+}
+
+// Merges pieces sorted each (grenze(k) to grenze(k + 1)) in rounds, pairs
+// of them at the same time, into one sorted range.
+template <class Grenze, class Kleiner>
+void MischeInRunden(std::size_t stuecke, Grenze&& grenze, Kleiner&& kleiner)
+{
+    for (std::size_t breite = 1; breite < stuecke; breite *= 2) {
+        const std::size_t paare = (stuecke + 2 * breite - 1) / (2 * breite);
+        JederAuftrag(paare, true, [&](std::size_t p) {
+            const std::size_t von = 2 * breite * p, mitte = std::min(von + breite, stuecke),
+                              bis = std::min(von + 2 * breite, stuecke);
+            if (mitte < bis)
+                std::inplace_merge(grenze(von), grenze(mitte), grenze(bis), kleiner);
+        });
+    }
 }
 
 // An entry whose key has at most eight bytes, to be sorted: the key's bytes
@@ -317,32 +334,33 @@ void TWerteliste::Ordne(bool gleichzeitig) const
             return liste.begin() + static_cast<std::ptrdiff_t>(liste.size() * k / stuecke);
         };
         JederAuftrag(stuecke, true, [&](std::size_t k) { std::sort(grenze(k), grenze(k + 1), kleiner); });
-        for (std::size_t breite = 1; breite < stuecke; breite *= 2) {
-            const std::size_t paare = (stuecke + 2 * breite - 1) / (2 * breite);
-            JederAuftrag(paare, true, [&](std::size_t p) {
-                const std::size_t von = 2 * breite * p, mitte = std::min(von + breite, stuecke),
-                                  bis = std::min(von + 2 * breite, stuecke);
-                if (mitte < bis)
-                    std::inplace_merge(grenze(von), grenze(mitte), grenze(bis), kleiner);
-            });
-        }
+        MischeInRunden(stuecke, grenze, kleiner);
     }
-    // Of equal keys the first stays: each piece writes its own where its
-    // entries stand, then they are moved up behind the pieces before.
-    const std::size_t teile = Stueckzahl(liste.size(), inStuecken);
+    Behalte(liste, inStuecken, [](const Sortiereintrag& e) { return e.Index; },
+            [&](const Sortiereintrag& a, const Sortiereintrag& b) { return vergleiche(a, b) == 0; });
+}
+
+// Of equal keys the first stays: each piece of the sorted list writes its
+// own where its entries stand, then they are moved up behind the pieces
+// before.  index: an item's entry; gleich: whether two items' keys are equal.
+template <class Liste, class Index, class Gleich>
+void TWerteliste::Behalte(const Liste& liste, bool gleichzeitig, Index&& index, Gleich&& gleich) const
+{
+    const std::size_t teile = Stueckzahl(liste.size(), gleichzeitig);
     std::vector<std::size_t> bleiben(teile, 0);
     reihenfolge_.resize(liste.size());
-    JedesStueck(liste.size(), inStuecken, [&](std::size_t k, std::size_t von, std::size_t bis) {
+    JedesStueck(liste.size(), gleichzeitig, [&](std::size_t k, std::size_t von, std::size_t bis) {
         std::size_t ziel = von;
         for (std::size_t i = von; i < bis; ++i) {
 #if defined(__GNUC__) || defined(__clang__)
             // the entries are looked up out of order: a few ahead into the cache
             if (i + 8 < bis)
-                __builtin_prefetch(&eintraege_[liste[i + 8].Index]);
+                __builtin_prefetch(&eintraege_[index(liste[i + 8])]);
 #endif
-            if (i == 0 || vergleiche(liste[i - 1], liste[i]) != 0) {
-                const Eintrag& e = eintraege_[liste[i].Index];
-                reihenfolge_[ziel++] = {Text(e).data(), static_cast<std::uint32_t>(e.TextLaenge), liste[i].Index};
+            if (i == 0 || !gleich(liste[i - 1], liste[i])) {
+                const std::uint32_t nummer = index(liste[i]);
+                const Eintrag& e = eintraege_[nummer];
+                reihenfolge_[ziel++] = {Text(e).data(), static_cast<std::uint32_t>(e.TextLaenge), nummer};
             }
         }
         bleiben[k] = ziel - von;
@@ -379,45 +397,11 @@ void TWerteliste::OrdneKurz(bool gleichzeitig) const
             SortiereNachStellen(grenze(k), grenze(k + 1), puffer.data() + (grenze(k) - liste.data()));
         });
     }
-    for (std::size_t breite = 1; breite < stuecke; breite *= 2) {
-        const std::size_t paare = (stuecke + 2 * breite - 1) / (2 * breite);
-        JederAuftrag(paare, true, [&](std::size_t p) {
-            const std::size_t von = 2 * breite * p, mitte = std::min(von + breite, stuecke),
-                              bis = std::min(von + 2 * breite, stuecke);
-            if (mitte < bis)
-                std::inplace_merge(grenze(von), grenze(mitte), grenze(bis));
-        });
-    }
-    // Of equal keys the first stays: each piece writes its own where its
-    // entries stand, then they are moved up behind the pieces before.
-    std::vector<std::size_t> bleiben(stuecke, 0);
-    reihenfolge_.resize(liste.size());
-    JedesStueck(liste.size(), gleichzeitig, [&](std::size_t k, std::size_t von, std::size_t bis) {
-        std::size_t ziel = von;
-        for (std::size_t i = von; i < bis; ++i) {
-            const auto index = static_cast<std::uint32_t>(liste[i].Rest);
-#if defined(__GNUC__) || defined(__clang__)
-            // the entries are looked up out of order: a few ahead into the cache
-            if (i + 8 < bis)
-                __builtin_prefetch(&eintraege_[static_cast<std::uint32_t>(liste[i + 8].Rest)]);
-#endif
-            if (i == 0 || liste[i - 1].Anfang != liste[i].Anfang ||
-                (liste[i - 1].Rest >> 32) != (liste[i].Rest >> 32)) {
-                const Eintrag& e = eintraege_[index];
-                reihenfolge_[ziel++] = {Text(e).data(), static_cast<std::uint32_t>(e.TextLaenge), index};
-            }
-        }
-        bleiben[k] = ziel - von;
-    });
-    std::size_t ende = bleiben[0];
-    for (std::size_t k = 1; k < stuecke; ++k) {
-        const auto von = reihenfolge_.begin() + static_cast<std::ptrdiff_t>(liste.size() * k / stuecke);
-        ende = static_cast<std::size_t>(std::copy(von, von + static_cast<std::ptrdiff_t>(bleiben[k]),
-                                                  reihenfolge_.begin() + static_cast<std::ptrdiff_t>(ende)) -
-                                        reihenfolge_.begin());
-    }
-    reihenfolge_.resize(ende);
-    geordnet_ = true;
+    MischeInRunden(stuecke, grenze, std::less<>());
+    Behalte(liste, gleichzeitig, [](const Kurzeintrag& e) { return static_cast<std::uint32_t>(e.Rest); },
+            [](const Kurzeintrag& a, const Kurzeintrag& b) {
+                return a.Anfang == b.Anfang && (a.Rest >> 32) == (b.Rest >> 32);
+            });
 }
 
 std::uint32_t TRohwerte::Neu(std::string_view text, std::uint64_t kopf, std::uint64_t hash)

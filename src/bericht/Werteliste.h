@@ -194,6 +194,8 @@ private:
     void Wachse();
     void Ordne(bool gleichzeitig = false) const;
     void OrdneKurz(bool gleichzeitig) const; // where no key has more than eight bytes
+    template <class Liste, class Index, class Gleich>
+    void Behalte(const Liste& liste, bool gleichzeitig, Index&& index, Gleich&& gleich) const; // the first of equal keys
     int VergleicheTexte(std::string_view a, std::string_view b) const; // whose keys are cut short
 
     plattform::Sortierung& sortierung_;

@@ -32,6 +32,22 @@ std::vector<std::string> GleichzeitigGeordnet(const std::vector<std::string>& te
     return e;
 }
 
+// The texts ordered by their keys, of equal keys the first.
+std::vector<std::string> NachSchluesseln(const std::vector<std::string>& texte,
+                                         const std::vector<std::string>& schluessel)
+{
+    std::vector<std::size_t> folge(texte.size());
+    for (std::size_t i = 0; i < folge.size(); ++i)
+        folge[i] = i;
+    std::stable_sort(folge.begin(), folge.end(),
+                     [&](std::size_t a, std::size_t b) { return schluessel[a] < schluessel[b]; });
+    std::vector<std::string> soll;
+    for (std::size_t k = 0; k < folge.size(); ++k)
+        if (k == 0 || schluessel[folge[k]] != schluessel[folge[k - 1]])
+            soll.push_back(texte[folge[k]]);
+    return soll;
+}
+
 // The tests run with German regional settings.
 TEST(Werteliste, OrdnungUndDuplikate)
 {
@@ -193,17 +209,9 @@ TEST(Werteliste, RaengeOrdnenWieDieSchluessel)
         sortierung.Schluessel(t, schluessel.back());
     }
     TWerteliste liste(sortierung);
-    std::vector<std::size_t> folge;
-    for (std::size_t i = 0; i < texte.size(); ++i) {
-        liste.Hinzufuegen(texte[i]);
-        folge.push_back(i);
-    }
-    std::stable_sort(folge.begin(), folge.end(),
-                     [&](std::size_t a, std::size_t b) { return schluessel[a] < schluessel[b]; });
-    std::vector<std::string> soll;
-    for (std::size_t k = 0; k < folge.size(); ++k)
-        if (k == 0 || schluessel[folge[k]] != schluessel[folge[k - 1]])
-            soll.push_back(texte[folge[k]]);
+    for (const auto& t : texte)
+        liste.Hinzufuegen(t);
+    const std::vector<std::string> soll = NachSchluesseln(texte, schluessel);
     EXPECT_EQ(Eintraege(liste), soll);
     EXPECT_EQ(GleichzeitigGeordnet(texte, sortierung), soll); // sorted in pieces and merged
 }
@@ -233,15 +241,7 @@ TEST(Werteliste, KurzeSchluesselWieLange)
         std::vector<std::string> schluessel(texte.size());
         for (std::size_t i = 0; i < texte.size(); ++i)
             sortierung.Schluessel(texte[i], schluessel[i]);
-        std::vector<std::size_t> folge(texte.size());
-        for (std::size_t i = 0; i < folge.size(); ++i)
-            folge[i] = i;
-        std::stable_sort(folge.begin(), folge.end(),
-                         [&](std::size_t a, std::size_t b) { return schluessel[a] < schluessel[b]; });
-        std::vector<std::string> soll;
-        for (std::size_t k = 0; k < folge.size(); ++k)
-            if (k == 0 || schluessel[folge[k]] != schluessel[folge[k - 1]])
-                soll.push_back(texte[folge[k]]);
+        std::vector<std::string> soll = NachSchluesseln(texte, schluessel);
         ASSERT_GT(soll.size(), 100u);
 
         TWerteliste liste(sortierung);
@@ -284,17 +284,9 @@ TEST(Werteliste, LangeGleichBeginnendeTexte)
         for (std::size_t i = 0; i < texte.size(); ++i)
             sortierung.Schluessel(texte[i], schluessel[i]);
         TWerteliste liste(sortierung);
-        std::vector<std::size_t> folge;
-        for (std::size_t i = 0; i < texte.size(); ++i) {
-            liste.Hinzufuegen(texte[i]);
-            folge.push_back(i);
-        }
-        std::stable_sort(folge.begin(), folge.end(),
-                         [&](std::size_t a, std::size_t b) { return schluessel[a] < schluessel[b]; });
-        std::vector<std::string> soll;
-        for (std::size_t k = 0; k < folge.size(); ++k)
-            if (k == 0 || schluessel[folge[k]] != schluessel[folge[k - 1]])
-                soll.push_back(texte[folge[k]]);
+        for (const auto& t : texte)
+            liste.Hinzufuegen(t);
+        const std::vector<std::string> soll = NachSchluesseln(texte, schluessel);
         ASSERT_LT(soll.size(), texte.size()); // some texts were equal but for case
         EXPECT_EQ(Eintraege(liste), soll);
         EXPECT_EQ(GleichzeitigGeordnet(texte, sortierung), soll);
