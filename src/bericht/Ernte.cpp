@@ -37,9 +37,9 @@ void TErnte::Sammle(const TStrecken& strecken, std::size_t von, std::size_t bis,
                mitBeob = teile & kMitBeobachter, mitInstr = teile & Bit(Teil::Instrumente),
                mitLatten = teile & Bit(Teil::Lattenpaare), mitFolge = teile & Bit(Teil::Ablesefolgen),
                mitGenau = teile & Bit(Teil::Messgenauigkeiten), mitZeit = teile & Bit(Teil::Messzeitraeume);
-    // In blocks: first the line numbers of a block, whose list is long,
-    // are looked up ahead so that their places come into the cache.
-    // The sections' records are read once, a block at a time.
+    // In blocks: first the records of a block's sections are read, each
+    // once, and their line numbers, whose list is long, looked up ahead so
+    // that their places come into the cache.
     constexpr std::size_t kBlock = 16;
     TStrecke block[kBlock];
     std::string_view anzeigen[kBlock];

@@ -123,30 +123,27 @@ Rangtafel BerechneRaenge(const UCollator* coll)
     USet* kontraktionen = uset_openEmpty();
     ucol_getContractionsAndExpansions(coll, kontraktionen, nullptr, true, &status);
     std::vector<UChar> gebunden; // take no rank
-    {
-        USet* menge = kontraktionen;
-        const int32_t n = U_SUCCESS(status) ? uset_getItemCount(menge) : 0;
-        for (int32_t i = 0; i < n && U_SUCCESS(status); ++i) {
-            UChar32 von = 0, bis = 0;
-            UChar zeichen[64];
-            int32_t laenge = uset_getItem(menge, i, &von, &bis, zeichen, 64, &status);
-            if (U_FAILURE(status) || laenge == 0)
-                continue; // single characters: their elements have been looked at
-            bool alle = true;
-            for (int32_t k = 0; k < laenge; ++k)
-                alle = alle && allein[zeichen[k]];
-            if (!alle)
-                continue;
-            // Without one of its characters a contraction cannot occur; that
-            // is a character other than a letter or digit where it has one.
-            int32_t k = 0;
-            while (k < laenge && zeichen[k] < 0x80 && std::isalnum(zeichen[k]))
-                ++k;
-            if (k < laenge)
-                gebunden.push_back(zeichen[k]);
-            else
-                gebunden.insert(gebunden.end(), zeichen, zeichen + laenge);
-        }
+    const int32_t n = U_SUCCESS(status) ? uset_getItemCount(kontraktionen) : 0;
+    for (int32_t i = 0; i < n && U_SUCCESS(status); ++i) {
+        UChar32 von = 0, bis = 0;
+        UChar zeichen[64];
+        int32_t laenge = uset_getItem(kontraktionen, i, &von, &bis, zeichen, 64, &status);
+        if (U_FAILURE(status) || laenge == 0)
+            continue; // single characters: their elements have been looked at
+        bool alle = true;
+        for (int32_t k = 0; k < laenge; ++k)
+            alle = alle && allein[zeichen[k]];
+        if (!alle)
+            continue;
+        // Without one of its characters a contraction cannot occur; that
+        // is a character other than a letter or digit where it has one.
+        int32_t k = 0;
+        while (k < laenge && zeichen[k] < 0x80 && std::isalnum(zeichen[k]))
+            ++k;
+        if (k < laenge)
+            gebunden.push_back(zeichen[k]);
+        else
+            gebunden.insert(gebunden.end(), zeichen, zeichen + laenge);
     }
     uset_close(kontraktionen);
     if (U_FAILURE(status))
