@@ -37,11 +37,19 @@ void TErnte::Sammle(const TStrecken& strecken, std::size_t von, std::size_t bis,
                mitBeob = teile & kMitBeobachter, mitInstr = teile & Bit(Teil::Instrumente),
                mitLatten = teile & Bit(Teil::Lattenpaare), mitFolge = teile & Bit(Teil::Ablesefolgen),
                mitGenau = teile & Bit(Teil::Messgenauigkeiten), mitZeit = teile & Bit(Teil::Messzeitraeume);
-    // In blocks: first the records of a block's sections are read, each
-    // once, and their line numbers, whose list is long, looked up ahead so
-    // that their places come into the cache.
+    // In blocks: first the records of a block's sections are found, and
+    // their line numbers, whose list is long, looked up ahead so that their
+    // places come into the cache.
     constexpr std::size_t kBlock = 16;
-    TStrecke block[kBlock];
+    // the places of the fields read, in kopfschluessel
+    constexpr std::uint8_t arbNr = Schluesselnummer(&TStrecke::ArbNr), pAnf = Schluesselnummer(&TStrecke::PAnf),
+                           pEnd = Schluesselnummer(&TStrecke::PEnd), luTemp = Schluesselnummer(&TStrecke::LuTemp),
+                           linie = Schluesselnummer(&TStrecke::Linie), beob = Schluesselnummer(&TStrecke::Beob),
+                           instr = Schluesselnummer(&TStrecke::Instr), latten = Schluesselnummer(&TStrecke::Latten),
+                           laStand = Schluesselnummer(&TStrecke::LaStand),
+                           ablFolge = Schluesselnummer(&TStrecke::AblFolge),
+                           genau = Schluesselnummer(&TStrecke::Genau), datum = Schluesselnummer(&TStrecke::Datum);
+    TStrecken::TAnsicht block[kBlock];
     std::string_view anzeigen[kBlock];
     char puffer[kBlock][8];
     std::size_t vorgemerkt[kBlock];
@@ -53,41 +61,41 @@ void TErnte::Sammle(const TStrecken& strecken, std::size_t von, std::size_t bis,
         const std::size_t j = (i - von) % kBlock;
         if (j == 0)
             for (std::size_t k = 0; k < kBlock && i + k < bis; ++k) {
-                block[k] = strecken[i + k];
+                block[k] = strecken.Ansicht(i + k);
                 if (mitLinie) {
-                    anzeigen[k] = Liniennummer(block[k].Linie, puffer[k]);
+                    anzeigen[k] = Liniennummer(block[k].Wert(linie), puffer[k]);
                     vorgemerkt[k] = Linien->Vormerken(anzeigen[k]);
                 }
             }
-        const TStrecke& s = block[j];
+        const TStrecken::TAnsicht& s = block[j];
         if (mitArbNr)
-            Arbeitsnummern.Nummer(s.ArbNr);
+            Arbeitsnummern.Nummer(s.Wert(arbNr));
         if (mitBereich) {
             // the start and the end point, one after the other
-            Bereiche.Nummer(s.PAnf.substr(0, 4));
-            Bereiche.Nummer(s.PEnd.substr(0, 4));
+            Bereiche.Nummer(s.Wert(pAnf).substr(0, 4));
+            Bereiche.Nummer(s.Wert(pEnd).substr(0, 4));
         }
         if (mitTemp)
-            Temperaturen.Nimm(s.LuTemp);
+            Temperaturen.Nimm(s.Wert(luTemp));
         if (mitLinie)
             // copied, so that the list's texts lie together when it is ordered
             if (Linien->Hinzufuegen(anzeigen[j], vorgemerkt[j]) == Linienwerte.size())
-                Linienwerte.push_back(s.Linie);
+                Linienwerte.push_back(s.Wert(linie));
         if (!mitBeob)
             continue;
-        const std::uint32_t b = Beobachter.Nummer(s.Beob);
+        const std::uint32_t b = Beobachter.Nummer(s.Wert(beob));
         if (mitInstr)
-            MitInstrument.Nummer(b, Instrumente.Nummer(s.Instr));
+            MitInstrument.Nummer(b, Instrumente.Nummer(s.Wert(instr)));
         if (mitLatten)
-            MitLatten.Nummer(b, LattenImStand.Nummer(Latten.Nummer(s.Latten), Staende.Nummer(s.LaStand)));
+            MitLatten.Nummer(b, LattenImStand.Nummer(Latten.Nummer(s.Wert(latten)), Staende.Nummer(s.Wert(laStand))));
         if (mitFolge)
-            MitFolge.Nummer(b, Folgen.Nummer(s.AblFolge));
+            MitFolge.Nummer(b, Folgen.Nummer(s.Wert(ablFolge)));
         if (mitGenau)
-            MitGenauigkeit.Nummer(b, Genauigkeiten.Nummer(s.Genau));
+            MitGenauigkeit.Nummer(b, Genauigkeiten.Nummer(s.Wert(genau)));
         if (mitZeit) {
             if (b == Zeitraeume.size())
                 Zeitraeume.emplace_back();
-            Zeitraeume[b].Nimm(TTag(s.Datum));
+            Zeitraeume[b].Nimm(TTag(s.Wert(datum)));
         }
     }
 }
