@@ -30,13 +30,33 @@ int VergleicheGanzzahl(std::string_view a, std::string_view b) noexcept
     return na ? -betrag : betrag;
 }
 
+namespace {
+
+constexpr auto kAlleTeile = static_cast<std::uint16_t>((1u << kTeileDerUebersicht) - 1);
+
+} // namespace
+
 void TErnte::Sammle(const TStrecken& strecken, std::size_t von, std::size_t bis, std::uint16_t teile)
 {
-    const bool mitArbNr = teile & Bit(Teil::Arbeitsnummern), mitBereich = teile & Bit(Teil::Arbeitsbereiche),
-               mitTemp = teile & Bit(Teil::Temperatur), mitLinie = teile & Bit(Teil::Liniennummern),
-               mitBeob = teile & kMitBeobachter, mitInstr = teile & Bit(Teil::Instrumente),
-               mitLatten = teile & Bit(Teil::Lattenpaare), mitFolge = teile & Bit(Teil::Ablesefolgen),
-               mitGenau = teile & Bit(Teil::Messgenauigkeiten), mitZeit = teile & Bit(Teil::Messzeitraeume);
+    // the whole run, every part, as one straight loop without a question of the parts
+    if (teile == kAlleTeile)
+        SammleTeile<true>(strecken, von, bis, teile);
+    else
+        SammleTeile<false>(strecken, von, bis, teile);
+}
+
+template <bool alle>
+void TErnte::SammleTeile(const TStrecken& strecken, std::size_t von, std::size_t bis, std::uint16_t teile)
+{
+    const bool mitArbNr = alle || (teile & Bit(Teil::Arbeitsnummern)),
+               mitBereich = alle || (teile & Bit(Teil::Arbeitsbereiche)),
+               mitTemp = alle || (teile & Bit(Teil::Temperatur)),
+               mitLinie = alle || (teile & Bit(Teil::Liniennummern)), mitBeob = alle || (teile & kMitBeobachter),
+               mitInstr = alle || (teile & Bit(Teil::Instrumente)),
+               mitLatten = alle || (teile & Bit(Teil::Lattenpaare)),
+               mitFolge = alle || (teile & Bit(Teil::Ablesefolgen)),
+               mitGenau = alle || (teile & Bit(Teil::Messgenauigkeiten)),
+               mitZeit = alle || (teile & Bit(Teil::Messzeitraeume));
     // In blocks: first the records of a block's sections are found, and
     // their line numbers, whose list is long, looked up ahead so that their
     // places come into the cache.
@@ -109,7 +129,6 @@ void TErnte::Sammle(const TStrecken& strecken, std::size_t von, std::size_t bis,
 // values of the first section of each in one list, in the first run.
 std::vector<TErnte> Ernte(const TStrecken& strecken, bool gleichzeitig, TUebersicht::TListe& linien)
 {
-    constexpr auto alle = static_cast<std::uint16_t>((1u << kTeileDerUebersicht) - 1);
     const std::size_t n = strecken.Anzahl();
     const std::size_t kerne = plattform::Rechenkerne();
     const std::size_t stuecke = gleichzeitig && kerne > 1 ? std::min(Stueckzahl(n, true), kerne) : 1;
@@ -126,7 +145,7 @@ std::vector<TErnte> Ernte(const TStrecken& strecken, bool gleichzeitig, TUebersi
     const bool raenge = stuecke > 1 && n >= TWerteliste::kRaengeAb;
     JederAuftrag(stuecke + raenge, stuecke > 1, [&](std::size_t k) {
         if (k < stuecke)
-            ernten[k].Sammle(strecken, n * k / stuecke, n * (k + 1) / stuecke, alle);
+            ernten[k].Sammle(strecken, n * k / stuecke, n * (k + 1) / stuecke, kAlleTeile);
         else
             try {
                 plattform::Sortierung().Raenge();

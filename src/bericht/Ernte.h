@@ -213,6 +213,10 @@ struct TErnte {
 
     // Gathers what the parts of the set need from the sections von to bis - 1.
     void Sammle(const TStrecken& strecken, std::size_t von, std::size_t bis, std::uint16_t teile);
+
+private:
+    template <bool alle> // every part
+    void SammleTeile(const TStrecken& strecken, std::size_t von, std::size_t bis, std::uint16_t teile);
 };
 
 // The sections themselves as one run, every section's values as they come,

@@ -160,7 +160,7 @@ std::size_t TWerteliste::Hinzufuegen(std::string_view text, std::size_t hash, bo
             continue;
         const std::size_t i = tabelle_[platz].Index - 1;
         const Eintrag& e = eintraege_[i];
-        if (e.Hash == hash && Text(e) == text)
+        if (e.Hash == hash && e.TextLaenge == text.size() && GleicheBytes(Text(e).data(), text.data(), text.size()))
             return i; // the same bytes again
     }
     if (bleibt) {

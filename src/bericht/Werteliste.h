@@ -46,6 +46,24 @@ inline std::uint64_t Anfangszahl(const char* p, std::size_t n) noexcept
     }
 }
 
+// Whether n bytes at a and at b are the same: up to sixteen in one or two
+// words each, without a call; no byte past either is read.
+inline bool GleicheBytes(const char* a, const char* b, std::size_t n) noexcept
+{
+    if (n <= 8)
+        return Anfangszahl(a, n) == Anfangszahl(b, n);
+    if (n <= 16) {
+        // the first eight and the last eight, which overlap where n < 16
+        std::uint64_t a0, a1, b0, b1;
+        std::memcpy(&a0, a, 8);
+        std::memcpy(&b0, b, 8);
+        std::memcpy(&a1, a + n - 8, 8);
+        std::memcpy(&b1, b + n - 8, 8);
+        return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+    }
+    return std::memcmp(a, b, n) == 0;
+}
+
 // The bytes of a number in the opposite order.
 constexpr std::uint64_t Umgedreht(std::uint64_t w) noexcept
 {
@@ -252,8 +270,11 @@ public:
         // the others are looked for further on, or added.  A free place has
         // a length no text has; up to eight bytes, the beginning and the
         // length are the text.
+        // (A text of 4 GiB or more, whose length is cut short in its place,
+        // is not found here but further on.)
         const Platz& pl = tabelle_[static_cast<std::size_t>(hash >> verschiebung_)];
-        if (pl.Kopf == kopf && pl.Laenge == Laenge(n) && (n <= 8 || GleicherRest(pl.Index - 1, text)))
+        if (pl.Kopf == kopf && pl.Laenge == static_cast<std::uint32_t>(n) &&
+            (n <= 8 || (pl.Index != 0 && GleicherRest(pl.Index - 1, text))))
             return pl.Index - 1;
         return Weiter(text, kopf, hash);
     }
@@ -287,7 +308,8 @@ private:
     // Whether the text of the number has the bytes of text past the eighth.
     bool GleicherRest(std::size_t nummer, std::string_view text) const noexcept
     {
-        return Text(nummer).substr(8) == text.substr(8);
+        const std::string_view t = Text(nummer);
+        return t.size() == text.size() && GleicheBytes(t.data() + 8, text.data() + 8, t.size() - 8);
     }
 
     // The look for a text not at its first place, further on; a text not
