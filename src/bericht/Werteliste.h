@@ -248,7 +248,7 @@ private:
 // large one half full, for its room.
 constexpr bool MussWachsen(std::size_t eintraege, std::size_t plaetze) noexcept
 {
-    return (plaetze < (std::size_t{1} << 14) ? 4 : 2) * eintraege > plaetze;
+    return (plaetze < (std::size_t{1} << 12) ? 4 : 2) * eintraege > plaetze;
 }
 
 // The distinct texts of a field byte for byte, numbered from 0 in the order
