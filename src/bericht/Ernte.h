@@ -89,22 +89,25 @@ struct TZeitraum {
 // 0 for a text that is no integer.
 inline int Ganzzahlwert(std::string_view t, std::int64_t& wert) noexcept
 {
-    const bool negativ = !t.empty() && t[0] == '-';
+    const std::size_t n = t.size();
+    const bool negativ = n != 0 && t[0] == '-';
     std::size_t i = negativ ? 1 : 0;
-    if (i == t.size())
+    if (i == n)
         return 0;
-    std::int64_t w = 0;
-    std::size_t ziffern = 0;
-    for (; i < t.size(); ++i) {
+    while (i < n && t[i] == '0')
+        ++i; // leading zeros
+    const std::size_t ziffern = n - i;
+    std::uint64_t w = 0; // past 18 digits it runs over, unused then
+    for (; i < n; ++i) {
         const auto d = static_cast<unsigned>(static_cast<unsigned char>(t[i])) - '0';
         if (d > 9)
             return 0;
-        ziffern += w != 0 || d != 0;
-        if (ziffern <= 18)
-            w = 10 * w + static_cast<std::int64_t>(d);
+        w = 10 * w + d;
     }
-    wert = negativ ? -w : w;
-    return ziffern <= 18 ? 1 : 2;
+    if (ziffern > 18)
+        return 2;
+    wert = negativ ? -static_cast<std::int64_t>(w) : static_cast<std::int64_t>(w);
+    return 1;
 }
 
 // The lowest and the highest temperature that is an integer, each the
