@@ -15,21 +15,35 @@ namespace mirelund {
 // most so many areas.
 inline constexpr std::uint64_t kBereichMindestens = 8 * 1024 * 1024;
 inline constexpr std::size_t kBereicheHoechstens = 16;
+// The areas cut off the rest of others while they are read (TTeilung), at
+// most, per area the file is cut into.
+inline constexpr std::size_t kTeilbereicheJeBereich = 4;
 // The address space an area may take at most while it is read: its first
 // store block, and its thread's stack and heap (which the C library
 // reserves 64 MiB of address space for, with 64-bit addresses).
 inline constexpr std::uint64_t kBereichAdressraum =
     kGrossblock + (sizeof(void*) >= 8 ? std::uint64_t{66} << 20 : std::uint64_t{4} << 20);
 
+// How the areas are cut further while they are read: a job whose area is
+// done takes over the second half of what is left of the area with the most
+// left (from a line beginning on), where that is at least Mindestens bytes,
+// up to Hoechstens areas in all; an area is read Schritt bytes at a time
+// at most, as far as it can be cut.
+struct TTeilung {
+    std::uint64_t Mindestens = std::uint64_t{4} << 20;
+    std::size_t Hoechstens = 0; // 0: no more than the areas the file is cut into
+    std::size_t Schritt = std::size_t{128} << 10;
+};
+
 // Reads the file in the given number of areas (2 or more) at the same time
 // and appends their sections to strecken, exactly those of reading the file
 // front to back.  Each area reads the lines that begin in it, the last one
 // to the end of the file however long it is by then; the lines of an area
 // before its first section belong to the last section before the area.
-// Throws the failure of the first area that failed before a NUL ended the
-// content (and read errors after it).  buch, if given, gets the lines of
-// the sections and values.
+// Throws the failure of the first area, in file order, that failed before
+// a NUL ended the content (and read errors after it).  buch, if given, gets
+// the lines of the sections and values.
 void LadeInBereichen(TStrecken& strecken, plattform::Lesedatei& datei, std::size_t bereiche, Scanfunktion scan,
-                     TZeilenbuch* buch);
+                     TZeilenbuch* buch, const TTeilung& teilung = {});
 
 } // namespace mirelund
