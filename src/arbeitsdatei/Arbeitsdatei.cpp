@@ -56,7 +56,7 @@ void LiesArbeitsdatei(TStrecken& strecken, std::string inhalt, Scanart scan, TZe
 }
 
 void LadeArbeitsdatei(TStrecken& strecken, const std::string& dateiname, std::size_t bereiche, Scanart art,
-                      TZeilenbuch* buch, const TTeilung* teilung)
+                      TZeilenbuch* buch, const TTeilung* teilung, TBereichsarbeit* arbeit)
 {
     strecken.Dateiname = dateiname;
     try {
@@ -79,7 +79,7 @@ void LadeArbeitsdatei(TStrecken& strecken, const std::string& dateiname, std::si
         }
         if (bereiche >= 2 && datei.Groesse() > 0) {
             try {
-                LadeInBereichen(strecken, datei, bereiche, scan, buch, t);
+                LadeInBereichen(strecken, datei, bereiche, scan, buch, t, arbeit);
                 return;
             } catch (const std::bad_alloc&) {
                 // The areas at the same time take more room than reading front

@@ -21,9 +21,11 @@ namespace mirelund {
 // if given, gets the lines of the sections and of their values.  teilung,
 // if given, says how the areas are cut further while they are read (by
 // default, where the number of areas is chosen here, into at most
-// kTeilbereicheJeBereich times as many).
+// kTeilbereicheJeBereich times as many).  arbeit, if given, is done on the
+// areas as they are read, where the file is read in areas.
 void LadeArbeitsdatei(TStrecken& strecken, const std::string& dateiname, std::size_t bereiche = 0,
-                      Scanart scan = Scanart::Beste, TZeilenbuch* buch = nullptr, const TTeilung* teilung = nullptr);
+                      Scanart scan = Scanart::Beste, TZeilenbuch* buch = nullptr, const TTeilung* teilung = nullptr,
+                      TBereichsarbeit* arbeit = nullptr);
 
 // Reads the sections from a work file's content.
 void LiesArbeitsdatei(TStrecken& strecken, std::string inhalt, Scanart scan = Scanart::Beste,

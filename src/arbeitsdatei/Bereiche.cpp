@@ -54,6 +54,7 @@ struct TBereich {
     std::exception_ptr Fehler;
     std::uint64_t Von = 0;    // its first byte in the file
     bool Erster = false;      // the file's first area
+    std::size_t Nummer = 0;   // in the order the areas were made
     // What is still to be read, [Position, Bis), under the lock: its reader
     // takes a load at a time from the front, and a thread whose own area is
     // done may cut off the back (Liest: it is being read).
@@ -84,9 +85,10 @@ std::uint64_t Zeilenanfang(plattform::Lesedatei& datei, std::uint64_t position)
 // Reads what is left of the area (whose rest others may cut short).  nulAb:
 // the first NUL found so far by any area; the areas after it stop.
 void LiesBereich(plattform::Lesedatei& datei, TBereich& bereich, bool erster, Scanfunktion scan, bool buchen,
-                 std::size_t schritt, std::atomic<std::uint64_t>& nulAb)
+                 std::size_t schritt, std::atomic<std::uint64_t>& nulAb, TBereichsarbeit* arbeit)
 {
     const std::uint64_t von = bereich.Von;
+    std::uint64_t bearbeitet = von; // where arbeit was last done
     TLeser leser(bereich.Strecken, erster ? nullptr : &bereich.Vorspann, scan);
     if (buchen) {
         // an area may begin with the LF of a CR LF whose CR ends the area before
@@ -103,6 +105,12 @@ void LiesBereich(plattform::Lesedatei& datei, TBereich& bereich, bool erster, Sc
         [&](char* ziel, std::size_t n) -> std::size_t {
             if (von > nulAb.load(std::memory_order_relaxed))
                 return 0; // an area after the content's end
+            if (arbeit && bereich.Position - bearbeitet >= kArbeitsschritt) {
+                // the lines before this load are read: all sections but the open one are final
+                const std::size_t m = bereich.Strecken.Anzahl();
+                arbeit->Gelesen(bereich.Nummer, bereich.Strecken, m > 0 ? m - 1 : 0, bereich.Position - von, false);
+                bearbeitet = bereich.Position;
+            }
             std::uint64_t ab;
             {
                 const TVerriegelt zu(bereich.Riegel);
@@ -145,6 +153,7 @@ public:
         auto b = std::make_unique<TBereich>();
         b->Von = b->Position = von;
         b->Bis = bis;
+        b->Nummer = anzahl_;
         bereich_[anzahl_] = std::move(b);
         return *bereich_[anzahl_++];
     }
@@ -186,6 +195,7 @@ public:
                 neu->Von = neu->Position = grenze;
                 neu->Bis = groesster->Bis;
                 neu->Liest = true;
+                neu->Nummer = anzahl_;
                 groesster->Bis = grenze;
             }
             bereich_[anzahl_] = std::move(neu);
@@ -256,13 +266,21 @@ void Merke(std::vector<TAuffaellig>& liste, TAuffaellig a)
 } // namespace
 
 void LadeInBereichen(TStrecken& strecken, plattform::Lesedatei& datei, std::size_t bereiche, Scanfunktion scan,
-                     TZeilenbuch* buch, const TTeilung& teilung)
+                     TZeilenbuch* buch, const TTeilung& teilung, TBereichsarbeit* arbeit)
 {
     // The borders fall on line beginnings; each area reads the lines that
     // begin in it, the last one to the size the file had when it was opened
     // (a file that changed meanwhile fails, see Bestaetige).
     const std::uint64_t groesse = datei.Groesse();
-    TBereiche bereich(std::max(bereiche, teilung.Hoechstens), std::max<std::uint64_t>(teilung.Mindestens, 2));
+    const std::size_t hoechstens = std::max(bereiche, teilung.Hoechstens);
+    TBereiche bereich(hoechstens, std::max<std::uint64_t>(teilung.Mindestens, 2));
+    if (arbeit) {
+        try {
+            arbeit->Beginne(hoechstens, groesse);
+        } catch (...) {
+            arbeit = nullptr; // the areas are read without it
+        }
+    }
     for (std::size_t k = 0; k < bereiche; ++k) {
         const std::uint64_t grenze = groesse / bereiche * k + groesse % bereiche * k / bereiche;
         // no line begins between a border and the line beginning found for it
@@ -281,11 +299,16 @@ void LadeInBereichen(TStrecken& strecken, plattform::Lesedatei& datei, std::size
     const std::size_t schritt = std::max<std::size_t>(teilung.Schritt, 1);
     auto lies = [&](TBereich& b) {
         try {
-            LiesBereich(datei, b, b.Erster, scan, buch != nullptr, schritt, nulAb);
+            LiesBereich(datei, b, b.Erster, scan, buch != nullptr, schritt, nulAb, arbeit);
         } catch (...) {
             b.Fehler = std::current_exception();
         }
         TBereiche::Beende(b);
+        // (no longer cut: its end stays)
+        if (arbeit && !b.Fehler) {
+            const std::size_t n = b.Strecken.Anzahl();
+            arbeit->Gelesen(b.Nummer, b.Strecken, n > 0 ? n - 1 : 0, b.Bis - b.Von, true);
+        }
     };
     plattform::Gleichzeitig(bereiche, [&](std::size_t k) {
         TBereich* b = &bereich[k];
@@ -361,13 +384,18 @@ void LadeInBereichen(TStrecken& strecken, plattform::Lesedatei& datei, std::size
             }
             Merke(strecken.Auffaellig, a);
         }
+        const std::size_t anzahl = t.Strecken.Anzahl();
         strecken.Uebernimm(t.Strecken); // also the texts of the area's first lines
+        if (arbeit)
+            arbeit->Verbunden(t.Nummer, davor, anzahl);
         beendet = t.Nul;
         if (beendet)
             strecken.Nul = datei.NulBei(t.NulBei);
     }
     datei.Bestaetige(kurz || !beendet, kurz ? 0 : groesse);
     strecken.Bytes = beendet ? strecken.Nul.Stelle : groesse;
+    if (arbeit)
+        arbeit->Fertig();
 }
 
 } // namespace mirelund

@@ -35,6 +35,34 @@ struct TTeilung {
     std::size_t Schritt = std::size_t{128} << 10;
 };
 
+// The bytes an area reads between two calls of TBereichsarbeit::Gelesen,
+// about: the records of the sections read meanwhile are still in the cache.
+inline constexpr std::uint64_t kArbeitsschritt = std::uint64_t{1} << 20;
+
+// Work on the sections of an area in the job that read it, while they are
+// at hand.  The areas are numbered from 0 as they are made (not in file
+// order).  Beginne comes first (before any job; a failure leaves the work
+// out), then Gelesen for each area as it is read (every kArbeitsschritt
+// bytes or so, and once it is read), from the jobs at the same time, then,
+// once the areas are read, Verbunden for each area that counts, in file
+// order, as it is joined, and Fertig at the end of a reading that
+// succeeded: without Fertig, nothing of it is to be used.
+class TBereichsarbeit {
+public:
+    virtual ~TBereichsarbeit() = default;
+    // hoechstens: the areas there may be; groesse: the file's size.
+    virtual void Beginne(std::size_t hoechstens, std::uint64_t groesse) = 0;
+    // The area has read bytes of the file so far (ganz: all of it); its
+    // first n sections are final (n grows from call to call), the others
+    // may still change: its last one gets values from the lines after it,
+    // in the area or in the first lines of the areas after it.
+    virtual void Gelesen(std::size_t bereich, const TStrecken& strecken, std::size_t n, std::uint64_t bytes,
+                         bool ganz) noexcept = 0;
+    // The area's anzahl sections stand from number ab on in the joined list.
+    virtual void Verbunden(std::size_t bereich, std::size_t ab, std::size_t anzahl) noexcept = 0;
+    virtual void Fertig() noexcept = 0;
+};
+
 // Reads the file in the given number of areas (2 or more) at the same time
 // and appends their sections to strecken, exactly those of reading the file
 // front to back.  Each area reads the lines that begin in it, the last one
@@ -42,8 +70,9 @@ struct TTeilung {
 // before its first section belong to the last section before the area.
 // Throws the failure of the first area, in file order, that failed before
 // a NUL ended the content (and read errors after it).  buch, if given, gets
-// the lines of the sections and values.
+// the lines of the sections and values.  arbeit, if given, is done on the
+// areas as they are read.
 void LadeInBereichen(TStrecken& strecken, plattform::Lesedatei& datei, std::size_t bereiche, Scanfunktion scan,
-                     TZeilenbuch* buch, const TTeilung& teilung = {});
+                     TZeilenbuch* buch, const TTeilung& teilung = {}, TBereichsarbeit* arbeit = nullptr);
 
 } // namespace mirelund
