@@ -85,7 +85,7 @@ std::uint64_t Zeilenanfang(plattform::Lesedatei& datei, std::uint64_t position)
 // Reads what is left of the area (whose rest others may cut short).  nulAb:
 // the first NUL found so far by any area; the areas after it stop.
 void LiesBereich(plattform::Lesedatei& datei, TBereich& bereich, bool erster, Scanfunktion scan, bool buchen,
-                 std::size_t schritt, std::atomic<std::uint64_t>& nulAb, TBereichsarbeit* arbeit)
+                 const TTeilung& teilung, std::atomic<std::uint64_t>& nulAb, TBereichsarbeit* arbeit)
 {
     const std::uint64_t von = bereich.Von;
     std::uint64_t bearbeitet = von; // where arbeit was last done
@@ -105,7 +105,7 @@ void LiesBereich(plattform::Lesedatei& datei, TBereich& bereich, bool erster, Sc
         [&](char* ziel, std::size_t n) -> std::size_t {
             if (von > nulAb.load(std::memory_order_relaxed))
                 return 0; // an area after the content's end
-            if (arbeit && bereich.Position - bearbeitet >= kArbeitsschritt) {
+            if (arbeit && bereich.Position - bearbeitet >= teilung.Arbeitsschritt) {
                 // the lines before this load are read: all sections but the open one are final
                 const std::size_t m = bereich.Strecken.Anzahl();
                 arbeit->Gelesen(bereich.Nummer, bereich.Strecken, m > 0 ? m - 1 : 0, bereich.Position - von, false);
@@ -116,7 +116,8 @@ void LiesBereich(plattform::Lesedatei& datei, TBereich& bereich, bool erster, Sc
                 const TVerriegelt zu(bereich.Riegel);
                 if (bereich.Position >= bereich.Bis)
                     return 0; // the end of the area
-                n = static_cast<std::size_t>(std::min<std::uint64_t>({n, schritt, bereich.Bis - bereich.Position}));
+                n = static_cast<std::size_t>(
+                    std::min<std::uint64_t>({n, std::max<std::size_t>(teilung.Schritt, 1), bereich.Bis - bereich.Position}));
                 ab = bereich.Position;
                 bereich.Position += n;
             }
@@ -296,10 +297,9 @@ void LadeInBereichen(TStrecken& strecken, plattform::Lesedatei& datei, std::size
     // the second half of that rest, until all are read: so the jobs end at
     // about the same time, however fast their processors are.
     std::atomic<std::uint64_t> nulAb{~std::uint64_t{0}};
-    const std::size_t schritt = std::max<std::size_t>(teilung.Schritt, 1);
     auto lies = [&](TBereich& b) {
         try {
-            LiesBereich(datei, b, b.Erster, scan, buch != nullptr, schritt, nulAb, arbeit);
+            LiesBereich(datei, b, b.Erster, scan, buch != nullptr, teilung, nulAb, arbeit);
         } catch (...) {
             b.Fehler = std::current_exception();
         }

@@ -24,26 +24,28 @@ inline constexpr std::size_t kTeilbereicheJeBereich = 4;
 inline constexpr std::uint64_t kBereichAdressraum =
     kGrossblock + (sizeof(void*) >= 8 ? std::uint64_t{66} << 20 : std::uint64_t{4} << 20);
 
-// How the areas are cut further while they are read: a job whose area is
-// done takes over the second half of what is left of the area with the most
-// left (from a line beginning on), where that is at least Mindestens bytes,
-// up to Hoechstens areas in all; an area is read Schritt bytes at a time
-// at most, as far as it can be cut.
-struct TTeilung {
-    std::uint64_t Mindestens = std::uint64_t{4} << 20;
-    std::size_t Hoechstens = 0; // 0: no more than the areas the file is cut into
-    std::size_t Schritt = std::size_t{128} << 10;
-};
-
 // The bytes an area reads between two calls of TBereichsarbeit::Gelesen,
 // about: the records of the sections read meanwhile are still in the cache.
 inline constexpr std::uint64_t kArbeitsschritt = std::uint64_t{1} << 20;
 
+// How the areas are cut further while they are read: a job whose area is
+// done takes over the second half of what is left of the area with the most
+// left (from a line beginning on), where that is at least Mindestens bytes,
+// up to Hoechstens areas in all; an area is read Schritt bytes at a time
+// at most, as far as it can be cut, and the work on its sections is done
+// every Arbeitsschritt bytes (TBereichsarbeit).
+struct TTeilung {
+    std::uint64_t Mindestens = std::uint64_t{4} << 20;
+    std::size_t Hoechstens = 0; // 0: no more than the areas the file is cut into
+    std::size_t Schritt = std::size_t{128} << 10;
+    std::uint64_t Arbeitsschritt = kArbeitsschritt;
+};
+
 // Work on the sections of an area in the job that read it, while they are
 // at hand.  The areas are numbered from 0 as they are made (not in file
 // order).  Beginne comes first (before any job; a failure leaves the work
-// out), then Gelesen for each area as it is read (every kArbeitsschritt
-// bytes or so, and once it is read), from the jobs at the same time, then,
+// out), then Gelesen for each area as it is read (every
+// TTeilung::Arbeitsschritt bytes or so, and once it is read), from the jobs at the same time, then,
 // once the areas are read, Verbunden for each area that counts, in file
 // order, as it is joined, and Fertig at the end of a reading that
 // succeeded: without Fertig, nothing of it is to be used.

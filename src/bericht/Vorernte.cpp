@@ -94,6 +94,22 @@ void TVorernte::Verbunden(std::size_t bereich, std::size_t ab, std::size_t anzah
 
 void TVorernte::Fertig() noexcept { impl_->Fertig = true; }
 
+bool TVorernte::Bereit(const TStrecken& strecken) const noexcept
+{
+    const Impl& i = *impl_;
+    if (!i.Fertig || !i.Gueltig || UebersichtInTeilen(strecken))
+        return false;
+    // every section in one area's run, in file order (but each area's last one)
+    std::size_t ab = 0;
+    for (const auto& v : i.Folge) {
+        const Impl::TBereich& b = i.Bereiche[v.Bereich];
+        if (v.Ab != ab || (v.Anzahl > 0 && (!b.Ernte || b.Bis != v.Anzahl - 1)))
+            return false;
+        ab += v.Anzahl;
+    }
+    return ab == strecken.Anzahl() && ab > 0;
+}
+
 void TVorernte::Leeren() noexcept
 {
     Impl& i = *impl_;
@@ -104,20 +120,12 @@ void TVorernte::Leeren() noexcept
 
 std::vector<TErnte> Ernte(const TStrecken& strecken, TVorernte& vorernte, TUebersicht::TListe& linien)
 {
+    if (!vorernte.Bereit(strecken))
+        return {};
     TVorernte::Impl& i = vorernte.Inneres();
-    if (!i.Fertig || !i.Gueltig || UebersichtInTeilen(strecken))
-        return {};
-    // every section in one area's run, in file order
-    std::size_t ab = 0, laeufe = 0;
-    for (const auto& v : i.Folge) {
-        const TVorernte::Impl::TBereich& b = i.Bereiche[v.Bereich];
-        if (v.Ab != ab || (v.Anzahl > 0 && (!b.Ernte || b.Bis != v.Anzahl - 1)))
-            return {};
-        ab += v.Anzahl;
+    std::size_t laeufe = 0;
+    for (const auto& v : i.Folge)
         laeufe += v.Anzahl > 0 ? 2 : 0;
-    }
-    if (ab != strecken.Anzahl() || laeufe == 0)
-        return {};
     // each area's run, then one of its last section, which the next areas' first lines may have changed
     std::vector<TErnte> ernten;
     ernten.reserve(laeufe);

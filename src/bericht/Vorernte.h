@@ -31,6 +31,11 @@ public:
     void Verbunden(std::size_t bereich, std::size_t ab, std::size_t anzahl) noexcept override;
     void Fertig() noexcept override;
 
+    // Whether what was gathered is a run of every one of the sections, as
+    // joined, and is to be used (not where the summary of so many sections
+    // is gathered part by part).
+    bool Bereit(const TStrecken& strecken) const noexcept;
+
     // Gives up what was gathered (where the summary is gathered otherwise).
     void Leeren() noexcept;
 
