@@ -107,8 +107,14 @@ void LiesBereich(plattform::Lesedatei& datei, TBereich& bereich, bool erster, Sc
                 return 0; // an area after the content's end
             if (arbeit && bereich.Position - bearbeitet >= teilung.Arbeitsschritt) {
                 // the lines before this load are read: all sections but the open one are final
+                std::uint64_t bis;
+                {
+                    const TVerriegelt zu(bereich.Riegel);
+                    bis = bereich.Bis;
+                }
                 const std::size_t m = bereich.Strecken.Anzahl();
-                arbeit->Gelesen(bereich.Nummer, bereich.Strecken, m > 0 ? m - 1 : 0, bereich.Position - von, false);
+                arbeit->Gelesen(bereich.Nummer, bereich.Strecken, m > 0 ? m - 1 : 0, bereich.Position - von,
+                                bis - von, false);
                 bearbeitet = bereich.Position;
             }
             std::uint64_t ab;
@@ -307,7 +313,7 @@ void LadeInBereichen(TStrecken& strecken, plattform::Lesedatei& datei, std::size
         // (no longer cut: its end stays)
         if (arbeit && !b.Fehler) {
             const std::size_t n = b.Strecken.Anzahl();
-            arbeit->Gelesen(b.Nummer, b.Strecken, n > 0 ? n - 1 : 0, b.Bis - b.Von, true);
+            arbeit->Gelesen(b.Nummer, b.Strecken, n > 0 ? n - 1 : 0, b.Bis - b.Von, b.Bis - b.Von, true);
         }
     };
     plattform::Gleichzeitig(bereiche, [&](std::size_t k) {

@@ -54,12 +54,13 @@ public:
     virtual ~TBereichsarbeit() = default;
     // hoechstens: the areas there may be; groesse: the file's size.
     virtual void Beginne(std::size_t hoechstens, std::uint64_t groesse) = 0;
-    // The area has read bytes of the file so far (ganz: all of it); its
-    // first n sections are final (n grows from call to call), the others
-    // may still change: its last one gets values from the lines after it,
-    // in the area or in the first lines of the areas after it.
+    // The area has read bytes of the file so far, of umfang as far as
+    // known now (it may still be cut shorter); ganz: all of it.  Its first
+    // n sections are final (n grows from call to call), the others may
+    // still change: its last one gets values from the lines after it, in
+    // the area or in the first lines of the areas after it.
     virtual void Gelesen(std::size_t bereich, const TStrecken& strecken, std::size_t n, std::uint64_t bytes,
-                         bool ganz) noexcept = 0;
+                         std::uint64_t umfang, bool ganz) noexcept = 0;
     // The area's anzahl sections stand from number ab on in the joined list.
     virtual void Verbunden(std::size_t bereich, std::size_t ab, std::size_t anzahl) noexcept = 0;
     virtual void Fertig() noexcept = 0;

@@ -44,7 +44,7 @@ void TVorernte::Beginne(std::size_t hoechstens, std::uint64_t groesse)
 }
 
 void TVorernte::Gelesen(std::size_t bereich, const TStrecken& strecken, std::size_t n, std::uint64_t bytes,
-                        bool ganz) noexcept
+                        std::uint64_t umfang, bool ganz) noexcept
 {
     Impl& i = *impl_;
     if (!i.Gueltig || bereich >= i.Hoechstens)
@@ -59,6 +59,15 @@ void TVorernte::Gelesen(std::size_t bereich, const TStrecken& strecken, std::siz
             b.Ernte = std::make_unique<TErnte>();
             b.Ernte->EigeneLinien = std::make_unique<TWerteliste>(i.Sortierung);
             b.Ernte->Linien = b.Ernte->EigeneLinien.get();
+            // room for the line numbers of the sections the area will have, by those so far (at most one
+            // per section), so that the lists are not moved as they grow (the room not written is not taken)
+            if (bytes > 0 && umfang > bytes) {
+                const auto erwartet = static_cast<std::size_t>(static_cast<double>(strecken.Anzahl()) *
+                                                               static_cast<double>(umfang) /
+                                                               static_cast<double>(bytes) * 1.25) + 64;
+                b.Ernte->Linien->Vorsehen(erwartet);
+                b.Ernte->Linienwerte.reserve(erwartet);
+            }
         }
         // the sections that have come since, as if gathered at once
         if (n > b.Bis)

@@ -27,7 +27,7 @@ public:
 
     void Beginne(std::size_t hoechstens, std::uint64_t groesse) override;
     void Gelesen(std::size_t bereich, const TStrecken& strecken, std::size_t n, std::uint64_t bytes,
-                 bool ganz) noexcept override;
+                 std::uint64_t umfang, bool ganz) noexcept override;
     void Verbunden(std::size_t bereich, std::size_t ab, std::size_t anzahl) noexcept override;
     void Fertig() noexcept override;
 
