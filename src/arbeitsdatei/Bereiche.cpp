@@ -129,10 +129,11 @@ void LiesBereich(plattform::Lesedatei& datei, TBereich& bereich, bool erster, Sc
             }
             const std::size_t gelesen = datei.LiesAb(ab, ziel, n);
             if (gelesen < n) {
-                // the file shrank while it was read: nothing more of this area
-                bereich.Kurz = true;
+                // the bytes not given are read next (its end is past them, even where it was cut
+                // meanwhile); none at all: the file shrank while it was read, nothing more of this area
+                bereich.Kurz = gelesen == 0;
                 const TVerriegelt zu(bereich.Riegel);
-                bereich.Position = bereich.Bis;
+                bereich.Position = gelesen > 0 ? ab + gelesen : bereich.Bis;
             }
             return gelesen;
         },
