@@ -215,7 +215,8 @@ TEST(Uebersicht, GleichzeitigWieNacheinander)
 // summary is that of the sections, and so is its failure: wherever the
 // borders fall (the areas cut again while they are read), in the lines of
 // a section that set its values after lines without any (whose area then
-// has no section of its own), and before a NUL that ends the content.
+// has no section of its own), before a NUL that ends the content, and
+// where the file's first area has no section.
 TEST(Uebersicht, AusBereichenWieAusStrecken)
 {
     TSchltab schltab;
@@ -232,6 +233,7 @@ TEST(Uebersicht, AusBereichenWieAusStrecken)
                           "DATUM,01012001\r\n" + arbeit.substr(arbeit.find("VERSION", arbeit.size() / 2)),
                       0, ""});
     faelle.push_back({arbeit.substr(0, arbeit.size() / 3) + std::string(1, '\0') + arbeit, 0, ""});
+    faelle.push_back({fueller + fueller + fueller + fueller + arbeit, 0, ""}); // the first area without a section
     TTeilung klein;
     klein.Mindestens = 4096;
     klein.Hoechstens = 40;

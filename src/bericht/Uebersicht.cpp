@@ -346,8 +346,7 @@ TUebersicht SammleGanz(const TStrecken& strecken, const TSchltab& schltab, bool 
     u.Listen.reserve(n);
     for (std::size_t i = 0; i < n; ++i)
         u.Listen.push_back(std::make_unique<TUebersicht::TListe>());
-    TUebersicht::TListe& linienliste = *u.Listen[static_cast<std::size_t>(Teil::Liniennummern)];
-    TWerteliste& linien = linienliste.Werte;
+    std::unique_ptr<TUebersicht::TListe>& linienliste = u.Listen[static_cast<std::size_t>(Teil::Liniennummern)];
     std::vector<TErnte> ernten;
     if (vorernte) {
         try {
@@ -357,7 +356,8 @@ TUebersicht SammleGanz(const TStrecken& strecken, const TSchltab& schltab, bool 
         }
     }
     if (ernten.empty())
-        ernten = Ernte(strecken, gleichzeitig, linienliste);
+        ernten = Ernte(strecken, gleichzeitig, *linienliste);
+    TWerteliste& linien = linienliste->Werte;
     // The long list of the line numbers is ordered before the parts are
     // made, while every worker thread is free: within the parts' jobs its
     // pieces would find the threads taken by the parts that have ended.

@@ -11,6 +11,9 @@ namespace mirelund {
 struct TVorernte::Impl {
     // for the areas' lists of line numbers, which never ask it
     plattform::Sortierung Sortierung;
+    // the list of the line numbers of the file's first area (number 0), which
+    // takes over those of the others: the summary's list of the part
+    std::unique_ptr<TUebersicht::TListe> Erste;
     // by area number: the run of its sections so far, and their number
     struct TBereich {
         std::unique_ptr<TErnte> Ernte;
@@ -35,6 +38,7 @@ void TVorernte::Beginne(std::size_t hoechstens, std::uint64_t groesse)
 {
     Impl& i = *impl_;
     i.Bereiche = std::make_unique<Impl::TBereich[]>(hoechstens);
+    i.Erste = std::make_unique<TUebersicht::TListe>();
     i.Hoechstens = hoechstens;
     i.Groesse = groesse;
     i.Folge.clear();
@@ -57,14 +61,19 @@ void TVorernte::Gelesen(std::size_t bereich, const TStrecken& strecken, std::siz
     try {
         if (!b.Ernte) {
             b.Ernte = std::make_unique<TErnte>();
-            b.Ernte->EigeneLinien = std::make_unique<TWerteliste>(i.Sortierung);
-            b.Ernte->Linien = b.Ernte->EigeneLinien.get();
+            if (bereich == 0) {
+                b.Ernte->Linien = &i.Erste->Werte;
+            } else {
+                b.Ernte->EigeneLinien = std::make_unique<TWerteliste>(i.Sortierung);
+                b.Ernte->Linien = b.Ernte->EigeneLinien.get();
+            }
             // room for the line numbers of the sections the area will have, by those so far (at most one
-            // per section), so that the lists are not moved as they grow (the room not written is not taken)
+            // per section; for the first area's list those it takes over too), so that the lists are not
+            // moved as they grow (the room not written is not taken)
             if (bytes > 0 && umfang > bytes) {
-                const auto erwartet = static_cast<std::size_t>(static_cast<double>(strecken.Anzahl()) *
-                                                               static_cast<double>(umfang) /
-                                                               static_cast<double>(bytes) * 1.25) + 64;
+                const double je = static_cast<double>(strecken.Anzahl()) / static_cast<double>(bytes) * 1.25;
+                const auto erwartet =
+                    static_cast<std::size_t>(je * static_cast<double>(bereich == 0 ? i.Groesse : umfang)) + 64;
                 b.Ernte->Linien->Vorsehen(erwartet);
                 b.Ernte->Linienwerte.reserve(erwartet);
             }
@@ -125,9 +134,11 @@ void TVorernte::Leeren() noexcept
     i.Gueltig = false;
     for (std::size_t k = 0; k < i.Hoechstens; ++k)
         i.Bereiche[k].Ernte.reset();
+    i.Erste.reset();
 }
 
-std::vector<TErnte> Ernte(const TStrecken& strecken, TVorernte& vorernte, TUebersicht::TListe& linien)
+std::vector<TErnte> Ernte(const TStrecken& strecken, TVorernte& vorernte,
+                          std::unique_ptr<TUebersicht::TListe>& linien)
 {
     if (!vorernte.Bereit(strecken))
         return {};
@@ -144,13 +155,20 @@ std::vector<TErnte> Ernte(const TStrecken& strecken, TVorernte& vorernte, TUeber
         ernten.push_back(std::move(*i.Bereiche[v.Bereich].Ernte));
         i.Bereiche[v.Bereich].Ernte.reset();
         TErnte& letzte = ernten.emplace_back();
-        letzte.EigeneLinien = std::make_unique<TWerteliste>(linien.Sortierung);
+        letzte.EigeneLinien = std::make_unique<TWerteliste>(i.Sortierung);
         letzte.Linien = letzte.EigeneLinien.get();
         letzte.Sammle(strecken, v.Ab + v.Anzahl - 1, v.Ab + v.Anzahl, kAlleTeile);
     }
-    linien.Werte.Leeren();
-    linien.Werte.Vorsehen(strecken.Anzahl());
-    VerbindeLinien(ernten, 0, linien.Werte);
+    if (ernten[0].Linien == &i.Erste->Werte) {
+        // the file's first area comes first: its list takes over the others
+        i.Erste->Werte.Vorsehen(strecken.Anzahl());
+        VerbindeLinien(ernten, 1, i.Erste->Werte);
+        linien = std::move(i.Erste);
+    } else {
+        linien->Werte.Leeren();
+        linien->Werte.Vorsehen(strecken.Anzahl());
+        VerbindeLinien(ernten, 0, linien->Werte);
+    }
     return ernten;
 }
 
