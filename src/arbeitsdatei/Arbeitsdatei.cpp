@@ -85,6 +85,8 @@ void LadeArbeitsdatei(TStrecken& strecken, const std::string& dateiname, std::si
                 // The areas at the same time take more room than reading front
                 // to back (under an address-space limit, their threads' stacks
                 // and stores): the work is done once more on this thread alone.
+                if (arbeit)
+                    arbeit->Verwirf();
                 VonVorn(strecken, buch);
             }
         }
@@ -105,6 +107,8 @@ void LadeArbeitsdatei(TStrecken& strecken, const std::string& dateiname, std::si
         if (!ganz)
             strecken.Nul = datei.NulBei(nul);
     } catch (...) {
+        if (arbeit)
+            arbeit->Verwirf();
         VonVorn(strecken, buch);
         throw;
     }

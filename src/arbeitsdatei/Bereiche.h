@@ -64,6 +64,9 @@ public:
     // The area's anzahl sections stand from number ab on in the joined list.
     virtual void Verbunden(std::size_t bereich, std::size_t ab, std::size_t anzahl) noexcept = 0;
     virtual void Fertig() noexcept = 0;
+    // What was done is not to be used (the reading failed or begins again
+    // front to back): its room may be given up.
+    virtual void Verwirf() noexcept = 0;
 };
 
 // Reads the file in the given number of areas (2 or more) at the same time

@@ -355,8 +355,11 @@ TUebersicht SammleGanz(const TStrecken& strecken, const TSchltab& schltab, bool 
             ernten.clear(); // gathered once more from the sections
         }
     }
-    if (ernten.empty())
+    if (ernten.empty()) {
+        if (vorernte)
+            vorernte->Leeren(); // its room first
         ernten = Ernte(strecken, gleichzeitig, *linienliste);
+    }
     TWerteliste& linien = linienliste->Werte;
     // The long list of the line numbers is ordered before the parts are
     // made, while every worker thread is free: within the parts' jobs its

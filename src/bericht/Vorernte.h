@@ -30,6 +30,7 @@ public:
                  std::uint64_t umfang, bool ganz) noexcept override;
     void Verbunden(std::size_t bereich, std::size_t ab, std::size_t anzahl) noexcept override;
     void Fertig() noexcept override;
+    void Verwirf() noexcept override { Leeren(); }
 
     // Whether what was gathered is a run of every one of the sections, as
     // joined, and is to be used (not where the summary of so many sections
