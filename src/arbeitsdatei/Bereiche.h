@@ -17,7 +17,7 @@ inline constexpr std::uint64_t kBereichMindestens = 8 * 1024 * 1024;
 inline constexpr std::size_t kBereicheHoechstens = 16;
 // The areas cut off the rest of others while they are read (TTeilung), at
 // most, per area the file is cut into.
-inline constexpr std::size_t kTeilbereicheJeBereich = 3;
+inline constexpr std::size_t kTeilbereicheJeBereich = 4;
 // The address space an area may take at most while it is read: its first
 // store block, and its thread's stack and heap (which the C library
 // reserves 64 MiB of address space for, with 64-bit addresses).
@@ -35,7 +35,7 @@ inline constexpr std::uint64_t kArbeitsschritt = std::uint64_t{4} << 20;
 // at most, as far as it can be cut, and the work on its sections is done
 // every Arbeitsschritt bytes (TBereichsarbeit).
 struct TTeilung {
-    std::uint64_t Mindestens = std::uint64_t{8} << 20;
+    std::uint64_t Mindestens = std::uint64_t{4} << 20;
     std::size_t Hoechstens = 0; // 0: no more than the areas the file is cut into
     std::size_t Schritt = std::size_t{128} << 10;
     std::uint64_t Arbeitsschritt = kArbeitsschritt;
