@@ -15,6 +15,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace mirelund {
 namespace {
@@ -57,6 +62,70 @@ inline std::uint64_t Gross8(std::uint64_t w) noexcept
     const std::uint64_t klein = ((x + 0x1F * eins) ^ (x + 0x05 * eins)) & ~w & (0x80 * eins);
     return w ^ (klein >> 2);
 }
+
+inline std::uint32_t Lies4(const char* p) noexcept
+{
+    std::uint32_t w;
+    std::memcpy(&w, p, 4);
+    return w;
+}
+
+#ifdef __SSE2__
+inline __m128i Lade(const unsigned char (&b)[16]) noexcept
+{
+    return _mm_load_si128(reinterpret_cast<const __m128i*>(b));
+}
+#endif
+
+// 16 bytes from text to ziel, a to z upper-cased.
+inline void Gross16(char* ziel, const char* text) noexcept
+{
+#ifdef __SSE2__
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
+    const __m128i l = _mm_sub_epi8(x, Lade(scan::vektorkonstanten.A));
+    const __m128i klein = _mm_cmpeq_epi8(_mm_min_epu8(l, Lade(scan::vektorkonstanten.Z)), l);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(ziel), _mm_sub_epi8(x, _mm_and_si128(klein, Lade(scan::vektorkonstanten.Bit5))));
+#else
+    const std::uint64_t a = Gross8(Lies8(text)), b = Gross8(Lies8(text + 8));
+    std::memcpy(ziel, &a, 8);
+    std::memcpy(ziel + 8, &b, 8);
+#endif
+}
+
+// n bytes from text to ziel, a to z upper-cased, 16 at a time: up to 15
+// more bytes are read after them, and written.
+inline void KopiereGross(char* ziel, const char* text, std::size_t n) noexcept
+{
+    for (std::size_t i = 0; i < n; i += 16)
+        Gross16(ziel + i, text + i);
+}
+
+// The first double quote, CR, LF or NUL from p; one of them follows in the
+// line, and 15 bytes after it can be read.
+inline const char* AnfuehrungOderZeilenende(const char* p) noexcept
+{
+#ifdef __SSE2__
+    for (;; p += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i treffer = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, Lade(scan::vektorkonstanten.Quote)),
+                                                          _mm_cmpeq_epi8(x, Lade(scan::vektorkonstanten.Cr))),
+                                             _mm_or_si128(_mm_cmpeq_epi8(x, Lade(scan::vektorkonstanten.Lf)),
+                                                          _mm_cmpeq_epi8(x, _mm_setzero_si128())));
+        if (const auto m = static_cast<unsigned>(_mm_movemask_epi8(treffer)))
+            return p + Niedrigstes(m);
+    }
+#else
+    while (*p != '"' && *p != '\r' && *p != '\n' && *p != '\0')
+        ++p;
+    return p;
+#endif
+}
+
+// The bytes that separate a key from its value alone (of those that are no
+// part of an unquoted token, all below 64): a comma, or a blank but CR and LF.
+inline constexpr std::uint64_t kEinTrenner =
+    (((std::uint64_t{1} << 33) - 2) & ~(std::uint64_t{1} << '\r') & ~(std::uint64_t{1} << '\n')) |
+    std::uint64_t{1} << ',';
 
 // The end of an unquoted token: a blank (1 to 32, line ends too), a comma or a NUL.
 inline bool IstBlankOderKomma(char c) noexcept
@@ -161,53 +230,125 @@ struct TScan {
             return nullptr;
         }
         const auto laenge = static_cast<std::size_t>(Niedrigstes(rest));
-        const int k = laenge >= kKuerzester && laenge <= kLaengster ? Nummer(t, laenge) : -1;
-        if (k < 0) {
+        const TSchluesselindex::TFach& fach = Fach(t);
+        if (!Passt(fach, t, laenge)) {
             Fremd(leser, t, laenge);
             return nullptr;
         }
-        // a new section, a key before the first one or in a part's first lines, and the book: the reader's
-        if (k == kVersion || leser.buch_ || !leser.aktuell_ || leser.aktuell_ == leser.vorspann_)
+        const int k = fach.Nummer;
+        // VERSION first in its line begins a section, here where no book is
+        // kept; other keys in an open section are read here; the rest, and
+        // the values not in the plain forms below, are the reader's
+        bool neu = false;
+        if (k == kVersion) [[unlikely]]
+            neu = !leser.buch_ && leser.ErstesInZeile(t);
+        if (!neu && !leser.eigen_)
             return leser.Schluessel(t, laenge, k, rest);
+        // the value: after one byte of a comma or a blank, or after blanks, a comma, blanks
         const char* v = t + laenge;
-        while (Zwischenraum(*v))
+        std::uint64_t danach; // the bits of rest from v on
+        if (!((rest >> laenge) & 2) && ((kEinTrenner >> static_cast<unsigned char>(*v)) & 1)) {
             ++v;
-        if (*v == ',') {
-            ++v;
+            danach = rest >> (laenge + 1);
+        } else {
             while (Zwischenraum(*v))
                 ++v;
+            if (*v == ',') {
+                ++v;
+                while (Zwischenraum(*v))
+                    ++v;
+            }
+            const auto abstand = static_cast<std::size_t>(v - t);
+            danach = abstand < 64 ? rest >> abstand : 0;
         }
-        const auto abstand = static_cast<std::size_t>(v - t);
-        const std::uint64_t danach = abstand < 64 ? rest >> abstand : 0;
+        if (*v == '"' && !neu) {
+            if (const char* ende = Angefuehrt(leser, fach, v))
+                return ende;
+            return leser.Schluessel(t, laenge, k, rest);
+        }
         // v begins a plain token that ends within the 64 bytes, or the
         // reader looks at it (a line end, a second comma, a quote)
         if ((danach & 1) || !danach || *v == '"')
             return leser.Schluessel(t, laenge, k, rest);
         const auto wertlaenge = static_cast<std::size_t>(Niedrigstes(danach));
-        // the value copied upper-cased eight bytes at a time: after it at
-        // least 64 bytes can be read, and the bytes past it are overwritten
-        // by the next one
+        TStrecke& strecke = neu ? leser.Beginne(t) : *leser.eigen_;
+        // the value copied upper-cased 16 bytes at once: after it at least
+        // 64 bytes can be read, and the bytes past it are overwritten by the
+        // next one
         TTextspeicher& texte = leser.strecken_.offeneTexte_;
         if (wertlaenge > 16 || texte.rest_ < 16) {
             leser.Wert(t, v, wertlaenge, k);
             return nullptr;
         }
         char* ziel = texte.frei_;
-        const std::uint64_t a = Gross8(Lies8(v));
-        std::memcpy(ziel, &a, 8);
-        if (wertlaenge > 8) {
-            const std::uint64_t b = Gross8(Lies8(v + 8));
-            std::memcpy(ziel + 8, &b, 8);
-        }
+        Gross16(ziel, v);
         texte.frei_ += wertlaenge;
         texte.rest_ -= wertlaenge;
-        std::string_view& feld = leser.aktuell_->*kopfschluessel[k].Ziel;
-        const std::string_view alt = feld;
-        feld = std::string_view(ziel, wertlaenge);
+        Setze(leser, strecke.*fach.Ziel, std::string_view(ziel, wertlaenge), k, t);
         leser.wert_ = v;
-        if (alt.data() != nullptr && alt != feld) [[unlikely]]
-            leser.Doppelt(k, alt, feld, t);
         return nullptr;
+    }
+
+    // The quoted value at v of a key in the open section, read by the
+    // comma-text rules where it is closed in its line and only blanks and a
+    // comma at most follow it there: returns the end of the line.  Null
+    // where it is not so (and nothing has been done).
+    static const char* Angefuehrt(TLeser& leser, const TSchluesselindex::TFach& fach, const char* v)
+    {
+        std::size_t paare = 0; // doubled quotes, each standing for one
+        const char* q = v + 1;
+        for (;;) {
+            q = AnfuehrungOderZeilenende(q);
+            if (*q != '"')
+                return nullptr; // not closed: the token takes the rest of the line
+            if (q[1] != '"')
+                break;
+            ++paare;
+            q += 2;
+        }
+        const char* ende = q + 1;
+        while (Zwischenraum(*ende))
+            ++ende;
+        if (*ende == ',') {
+            ++ende;
+            while (Zwischenraum(*ende))
+                ++ende;
+        }
+        if (*ende != '\r' && *ende != '\n' && *ende != '\0')
+            return nullptr; // more tokens follow
+        const std::size_t laenge = static_cast<std::size_t>(q - v - 1) - paare;
+        TTextspeicher& texte = leser.strecken_.offeneTexte_;
+        if (laenge > TTextspeicher::kLang || texte.rest_ < laenge + 16)
+            return nullptr;
+        std::string_view wert("", 0); // (as the store keeps the empty text)
+        if (laenge > 0) {
+            char* const ziel = texte.frei_;
+            char* z = ziel;
+            const char* a = v + 1;
+            for (; paare > 0; --paare) {
+                // up to the first quote of a pair, with it; on past the second
+                const char* b = AnfuehrungOderZeilenende(a) + 1;
+                KopiereGross(z, a, static_cast<std::size_t>(b - a));
+                z += b - a;
+                a = b + 1;
+            }
+            KopiereGross(z, a, static_cast<std::size_t>(q - a));
+            texte.frei_ += laenge;
+            texte.rest_ -= laenge;
+            wert = std::string_view(ziel, laenge);
+        }
+        Setze(leser, leser.eigen_->*fach.Ziel, wert, fach.Nummer, v);
+        return ende;
+    }
+
+    // A field of the open section given a value kept in the open texts
+    // (stelle: in the key's line), and a slip if it had another.
+    static void Setze(TLeser& leser, std::string_view& feld, std::string_view wert, int k, const char* stelle)
+    {
+        const std::string_view alt = feld;
+        feld = wert;
+        if (alt.data() != nullptr && alt != wert) [[unlikely]]
+            leser.Doppelt(k, alt, wert, stelle);
     }
 
     // A token that is no key, at t (laenge 0: of 64 bytes or more), for the
@@ -222,20 +363,30 @@ struct TScan {
         leser.Fremd(t, laenge, t);
     }
 
-    // The place in kopfschluessel of the key that the laenge bytes at t
-    // spell, or -1; at least kLaengster bytes from t can be read, and t is
-    // a letter.
-    static int Nummer(const char* t, std::size_t laenge) noexcept
+    // The compartment of the keys that a token at t may spell (16 bytes
+    // from t can be read), and whether the token of laenge bytes there
+    // spells its key.
+    static const TSchluesselindex::TFach& Fach(const char* t) noexcept
     {
-        const TSchluesselindex& index = schluesselindex;
-        const unsigned c = (static_cast<unsigned char>(t[0]) & ~0x20u) - 'A';
-        const std::uint64_t maske = laenge >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * laenge)) - 1;
-        const std::uint64_t wort = Gross8(Lies8(t)) & maske;
-        for (int k = index.erster_[laenge - kKuerzester][c]; k >= 0; k = index.naechster_[k])
-            if (wort == index.worte_[k] &&
-                (laenge <= 8 || (Gross8(static_cast<unsigned char>(t[8])) & 0xFF) == index.neunte_[k]))
-                return k;
-        return -1;
+        using I = TSchluesselindex;
+        return schluesselindex[((Lies4(t) | I::kKlein) * I::kFaktor) >> (32 - I::kBits)];
+    }
+    static bool Passt(const TSchluesselindex::TFach& fach, const char* t, std::size_t laenge) noexcept
+    {
+        if (laenge != fach.Laenge)
+            return false;
+#ifdef __SSE2__
+        const __m128i x = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(t)),
+                                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(fach.Klein)));
+        const auto gleich = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_load_si128(reinterpret_cast<const __m128i*>(fach.Wort)))));
+        return (~gleich & fach.Bits) == 0;
+#else
+        for (std::size_t i = 0; i < laenge; ++i)
+            if ((static_cast<unsigned char>(t[i]) | fach.Klein[i]) != fach.Wort[i])
+                return false;
+        return true;
+#endif
     }
 };
 
