@@ -121,7 +121,7 @@ inline const char* AnfuehrungOderZeilenende(const char* p) noexcept
 #endif
 }
 
-// The bytes that separate a key from its value alone (of those that are no
+// The bytes that may separate a key from its value (of those that are no
 // part of an unquoted token, all below 64): a comma, or a blank but CR and LF.
 inline constexpr std::uint64_t kEinTrenner =
     (((std::uint64_t{1} << 33) - 2) & ~(std::uint64_t{1} << '\r') & ~(std::uint64_t{1} << '\n')) |
@@ -235,32 +235,56 @@ struct TScan {
             Fremd(leser, t, laenge);
             return nullptr;
         }
+        // a key in an open section, its value after one or two bytes of
+        // blanks and a comma at most, is read here; VERSION, other
+        // separators and the rest where it is rare
+        if (fach.Nummer == kVersion || !leser.eigen_) [[unlikely]]
+            return Selten(leser, fach, t, laenge, rest);
+        const std::uint64_t nach = rest >> laenge; // bit 0: the byte after the key
+        const auto luecke = static_cast<unsigned>(Niedrigstes(~nach)); // (bit 63 of ~nach is set)
+        const unsigned a = static_cast<unsigned char>(t[laenge]);
+        bool trenner = luecke <= 2 && ((kEinTrenner >> a) & 1);
+        if (luecke == 2) {
+            const unsigned b = static_cast<unsigned char>(t[laenge + 1]);
+            trenner = trenner && ((kEinTrenner >> b) & 1) && (a != ',' || b != ',');
+        }
+        if (!trenner) [[unlikely]]
+            return Selten(leser, fach, t, laenge, rest);
+        const char* v = t + laenge + luecke;
+        const std::uint64_t danach = nach >> luecke; // the bits of rest from v on
+        if (*v == '"') {
+            if (const char* ende = Angefuehrt(leser, fach, v))
+                return ende;
+            return leser.Schluessel(t, laenge, fach.Nummer, rest);
+        }
+        // a plain token that ends within the 64 bytes
+        if (!danach)
+            return leser.Schluessel(t, laenge, fach.Nummer, rest);
+        Nimm(leser, *leser.eigen_, fach, t, v, static_cast<std::size_t>(Niedrigstes(danach)));
+        return nullptr;
+    }
+
+    // The same for VERSION, which begins a section when it is first in its
+    // line (here where no book is kept), for other separators between a key
+    // and its value, and outside an open section (the reader's then).
+    [[gnu::noinline]] static const char* Selten(TLeser& leser, const TSchluesselindex::TFach& fach, const char* t,
+                                                std::size_t laenge, std::uint64_t rest)
+    {
         const int k = fach.Nummer;
-        // VERSION first in its line begins a section, here where no book is
-        // kept; other keys in an open section are read here; the rest, and
-        // the values not in the plain forms below, are the reader's
-        bool neu = false;
-        if (k == kVersion) [[unlikely]]
-            neu = !leser.buch_ && leser.ErstesInZeile(t);
+        const bool neu = k == kVersion && !leser.buch_ && leser.ErstesInZeile(t);
         if (!neu && !leser.eigen_)
             return leser.Schluessel(t, laenge, k, rest);
-        // the value: after one byte of a comma or a blank, or after blanks, a comma, blanks
+        // the value: after blanks, a comma, blanks
         const char* v = t + laenge;
-        std::uint64_t danach; // the bits of rest from v on
-        if (!((rest >> laenge) & 2) && ((kEinTrenner >> static_cast<unsigned char>(*v)) & 1)) {
+        while (Zwischenraum(*v))
             ++v;
-            danach = rest >> (laenge + 1);
-        } else {
+        if (*v == ',') {
+            ++v;
             while (Zwischenraum(*v))
                 ++v;
-            if (*v == ',') {
-                ++v;
-                while (Zwischenraum(*v))
-                    ++v;
-            }
-            const auto abstand = static_cast<std::size_t>(v - t);
-            danach = abstand < 64 ? rest >> abstand : 0;
         }
+        const auto abstand = static_cast<std::size_t>(v - t);
+        const std::uint64_t danach = abstand < 64 ? rest >> abstand : 0; // the bits of rest from v on
         if (*v == '"' && !neu) {
             if (const char* ende = Angefuehrt(leser, fach, v))
                 return ende;
@@ -270,23 +294,28 @@ struct TScan {
         // reader looks at it (a line end, a second comma, a quote)
         if ((danach & 1) || !danach || *v == '"')
             return leser.Schluessel(t, laenge, k, rest);
-        const auto wertlaenge = static_cast<std::size_t>(Niedrigstes(danach));
-        TStrecke& strecke = neu ? leser.Beginne(t) : *leser.eigen_;
-        // the value copied upper-cased 16 bytes at once: after it at least
-        // 64 bytes can be read, and the bytes past it are overwritten by the
-        // next one
+        Nimm(leser, neu ? leser.Beginne(t) : *leser.eigen_, fach, t, v, static_cast<std::size_t>(Niedrigstes(danach)));
+        return nullptr;
+    }
+
+    // The plain value at v, of wertlaenge bytes, of the key at t in the
+    // open section.
+    static void Nimm(TLeser& leser, TStrecke& strecke, const TSchluesselindex::TFach& fach, const char* t,
+                     const char* v, std::size_t wertlaenge)
+    {
+        // copied upper-cased 16 bytes at once: after it at least 64 bytes
+        // can be read, and the bytes past it are overwritten by the next one
         TTextspeicher& texte = leser.strecken_.offeneTexte_;
         if (wertlaenge > 16 || texte.rest_ < 16) {
-            leser.Wert(t, v, wertlaenge, k);
-            return nullptr;
+            leser.Wert(t, v, wertlaenge, fach.Nummer);
+            return;
         }
         char* ziel = texte.frei_;
         Gross16(ziel, v);
         texte.frei_ += wertlaenge;
         texte.rest_ -= wertlaenge;
-        Setze(leser, strecke.*fach.Ziel, std::string_view(ziel, wertlaenge), k, t);
+        Setze(leser, strecke.*fach.Ziel, std::string_view(ziel, wertlaenge), fach.Nummer, t);
         leser.wert_ = v;
-        return nullptr;
     }
 
     // The quoted value at v of a key in the open section, read by the
