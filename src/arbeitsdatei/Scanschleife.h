@@ -84,7 +84,8 @@ inline void Gross16(char* ziel, const char* text) noexcept
     const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
     const __m128i l = _mm_sub_epi8(x, Lade(scan::vektorkonstanten.A));
     const __m128i klein = _mm_cmpeq_epi8(_mm_min_epu8(l, Lade(scan::vektorkonstanten.Z)), l);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(ziel), _mm_sub_epi8(x, _mm_and_si128(klein, Lade(scan::vektorkonstanten.Bit5))));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(ziel),
+                     _mm_sub_epi8(x, _mm_and_si128(klein, Lade(scan::vektorkonstanten.Bit5))));
 #else
     const std::uint64_t a = Gross8(Lies8(text)), b = Gross8(Lies8(text + 8));
     std::memcpy(ziel, &a, 8);
@@ -107,10 +108,10 @@ inline const char* AnfuehrungOderZeilenende(const char* p) noexcept
 #ifdef __SSE2__
     for (;; p += 16) {
         const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i treffer = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, Lade(scan::vektorkonstanten.Quote)),
-                                                          _mm_cmpeq_epi8(x, Lade(scan::vektorkonstanten.Cr))),
-                                             _mm_or_si128(_mm_cmpeq_epi8(x, Lade(scan::vektorkonstanten.Lf)),
-                                                          _mm_cmpeq_epi8(x, _mm_setzero_si128())));
+        const __m128i treffer = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(x, Lade(scan::vektorkonstanten.Quote)),
+                         _mm_cmpeq_epi8(x, Lade(scan::vektorkonstanten.Cr))),
+            _mm_or_si128(_mm_cmpeq_epi8(x, Lade(scan::vektorkonstanten.Lf)), _mm_cmpeq_epi8(x, _mm_setzero_si128())));
         if (const auto m = static_cast<unsigned>(_mm_movemask_epi8(treffer)))
             return p + Niedrigstes(m);
     }
@@ -124,8 +125,8 @@ inline const char* AnfuehrungOderZeilenende(const char* p) noexcept
 // The bytes that may separate a key from its value (of those that are no
 // part of an unquoted token, all below 64): a comma, or a blank but CR and LF.
 inline constexpr std::uint64_t kEinTrenner =
-    (((std::uint64_t{1} << 33) - 2) & ~(std::uint64_t{1} << '\r') & ~(std::uint64_t{1} << '\n')) |
-    std::uint64_t{1} << ',';
+    (((std::uint64_t{1} << 33) - 2) & ~(std::uint64_t{1} << '\r') & ~(std::uint64_t{1} << '\n')) | std::uint64_t{1}
+                                                                                                       << ',';
 
 // The end of an unquoted token: a blank (1 to 32, line ends too), a comma or a NUL.
 inline bool IstBlankOderKomma(char c) noexcept
@@ -240,7 +241,7 @@ struct TScan {
         // separators and the rest where it is rare
         if (fach.Nummer == kVersion || !leser.eigen_) [[unlikely]]
             return Selten(leser, fach, t, laenge, rest);
-        const std::uint64_t nach = rest >> laenge; // bit 0: the byte after the key
+        const std::uint64_t nach = rest >> laenge;                     // bit 0: the byte after the key
         const auto luecke = static_cast<unsigned>(Niedrigstes(~nach)); // (bit 63 of ~nach is set)
         const unsigned a = static_cast<unsigned char>(t[laenge]);
         bool trenner = luecke <= 2 && ((kEinTrenner >> a) & 1);
