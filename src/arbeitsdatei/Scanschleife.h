@@ -350,7 +350,7 @@ struct TScan {
         TTextspeicher& texte = leser.strecken_.offeneTexte_;
         if (laenge > TTextspeicher::kLang || texte.rest_ < laenge + 16)
             return nullptr;
-        std::string_view wert("", 0); // (as the store keeps the empty text)
+        std::string_view wert = texte.Leer(); // (among the open section's texts, as the store keeps it)
         if (laenge > 0) {
             char* const ziel = texte.frei_;
             char* z = ziel;
