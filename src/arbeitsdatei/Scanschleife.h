@@ -142,6 +142,19 @@ inline bool Zwischenraum(char c) noexcept
     return u - 1 < 32u && u != '\r' && u != '\n';
 }
 
+// Past the blanks, a comma and blanks from p, within its line.
+inline const char* NachTrenner(const char* p) noexcept
+{
+    while (Zwischenraum(*p))
+        ++p;
+    if (*p == ',') {
+        ++p;
+        while (Zwischenraum(*p))
+            ++p;
+    }
+    return p;
+}
+
 } // namespace
 
 namespace scan {
@@ -275,15 +288,7 @@ struct TScan {
         const bool neu = k == kVersion && !leser.buch_ && leser.ErstesInZeile(t);
         if (!neu && !leser.eigen_)
             return leser.Schluessel(t, laenge, k, rest);
-        // the value: after blanks, a comma, blanks
-        const char* v = t + laenge;
-        while (Zwischenraum(*v))
-            ++v;
-        if (*v == ',') {
-            ++v;
-            while (Zwischenraum(*v))
-                ++v;
-        }
+        const char* v = NachTrenner(t + laenge);
         const auto abstand = static_cast<std::size_t>(v - t);
         const std::uint64_t danach = abstand < 64 ? rest >> abstand : 0; // the bits of rest from v on
         if (*v == '"' && !neu) {
@@ -336,14 +341,7 @@ struct TScan {
             ++paare;
             q += 2;
         }
-        const char* ende = q + 1;
-        while (Zwischenraum(*ende))
-            ++ende;
-        if (*ende == ',') {
-            ++ende;
-            while (Zwischenraum(*ende))
-                ++ende;
-        }
+        const char* ende = NachTrenner(q + 1);
         if (*ende != '\r' && *ende != '\n' && *ende != '\0')
             return nullptr; // more tokens follow
         const std::size_t laenge = static_cast<std::size_t>(q - v - 1) - paare;
