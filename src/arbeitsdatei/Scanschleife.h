@@ -19,11 +19,18 @@
 namespace mirelund {
 namespace {
 
-// The classes of 64 bytes, one bit per byte.
+// The classes of 64 bytes that the scan looks at in every window, one bit
+// per byte.  A letter is part of a token: Schluessel and Trenner have no bit
+// in common.
 struct Masken {
-    std::uint64_t Gewoehnlich = 0; // part of an unquoted token: no blank, comma or NUL
+    std::uint64_t Trenner = 0;     // no part of an unquoted token: a blank (1 to 32, line ends too), comma or NUL
     std::uint64_t Schluessel = 0;  // a letter that can begin a key: A to Z and a to z but S and s
-    std::uint64_t Anfuehrung = 0;  // double quote
+    bool Selten = false;           // a double quote or a NUL among the 64 bytes
+};
+
+// The rare bytes of 64, one bit per byte, looked for where Masken::Selten says so.
+struct Seltene {
+    std::uint64_t Anfuehrung = 0; // double quote
     std::uint64_t Nul = 0;
 };
 
@@ -38,6 +45,19 @@ inline int Niedrigstes(std::uint64_t x) noexcept
         ++n;
     }
     return n;
+#endif
+}
+
+// The 64 bits from bit k of the 128 of hoch:niedrig, for k = 1, 2 and 63
+// (x86's double shift, which not every compiler makes of the shifts alone).
+template <int k>
+inline std::uint64_t Ab(std::uint64_t niedrig, std::uint64_t hoch) noexcept
+{
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    __asm__("shrdq %2, %1, %0" : "+r"(niedrig) : "r"(hoch), "J"(k) : "cc");
+    return niedrig;
+#else
+    return (niedrig >> k) | (hoch << (64 - k));
 #endif
 }
 
@@ -76,56 +96,118 @@ inline bool Zwischenraum(char c) noexcept
 
 namespace scan {
 
-// Klassen::Lies(w) classifies the 64 bytes from w.  Token starts, quotes and
+// Klassen::Lies(w, trenner, schluessel) classifies the 64 bytes from w
+// (Masken's Trenner and Schluessel) and tells whether there is a quote or a
+// NUL among them; Klassen::Selten(w) finds those.  Token starts, quotes and
 // NULs are found 64 bytes at a time, each window with the classes of the
 // next one at hand, so that a token's length is known where it goes on over
 // the window's edge.  Only a token of four or more bytes that begins with a
 // letter other than S can be a key (no key begins with S, so the set-up
 // lines offer none); such tokens, those of three (a key with a letter
-// dropped) and quotes that begin a token are candidates.  A key and its plain value in an open section are read here;
-// the rest is the reader's.
+// dropped) and quotes that begin a token are candidates.  A key and its
+// plain value in an open section are read here; the rest is the reader's.
 template <class Klassen>
 struct TScan {
     static constexpr int kVersion = Schluesselnummer(&TStrecke::Formatversion);
+    static constexpr std::uint64_t kAlle = ~std::uint64_t{0};
+
+    static Masken Lies(const char* w) noexcept
+    {
+        Masken m;
+        m.Selten = Klassen::Lies(w, m.Trenner, m.Schluessel);
+        return m;
+    }
+
+    // The bytes of a window that follow a separator, from its separators t
+    // and those of the window before it (all before the first line).
+    static std::uint64_t NachTrenner(std::uint64_t vorher, std::uint64_t t) noexcept { return Ab<63>(vorher, t); }
+
+    // The letters of a window that begin a token of three bytes or more,
+    // from its letters of keys, the bytes that follow a separator, its
+    // separators t and those of the window after it (all past the last line
+    // end): a separator before the letter and none in the two after it.
+    static std::uint64_t Drei(std::uint64_t schluessel, std::uint64_t nach, std::uint64_t t, std::uint64_t danach) noexcept
+    {
+        return schluessel & nach & ~(Ab<1>(t, danach) | Ab<2>(t, danach));
+    }
+
+    // Where the scan stands: at the window w with its classes m and the
+    // bytes in it that follow a separator, and the classes n of the next
+    // window if naechstes says so.
+    struct TStand {
+        const char* w;
+        std::uint64_t nach;
+        Masken m, n;
+        bool naechstes;
+    };
+
+    // Goes over the windows before ende (the last window's start) that have
+    // no candidate and no NUL, as long as the next window has neither a
+    // quote nor a NUL: a loop that calls nothing and needs no bounds, out of
+    // line so that it has the registers to itself.  stand.m has no quote
+    // and no NUL.
+    [[gnu::noinline]] static void Ruhig(TStand& stand, const char* ende) noexcept
+    {
+        const char* w = stand.w;
+        std::uint64_t nach = stand.nach, t = stand.m.Trenner, k = stand.m.Schluessel, t2, k2;
+        // two windows a turn, the classes in turn in t, k and t2, k2
+        auto schritt = [&](std::uint64_t& ta, std::uint64_t& ka, std::uint64_t& tb, std::uint64_t& kb) {
+            if (Klassen::Lies(w + 64, tb, kb)) {
+                stand = {w, nach, {ta, ka, false}, {tb, kb, true}, true};
+                return false;
+            }
+            if (Drei(ka, nach, ta, tb)) {
+                stand = {w, nach, {ta, ka, false}, {tb, kb, false}, true};
+                return false;
+            }
+            nach = NachTrenner(ta, tb);
+            w += 64;
+            return true;
+        };
+        while (w + 64 < ende) {
+            if (!schritt(t, k, t2, k2) || !schritt(t2, k2, t, k))
+                return;
+        }
+        if (w < ende) {
+            if (!schritt(t, k, t2, k2))
+                return;
+            stand = {w, nach, {t2, k2, false}, {}, false};
+            return;
+        }
+        stand = {w, nach, {t, k, false}, {}, false};
+    }
 
     static bool Zeilen(TLeser& leser, const char* p, const char* grenze)
     {
-        const char* w = p;
-        std::uint64_t uebertrag = 0; // whether the byte before w is part of a token
-        Masken m = Klassen::Lies(w);
+        // the windows from ende on are the last one's (ende is p if there is only one)
+        const char* const ende = grenze - p > 64 ? grenze - 64 : p;
+        TStand stand{p, 0, Lies(p), {}, false};
+        stand.nach = NachTrenner(kAlle, stand.m.Trenner);
         for (;;) {
-            std::ptrdiff_t bleibt;
-            Masken n;
-            std::uint64_t gueltig, g, h, kandidaten;
-            bool nul;
-            // the windows without a candidate, in a loop that calls nothing
-            for (;;) {
-                bleibt = grenze - w;
-                // the next window, if the lines go on into it (past the last line end no token goes on)
-                n = bleibt > 64 ? Klassen::Lies(w + 64) : Masken{};
-                gueltig = bleibt >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << bleibt) - 1;
-                nul = (m.Nul & gueltig) != 0;
-                if (nul)
-                    gueltig &= (m.Nul & (0 - m.Nul)) - 1;
-                g = m.Gewoehnlich;
-                h = n.Gewoehnlich;
-                const std::uint64_t anfaenge = g & ~((g << 1) | uebertrag) & gueltig;
-                // tokens that go on for at least two more bytes (a key of four
-                // or more, or one with a letter dropped, which the check names)
-                const std::uint64_t drei = ((g >> 1) | (h << 63)) & ((g >> 2) | (h << 62));
-                kandidaten = anfaenge & (m.Anfuehrung | (m.Schluessel & drei));
-                if (kandidaten || nul || bleibt <= 64)
-                    break;
-                uebertrag = g >> 63;
-                w += 64;
-                m = n;
-            }
+            if (!stand.m.Selten)
+                Ruhig(stand, ende);
+            const char* w = stand.w;
+            const Masken m = stand.m;
+            const std::ptrdiff_t bleibt = grenze - w;
+            // past the last line end no token goes on
+            const Masken n = stand.naechstes ? stand.n : bleibt > 64 ? Lies(w + 64) : Masken{kAlle, 0, false};
+            // this window in full: its end, its NUL, its quotes
+            const Seltene s = m.Selten ? Klassen::Selten(w) : Seltene{};
+            std::uint64_t gueltig = bleibt >= 64 ? kAlle : (std::uint64_t{1} << bleibt) - 1;
+            const bool nul = (s.Nul & gueltig) != 0;
+            if (nul)
+                gueltig &= (s.Nul & (0 - s.Nul)) - 1;
+            const std::uint64_t t = m.Trenner, u = n.Trenner;
+            // tokens that go on for at least two more bytes (a key of four
+            // or more, or one with a letter dropped, which the check names),
+            // and quotes that begin a token
+            std::uint64_t kandidaten = (Drei(m.Schluessel, stand.nach, t, u) | (s.Anfuehrung & stand.nach)) & gueltig;
             const char* neu = nullptr; // where to go on after a line read by the plain rules
             while (kandidaten) {
                 const int i = Niedrigstes(kandidaten);
                 kandidaten &= kandidaten - 1;
                 // the bytes of the 64 from the candidate on that are no part of an unquoted token
-                const std::uint64_t rest = i ? (~g >> i) | (~h << (64 - i)) : ~g;
+                const std::uint64_t rest = i ? (t >> i) | (u << (64 - i)) : t;
                 neu = Kandidat(leser, w + i, rest);
                 if (neu)
                     break;
@@ -133,20 +215,18 @@ struct TScan {
             if (neu) {
                 if (*neu == '\0')
                     return false;
-                w = neu; // a line end: no token goes on over it
-                uebertrag = 0;
-                if (w >= grenze)
+                if (neu >= grenze)
                     return true;
-                m = Klassen::Lies(w);
+                // a line end: no token goes on over it
+                stand = {neu, 0, Lies(neu), {}, false};
+                stand.nach = NachTrenner(kAlle, stand.m.Trenner);
                 continue;
             }
             if (nul)
                 return false;
             if (bleibt <= 64)
                 return true;
-            uebertrag = g >> 63;
-            w += 64;
-            m = n;
+            stand = {w + 64, NachTrenner(t, u), n, {}, false};
         }
     }
 
