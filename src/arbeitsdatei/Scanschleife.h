@@ -48,11 +48,22 @@ inline int Niedrigstes(std::uint64_t x) noexcept
 #endif
 }
 
-// The 64 bits from bit k of the 128 of hoch:niedrig, for k = 1, 2 and 63
-// (x86's double shift, which not every compiler makes of the shifts alone).
+// The 64 bits from bit k of the 128 of hoch:niedrig, 0 <= k < 64 (x86's
+// double shift, which not every compiler makes of the shifts alone).
+inline std::uint64_t Ab(std::uint64_t niedrig, std::uint64_t hoch, unsigned k) noexcept
+{
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    __asm__("shrdq %%cl, %1, %0" : "+r"(niedrig) : "r"(hoch), "c"(k) : "cc");
+    return niedrig;
+#else
+    return k ? (niedrig >> k) | (hoch << (64 - k)) : niedrig;
+#endif
+}
+
 template <int k>
 inline std::uint64_t Ab(std::uint64_t niedrig, std::uint64_t hoch) noexcept
 {
+    static_assert(k > 0 && k < 64);
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
     __asm__("shrdq %2, %1, %0" : "+r"(niedrig) : "r"(hoch), "J"(k) : "cc");
     return niedrig;
@@ -111,13 +122,6 @@ struct TScan {
     static constexpr int kVersion = Schluesselnummer(&TStrecke::Formatversion);
     static constexpr std::uint64_t kAlle = ~std::uint64_t{0};
 
-    static Masken Lies(const char* w) noexcept
-    {
-        Masken m;
-        m.Selten = Klassen::Lies(w, m.Trenner, m.Schluessel);
-        return m;
-    }
-
     // The bytes of a window that follow a separator, from its separators t
     // and those of the window before it (all before the first line).
     static std::uint64_t NachTrenner(std::uint64_t vorher, std::uint64_t t) noexcept { return Ab<63>(vorher, t); }
@@ -131,84 +135,107 @@ struct TScan {
         return schluessel & nach & ~(Ab<1>(t, danach) | Ab<2>(t, danach));
     }
 
-    // Where the scan stands: at the window w with its classes m and the
-    // bytes in it that follow a separator, and the classes n of the next
-    // window if naechstes says so.
+    // Where the fast loop stands: at the window w with its separators and
+    // letters of keys and its bytes that follow a separator, and the
+    // separators and letters of keys of the next window if it has read them.
     struct TStand {
         const char* w;
-        std::uint64_t nach;
-        Masken m, n;
-        bool naechstes;
+        std::uint64_t nach, t, k, u, kn;
     };
 
-    // Goes over the windows before ende (the last window's start) that have
-    // no candidate and no NUL, as long as the next window has neither a
-    // quote nor a NUL: a loop that calls nothing and needs no bounds, out of
-    // line so that it has the registers to itself.  stand.m has no quote
-    // and no NUL.
-    [[gnu::noinline]] static void Ruhig(TStand& stand, const char* ende) noexcept
+    // Goes over the windows before ende (the last window's start) from
+    // stand.w on that have neither a quote, a NUL nor a letter that begins a
+    // token of three bytes or more, as long as the next window has no quote
+    // or NUL: a loop that calls nothing and needs no bounds, out of line so
+    // that it has the registers to itself.  Returns 0 at ende, 1 where the
+    // next window has a quote or a NUL, 2 where the window has a candidate
+    // (stand.u and stand.kn the next window's classes then).
+    [[gnu::noinline]] static int Ruhig(TStand& stand, const char* ende) noexcept
     {
         const char* w = stand.w;
-        std::uint64_t nach = stand.nach, t = stand.m.Trenner, k = stand.m.Schluessel, t2, k2;
-        // two windows a turn, the classes in turn in t, k and t2, k2
+        std::uint64_t nach = stand.nach, t = stand.t, k = stand.k, t2, k2;
+        int wie = 0;
+        // two windows a turn, their classes in turn in t, k and t2, k2
         auto schritt = [&](std::uint64_t& ta, std::uint64_t& ka, std::uint64_t& tb, std::uint64_t& kb) {
-            if (Klassen::Lies(w + 64, tb, kb)) {
-                stand = {w, nach, {ta, ka, false}, {tb, kb, true}, true};
-                return false;
+            if (Klassen::Lies(w + 64, tb, kb))
+                wie = 1;
+            else if (Drei(ka, nach, ta, tb))
+                wie = 2;
+            else {
+                nach = NachTrenner(ta, tb);
+                w += 64;
+                return true;
             }
-            if (Drei(ka, nach, ta, tb)) {
-                stand = {w, nach, {ta, ka, false}, {tb, kb, false}, true};
-                return false;
-            }
-            nach = NachTrenner(ta, tb);
-            w += 64;
-            return true;
+            stand.t = ta;
+            stand.k = ka;
+            stand.u = tb;
+            stand.kn = kb;
+            return false;
         };
-        while (w + 64 < ende) {
-            if (!schritt(t, k, t2, k2) || !schritt(t2, k2, t, k))
-                return;
+        for (;;) {
+            if (w + 64 < ende) {
+                if (schritt(t, k, t2, k2) && schritt(t2, k2, t, k))
+                    continue;
+            } else if (w < ende) {
+                if (schritt(t, k, t2, k2)) {
+                    stand.t = t2;
+                    stand.k = k2;
+                }
+            } else {
+                stand.t = t;
+                stand.k = k;
+            }
+            stand.w = w;
+            stand.nach = nach;
+            return wie;
         }
-        if (w < ende) {
-            if (!schritt(t, k, t2, k2))
-                return;
-            stand = {w, nach, {t2, k2, false}, {}, false};
-            return;
-        }
-        stand = {w, nach, {t, k, false}, {}, false};
     }
 
     static bool Zeilen(TLeser& leser, const char* p, const char* grenze)
     {
         // the windows from ende on are the last one's (ende is p if there is only one)
         const char* const ende = grenze - p > 64 ? grenze - 64 : p;
-        TStand stand{p, 0, Lies(p), {}, false};
-        stand.nach = NachTrenner(kAlle, stand.m.Trenner);
+        TStand z;
+        z.w = p;
+        // whether the window has a quote or a NUL
+        bool selten = Klassen::Lies(z.w, z.t, z.k);
+        z.nach = NachTrenner(kAlle, z.t);
         for (;;) {
-            if (!stand.m.Selten)
-                Ruhig(stand, ende);
-            const char* w = stand.w;
-            const Masken m = stand.m;
-            const std::ptrdiff_t bleibt = grenze - w;
-            // past the last line end no token goes on
-            const Masken n = stand.naechstes ? stand.n : bleibt > 64 ? Lies(w + 64) : Masken{kAlle, 0, false};
+            // whether z.u and z.kn hold the classes of the next window, and
+            // whether it has a quote or a NUL
+            bool naechstes = false, seltenNaechstes = false;
+            if (!selten) {
+                const int wie = Ruhig(z, ende);
+                naechstes = wie != 0;
+                seltenNaechstes = wie == 1;
+            }
             // this window in full: its end, its NUL, its quotes
-            const Seltene s = m.Selten ? Klassen::Selten(w) : Seltene{};
+            const char* const w = z.w;
+            const std::ptrdiff_t bleibt = grenze - w;
+            if (!naechstes) {
+                if (bleibt > 64) {
+                    seltenNaechstes = Klassen::Lies(w + 64, z.u, z.kn);
+                } else {
+                    z.u = kAlle; // past the last line end no token goes on
+                    z.kn = 0;
+                }
+            }
+            const Seltene s = selten ? Klassen::Selten(w) : Seltene{};
             std::uint64_t gueltig = bleibt >= 64 ? kAlle : (std::uint64_t{1} << bleibt) - 1;
             const bool nul = (s.Nul & gueltig) != 0;
             if (nul)
                 gueltig &= (s.Nul & (0 - s.Nul)) - 1;
-            const std::uint64_t t = m.Trenner, u = n.Trenner;
+            const std::uint64_t t = z.t, u = z.u;
             // tokens that go on for at least two more bytes (a key of four
             // or more, or one with a letter dropped, which the check names),
             // and quotes that begin a token
-            std::uint64_t kandidaten = (Drei(m.Schluessel, stand.nach, t, u) | (s.Anfuehrung & stand.nach)) & gueltig;
+            std::uint64_t kandidaten = (Drei(z.k, z.nach, t, u) | (s.Anfuehrung & z.nach)) & gueltig;
             const char* neu = nullptr; // where to go on after a line read by the plain rules
             while (kandidaten) {
                 const int i = Niedrigstes(kandidaten);
                 kandidaten &= kandidaten - 1;
                 // the bytes of the 64 from the candidate on that are no part of an unquoted token
-                const std::uint64_t rest = i ? (t >> i) | (u << (64 - i)) : t;
-                neu = Kandidat(leser, w + i, rest);
+                neu = Kandidat(leser, w + i, Ab(t, u, static_cast<unsigned>(i)));
                 if (neu)
                     break;
             }
@@ -218,15 +245,20 @@ struct TScan {
                 if (neu >= grenze)
                     return true;
                 // a line end: no token goes on over it
-                stand = {neu, 0, Lies(neu), {}, false};
-                stand.nach = NachTrenner(kAlle, stand.m.Trenner);
+                z.w = neu;
+                selten = Klassen::Lies(z.w, z.t, z.k);
+                z.nach = NachTrenner(kAlle, z.t);
                 continue;
             }
             if (nul)
                 return false;
             if (bleibt <= 64)
                 return true;
-            stand = {w + 64, NachTrenner(t, u), n, {}, false};
+            z.nach = NachTrenner(t, u);
+            z.w = w + 64;
+            z.t = u;
+            z.k = z.kn;
+            selten = seltenNaechstes;
         }
     }
 
