@@ -1,6 +1,6 @@
 // The scan with AVX2, 32 bytes at a time.  This file alone is compiled for
-// AVX2 (-mavx2), and it runs only where the processor has it
-// (plattform::HatAvx2).
+// AVX2 with BMI1 and BMI2 (-mavx2 -mbmi -mbmi2), and it runs only where the
+// processor has them (plattform::HatAvx2).
 #include "arbeitsdatei/Scanschleife.h"
 
 #include <immintrin.h>

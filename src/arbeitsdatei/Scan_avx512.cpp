@@ -1,6 +1,7 @@
 // The scan with AVX-512BW, 64 bytes at a time into mask registers.  This
-// file alone is compiled for it (-mavx512bw), and it runs only where the
-// processor and the system have it (plattform::HatAvx512bw).
+// file alone is compiled for it with BMI1 and BMI2 (-mavx512bw -mbmi
+// -mbmi2), and it runs only where the processor and the system have them
+// (plattform::HatAvx512bw).
 #include "arbeitsdatei/Scanschleife.h"
 
 #include <immintrin.h>
