@@ -17,8 +17,9 @@ inline std::uint64_t Bits(__m256i x) noexcept { return static_cast<std::uint32_t
 //   0x80  0x00 to 0x1F             0x40  blank and comma
 //   0x20  A to O, a to o           0x10  P to Z, p to z but S, s
 //   0x08  the double quote         0x04  NUL
-// so that a blank, comma or NUL has 0x80 or 0x40, a letter of a key 0x20
-// or 0x10.  From 0x80 on the look-up by the low half gives 0 (vpshufb).
+// so that a blank, comma or NUL gives 0x40 or more, a letter of a key 0x20
+// or 0x10, and any other byte less.  From 0x80 on the look-up by the low
+// half gives 0 (vpshufb).
 constexpr std::uint8_t kNiedrig(unsigned l) noexcept
 {
     return static_cast<std::uint8_t>(0x80 | (l == 0 || l == 0xC ? 0x40 : 0) | (l >= 1 ? 0x20 : 0) |
@@ -57,14 +58,13 @@ struct Avx2 {
             const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w + 32 * i));
             c[i] = _mm256_and_si256(_mm256_shuffle_epi8(niedrig, v),
                                     _mm256_shuffle_epi8(hoch, _mm256_and_si256(_mm256_srli_epi16(v, 4), vier)));
-            // 0x80 or 0x40 make 0x40 or more: the sign with 0x40 added (saturated)
+            // 0x40 or more: the sign with 0x40 added (saturated)
             t[i] = Bits(_mm256_adds_epu8(c[i], oben));
-            // 0x20 and 0x10 moved up two places (a 16-bit shift: the bits it
-            // brings into a byte's lowest two count for nothing here)
-            k[i] = Bits(_mm256_adds_epu8(_mm256_slli_epi16(c[i], 2), oben));
+            // 0x10 or more as a signed byte: a letter of a key, a blank or a comma
+            k[i] = Bits(_mm256_cmpgt_epi8(c[i], _mm256_set1_epi8(0x0F)));
         }
         trenner = t[0] | t[1] << 32;
-        schluessel = k[0] | k[1] << 32;
+        schluessel = (k[0] | k[1] << 32) & ~trenner;
         return !_mm256_testz_si256(_mm256_or_si256(c[0], c[1]), _mm256_set1_epi8(0x08 | 0x04));
     }
 

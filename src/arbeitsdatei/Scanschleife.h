@@ -156,7 +156,10 @@ struct TScan {
         std::uint64_t nach = stand.nach, t = stand.t, k = stand.k, t2, k2;
         int wie = 0;
         // two windows a turn, their classes in turn in t, k and t2, k2
+        // (the letters of keys that follow no separator are dropped: Drei
+        // has no use for them, and the copy of ka is saved)
         auto schritt = [&](std::uint64_t& ta, std::uint64_t& ka, std::uint64_t& tb, std::uint64_t& kb) {
+            ka &= nach;
             if (Klassen::Lies(w + 64, tb, kb))
                 wie = 1;
             else if (Drei(ka, nach, ta, tb))
