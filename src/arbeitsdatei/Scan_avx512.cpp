@@ -16,7 +16,8 @@ struct Avx512 {
         const __m512i v = _mm512_loadu_si512(w);
         const __m512i kl = _mm512_or_si512(v, _mm512_set1_epi8(0x20));
         // 32 or less, or a comma
-        trenner = _mm512_cmple_epu8_mask(v, _mm512_set1_epi8(32)) | _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(','));
+        trenner = _cvtmask64_u64(
+            _kor_mask64(_mm512_cmple_epu8_mask(v, _mm512_set1_epi8(32)), _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(','))));
         schluessel = _mm512_mask_cmpneq_epi8_mask(
             _mm512_cmplt_epu8_mask(_mm512_sub_epi8(kl, _mm512_set1_epi8('a')), _mm512_set1_epi8(26)), kl,
             _mm512_set1_epi8('s'));
