@@ -20,15 +20,13 @@ namespace mirelund {
 namespace {
 
 // The classes of 64 bytes that the scan looks at in every window, one bit
-// per byte.  A letter is part of a token: Schluessel and Trenner have no bit
-// in common.
-struct Masken {
-    std::uint64_t Trenner = 0;     // no part of an unquoted token: a blank (1 to 32, line ends too), comma or NUL
-    std::uint64_t Schluessel = 0;  // a letter that can begin a key: A to Z and a to z but S and s
-    bool Selten = false;           // a double quote or a NUL among the 64 bytes
-};
-
-// The rare bytes of 64, one bit per byte, looked for where Masken::Selten says so.
+// per byte (Klassen::Lies):
+//   separators (trenner): no part of an unquoted token: a blank (1 to 32,
+//     line ends too), a comma or a NUL;
+//   letters of keys (schluessel): A to Z and a to z but S and s (a letter
+//     is part of a token: the two have no bit in common);
+// and whether there is a double quote or a NUL among the 64 bytes.  Where
+// there is, Klassen::Selten finds them:
 struct Seltene {
     std::uint64_t Anfuehrung = 0; // double quote
     std::uint64_t Nul = 0;
@@ -107,16 +105,16 @@ inline bool Zwischenraum(char c) noexcept
 
 namespace scan {
 
-// Klassen::Lies(w, trenner, schluessel) classifies the 64 bytes from w
-// (Masken's Trenner and Schluessel) and tells whether there is a quote or a
-// NUL among them; Klassen::Selten(w) finds those.  Token starts, quotes and
-// NULs are found 64 bytes at a time, each window with the classes of the
-// next one at hand, so that a token's length is known where it goes on over
-// the window's edge.  Only a token of four or more bytes that begins with a
-// letter other than S can be a key (no key begins with S, so the set-up
-// lines offer none); such tokens, those of three (a key with a letter
-// dropped) and quotes that begin a token are candidates.  A key and its
-// plain value in an open section are read here; the rest is the reader's.
+// Klassen::Lies(w, trenner, schluessel) classifies the 64 bytes from w and
+// tells whether there is a quote or a NUL among them; Klassen::Selten(w)
+// finds those.  Token starts, quotes and NULs are found 64 bytes at a time,
+// each window with the classes of the next one at hand, so that a token's
+// length is known where it goes on over the window's edge.  Only a token of
+// four or more bytes that begins with a letter other than S can be a key (no
+// key begins with S, so the set-up lines offer none); such tokens, those of
+// three (a key with a letter dropped) and quotes that begin a token are
+// candidates.  A key and its plain value in an open section are read here;
+// the rest is the reader's.
 template <class Klassen>
 struct TScan {
     static constexpr int kVersion = Schluesselnummer(&TStrecke::Formatversion);
@@ -156,8 +154,8 @@ struct TScan {
         std::uint64_t nach = stand.nach, t = stand.t, k = stand.k, t2, k2;
         int wie = 0;
         // two windows a turn, their classes in turn in t, k and t2, k2
-        // (the letters of keys that follow no separator are dropped: Drei
-        // has no use for them, and the copy of ka is saved)
+        // (the letters of keys that follow no separator are dropped at once:
+        // Drei has no use for them, and no copy of ka is needed)
         auto schritt = [&](std::uint64_t& ta, std::uint64_t& ka, std::uint64_t& tb, std::uint64_t& kb) {
             ka &= nach;
             if (Klassen::Lies(w + 64, tb, kb))
