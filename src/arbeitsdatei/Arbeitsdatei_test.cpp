@@ -397,17 +397,72 @@ TEST(Arbeitsdatei, WerteEinesAbschnittsImSatz)
         Arbeitsdatei a(inhalt);
         ASSERT_EQ(a.Anzahl(), 2u);
         const TStrecke ist = a[0];
+        const TStrecken::TAnsicht ansicht = a.strecken.Ansicht(0);
         for (std::uint8_t k = 0; k < std::size(kopfschluessel); ++k) {
             const Feld feld = kopfschluessel[k].feld;
             const std::string_view wert = a.strecken.Wert(0, Schluesselnummer(feld));
+            const std::string_view gesehen = ansicht.Wert(Schluesselnummer(feld));
             EXPECT_EQ(ist.*feld, soll.*feld) << kopfschluessel[k].schluessel;
             EXPECT_EQ(wert, soll.*feld) << kopfschluessel[k].schluessel;
+            EXPECT_EQ(gesehen, soll.*feld) << kopfschluessel[k].schluessel;
             const bool gesetzt = (soll.*feld).data() != nullptr;
             EXPECT_EQ((ist.*feld).data() != nullptr, gesetzt) << kopfschluessel[k].schluessel;
             EXPECT_EQ(wert.data() != nullptr, gesetzt) << kopfschluessel[k].schluessel;
+            EXPECT_EQ(gesehen.data() != nullptr, gesetzt) << kopfschluessel[k].schluessel;
         }
+        // (ends of 128 or more, as of values over 127 bytes in all, are no values' bytes)
+        EXPECT_FALSE(ansicht.HoheBytes());
         EXPECT_EQ(a[1].Beob, "Z");
+        EXPECT_EQ(a.strecken.Ansicht(1).Wert(Schluesselnummer(&TStrecke::Beob)), "Z");
+        EXPECT_EQ(a.strecken.Ansicht(1).Wert(Schluesselnummer(&TStrecke::ArbNr)).data(), nullptr);
     }
+}
+
+// Whether a section's values have a byte of 128 or more, whatever its
+// record is like (a few fields, every field, ends wider than a byte, a long
+// value, the open section's fields) and wherever the byte is; the record's
+// other bytes (its ends) and a value set over count for nothing.
+TEST(Arbeitsdatei, HoheBytesEinesAbschnitts)
+{
+    struct Art {
+        const char* name;
+        std::string andere; // the section's other lines
+        bool vorher = false; // the key set before, to high bytes
+    };
+    std::string alle;
+    for (const auto& k : kopfschluessel)
+        if (k.feld != &TStrecke::Formatversion)
+            alle += std::string(k.schluessel) + ",7\n";
+    const Art arten[] = {
+        {"a few fields", "WIND,1\n"},
+        {"every field", alle},
+        {"ends of two bytes", "WIND," + std::string(300, 'a') + "\n"},
+        {"a long value", "WIND," + std::string(TTextspeicher::kLang + 1, 'a') + "\n"},
+        {"set over", "WIND,1\n", true},
+    };
+    for (const Art& art : arten)
+        for (Feld feld : {&TStrecke::ArbNr, &TStrecke::Bedeck, &TStrecke::PEnd})
+            for (std::size_t laenge : {1u, 3u, 8u, 15u, 16u, 17u, 40u})
+                for (std::size_t stelle : {std::size_t{0}, laenge / 2, laenge - 1})
+                    for (int byte : {0x7F, 0x80, 0xE4, 0xFF}) {
+                        std::string wert(laenge, '5');
+                        wert[stelle] = static_cast<char>(byte);
+                        const char* name = nullptr;
+                        for (const auto& k : kopfschluessel)
+                            if (k.feld == feld)
+                                name = k.schluessel;
+                        // the key set again last: the other lines give it another value before
+                        const std::string strecke = "VERSION,1\n" + (art.vorher ? name + ",\xE4\xE4\xE4\n"s : "") +
+                                                    art.andere + name + "," + wert + "\n";
+                        Arbeitsdatei a(strecke + strecke); // the second one stays open
+                        ASSERT_EQ(a.Anzahl(), 2u);
+                        for (std::size_t i = 0; i < 2; ++i) {
+                            const TStrecken::TAnsicht ansicht = a.strecken.Ansicht(i);
+                            ASSERT_EQ(ansicht.Wert(Schluesselnummer(feld)), wert);
+                            ASSERT_EQ(ansicht.HoheBytes(), byte >= 0x80)
+                                << art.name << " " << name << " " << laenge << " " << stelle << " " << byte << " " << i;
+                        }
+                    }
 }
 
 // Many sections of random fields and values: every field of every section
@@ -472,13 +527,17 @@ TEST(Arbeitsdatei, ZufaelligeAbschnitteWieGesetzt)
         ASSERT_EQ(s.Anzahl(), soll.size()) << bereiche;
         for (std::size_t i = 0; i < soll.size(); ++i) {
             const TStrecke strecke = s[i];
+            const TStrecken::TAnsicht ansicht = s.Ansicht(i);
             for (std::uint8_t k = 0; k < kFelder; ++k) {
-                const std::string_view wert = s.Wert(i, k), ganz = strecke.*schluessel[k].Ziel;
-                ASSERT_TRUE(wert == soll[i][k] && ganz == soll[i][k] && (wert.data() != nullptr) == gesetzt[i][k] &&
-                            (ganz.data() != nullptr) == gesetzt[i][k])
-                    << bereiche << " " << i << " " << schluessel[k].Name << ": " << wert << " / " << ganz
-                    << " instead of " << soll[i][k] << (gesetzt[i][k] ? "" : " (never set)");
+                const std::string_view wert = s.Wert(i, k), ganz = strecke.*schluessel[k].Ziel,
+                                       gesehen = ansicht.Wert(k);
+                ASSERT_TRUE(wert == soll[i][k] && ganz == soll[i][k] && gesehen == soll[i][k] &&
+                            (wert.data() != nullptr) == gesetzt[i][k] && (ganz.data() != nullptr) == gesetzt[i][k] &&
+                            (gesehen.data() != nullptr) == gesetzt[i][k])
+                    << bereiche << " " << i << " " << schluessel[k].Name << ": " << wert << " / " << ganz << " / "
+                    << gesehen << " instead of " << soll[i][k] << (gesetzt[i][k] ? "" : " (never set)");
             }
+            ASSERT_FALSE(ansicht.HoheBytes()) << bereiche << " " << i;
         }
     }
 }

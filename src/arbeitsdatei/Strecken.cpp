@@ -9,6 +9,10 @@
 #include <type_traits>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #if defined(__x86_64__) && defined(__linux__) && defined(__GNUC__) && !defined(__clang__) && defined(__has_attribute)
 #if __has_attribute(target_clones)
 #define MIRELUND_MIT_POPCNT __attribute__((target_clones("popcnt", "default")))
@@ -24,13 +28,27 @@ namespace mirelund {
 
 namespace {
 
-// a to z become A to Z while copying.
+inline std::uint64_t Lies64(const char* p) noexcept
+{
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    return w;
+}
+
+// a to z become A to Z while copying: eight bytes at a time, the last
+// eight overlapping the ones before.
 void KopiereGross(char* ziel, const char* text, std::size_t laenge) noexcept
 {
-    for (std::size_t i = 0; i < laenge; ++i) {
-        unsigned c = static_cast<unsigned char>(text[i]);
-        ziel[i] = static_cast<char>(c - 'a' < 26u ? c - 32 : c);
+    if (laenge <= 16) {
+        TTextspeicher::KopiereKurzGross(ziel, text, laenge);
+        return;
     }
+    for (std::size_t i = 0; i + 8 < laenge; i += 8) {
+        const std::uint64_t w = GrossAcht(Lies64(text + i));
+        std::memcpy(ziel + i, &w, 8);
+    }
+    const std::uint64_t w = GrossAcht(Lies64(text + laenge - 8));
+    std::memcpy(ziel + laenge - 8, &w, 8);
 }
 
 // The number of bits set, in plain instructions.
@@ -108,7 +126,7 @@ char* TTextspeicher::Block(std::size_t mindestens)
     return frei_;
 }
 
-std::string_view TTextspeicher::BewahreGross(const char* text, std::size_t laenge)
+std::string_view TTextspeicher::BewahreGrossSonst(const char* text, std::size_t laenge)
 {
     if (laenge == 0)
         return std::string_view("", 0); // the empty text needs no store
@@ -199,6 +217,20 @@ inline std::string_view Wertbei(const char* daten, std::uint32_t von, std::uint3
     return std::string_view(daten + von, bis - von);
 }
 
+// Every field of s as never set, 16 bytes at a time (the compiler's own
+// way, a string instruction, takes longer to start than the stores take).
+inline void LeereFelder(TStrecke& s) noexcept
+{
+#if defined(__SSE2__)
+    static_assert(sizeof(std::string_view) == 16 && std::is_trivially_copyable_v<std::string_view>);
+    const __m128i null = _mm_setzero_si128();
+    // (field by field, not in a loop, which the compiler would make the string instruction again)
+    JedesFeld([&](auto k) { _mm_storeu_si128(reinterpret_cast<__m128i*>(&(s.*kopfschluessel[k].Ziel)), null); });
+#else
+    s = TStrecke{};
+#endif
+}
+
 // The 16 bytes from q to z.
 inline void Kopiere16(char* z, const char* q) noexcept
 {
@@ -211,8 +243,6 @@ inline void Kopiere16(char* z, const char* q) noexcept
 
 MIRELUND_POPCNT_WAHL std::string_view TStrecken::Feldwert(const char* satz, std::uint8_t schluessel) noexcept
 {
-    if (!satz)
-        return {};
     const std::uint32_t kopf = Lies32(satz);
     const std::uint32_t bit = std::uint32_t{1} << schluessel;
     if (!(kopf & bit))
@@ -247,10 +277,12 @@ TStrecke TStrecken::operator[](std::size_t i) const noexcept
         return offene_;
     TStrecke s;
     const char* satz = Satz(i);
-    if (!satz)
-        return s;
     // the record read once from front to back
     const std::uint32_t kopf = Lies32(satz);
+    if (kopf == kVoll) {
+        JedesFeld([&](auto k) { s.*kopfschluessel[k].Ziel = Voll(satz, k); });
+        return s;
+    }
     const char* enden = satz + 4;
     if ((kopf >> kBreiteBei) == 0) {
         // the common case: ends of a byte, no long value
@@ -282,44 +314,114 @@ TStrecke TStrecken::operator[](std::size_t i) const noexcept
     return s;
 }
 
+namespace {
+
+// Whether a byte of the text is 128 or more: sixteen or eight at a time
+// (the last ones of a text overlapping the ones before).
+bool MitHohemByte(const char* p, std::size_t n) noexcept
+{
+#if defined(__SSE2__)
+    if (n >= 16) {
+        __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n - 16));
+        for (std::size_t i = 0; i + 16 < n; i += 16)
+            w = _mm_or_si128(w, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)));
+        return _mm_movemask_epi8(w) != 0;
+    }
+#endif
+    constexpr std::uint64_t hoch = 0x8080808080808080u;
+    if (n >= 8) {
+        std::uint64_t w = Lies64(p + n - 8);
+        for (std::size_t i = 0; i + 8 < n; i += 8)
+            w |= Lies64(p + i);
+        return (w & hoch) != 0;
+    }
+    unsigned b = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        b |= static_cast<unsigned char>(p[i]);
+    return (b & 0x80u) != 0;
+}
+
+} // namespace
+
+bool TStrecken::TAnsicht::HoheBytes() const noexcept
+{
+    if (offen_ == nullptr && (kopf_ >> kBreiteBei) == 0) {
+        // the values one after the other, ends of a byte
+        const std::uint32_t anzahl = kopf_ >> kAnzahlBei;
+        const char* enden = satz_ + 4;
+        return anzahl > 0 && MitHohemByte(enden + anzahl, static_cast<unsigned char>(enden[anzahl - 1]));
+    }
+    bool hoch = false;
+    JedesFeld([&](auto k) {
+        const std::string_view v = Wert(k);
+        hoch = hoch || MitHohemByte(v.data(), v.size());
+    });
+    return hoch;
+}
+
+inline void TStrecken::Verzeichne(const char* satz)
+{
+    if (geschlossen_ % kIndexblock == 0)
+        index_.push_back(std::make_unique<const char*[]>(kIndexblock));
+    index_.back()[geschlossen_ % kIndexblock] = satz;
+    ++geschlossen_;
+    offen_ = false;
+    LeereFelder(offene_);
+    offeneTexte_.Zuruecksetzen();
+}
+
 bool TStrecken::SchliesseAmStueck()
 {
     const char *anfang = nullptr, *ende = nullptr;
     if (!offeneTexte_.EinBlock(anfang, ende))
         return false;
-    std::uint32_t menge = 0;
-    JedesFeld([&](auto k) { menge |= std::uint32_t{(offene_.*kopfschluessel[k].Ziel).data() != nullptr} << k; });
-    if (menge == 0)
-        return false;
-    const std::uint32_t anzahl = BitsOhnePopcnt(menge);
-    // Every value is copied in pieces of kStueck bytes, from a place that
-    // ends at most 255 bytes after the start of the open texts' block (so
-    // that the bytes read past it are the block's), to the record, after
-    // which as many can be written (what a piece copies past a value the
-    // next one overwrites).
+    // One pass over the fields: every value is copied in pieces of kStueck
+    // bytes, from a place that ends at most 255 bytes after the start of
+    // the open texts' block (so that the bytes read past it are the
+    // block's), to the record, after which as many can be written (what a
+    // piece copies past a value the next one overwrites).  The values are
+    // put after the ends of all fields, each end at its key's place; where
+    // not every field is set, both are then moved to their places.  The
+    // values need not fit in 255 bytes until they are all copied.
     static_assert(kOffenerBlock >= 0xFF + kStueck);
-    char* satz = texte_.Frei(4 + anzahl + 0xFF + kStueck);
-    char* enden = satz + 4;
-    char* const daten = enden + anzahl;
+    constexpr std::size_t kRaum = 4 + kFelder + kFelder * 0xFF + kStueck;
+    char* const satz = texte_.Frei(kRaum);
+    char* const enden = satz + 4;
+    char* const daten = enden + kFelder;
+    const auto ab = reinterpret_cast<std::uintptr_t>(anfang);
+    std::uint32_t fehlt = 0; // the fields not set
     std::size_t bis = 0;
     const bool passt = JedesFeldSolange([&](auto k) {
         const std::string_view v = offene_.*kopfschluessel[k].Ziel;
-        if (v.data() == nullptr)
+        const char* q = v.data();
+        if (q == nullptr) {
+            fehlt |= std::uint32_t{1} << k;
             return true;
-        const char* q = v.empty() ? anfang : v.data(); // (the empty text may lie elsewhere)
-        const std::uintptr_t bisHier =
-            reinterpret_cast<std::uintptr_t>(q) + v.size() - reinterpret_cast<std::uintptr_t>(anfang);
-        if (((bis + v.size()) | bisHier) > 0xFF)
-            return false;
+        }
+        if (reinterpret_cast<std::uintptr_t>(q) + v.size() - ab > 0xFF)
+            return false; // (also a text elsewhere, such as the empty one of BewahreGross)
         Kopiere16(daten + bis, q);
-        for (std::size_t i = kStueck; i < v.size(); i += kStueck)
-            Kopiere16(daten + bis + i, q + i);
+        if (v.size() > kStueck) [[unlikely]]
+            for (std::size_t i = kStueck; i < v.size(); i += kStueck)
+                Kopiere16(daten + bis + i, q + i);
         bis += v.size();
-        *enden++ = static_cast<char>(bis);
+        enden[k] = static_cast<char>(bis);
         return true;
     });
-    if (!passt)
+    const std::uint32_t menge = kFeldbits & ~fehlt;
+    if (!passt || menge == 0 || bis > 0xFF)
         return false; // (what has been written is overwritten by what is stored next)
+    std::uint32_t anzahl = kFelder;
+    if (menge != kFeldbits) {
+        // the ends to the front in order (each read before it is written
+        // over), then the values, piece by piece (each read before the one
+        // written before it could reach it)
+        anzahl = 0;
+        for (std::uint32_t f = menge; f; f &= f - 1)
+            enden[anzahl++] = enden[std::countr_zero(f)];
+        for (std::size_t i = 0; i < bis; i += kStueck)
+            Kopiere16(enden + anzahl + i, daten + i);
+    }
     const std::uint32_t kopf = menge | anzahl << kAnzahlBei;
     std::memcpy(satz, &kopf, 4);
     texte_.Belege(4 + anzahl + bis);
@@ -327,22 +429,8 @@ bool TStrecken::SchliesseAmStueck()
     return true;
 }
 
-void TStrecken::Verzeichne(const char* satz)
+void TStrecken::SchliesseEinzeln()
 {
-    if (geschlossen_ % kIndexblock == 0)
-        index_.push_back(std::make_unique<const char*[]>(kIndexblock));
-    index_.back()[geschlossen_ % kIndexblock] = satz;
-    ++geschlossen_;
-    offen_ = false;
-    offene_ = TStrecke{};
-    offeneTexte_.Zuruecksetzen();
-}
-
-void TStrecken::Schliesse()
-{
-    if (SchliesseAmStueck())
-        return;
-    // the values one by one, wherever they are
     struct TGesetzt {
         std::uint8_t Schluessel;
         std::string_view Wert;
@@ -364,7 +452,7 @@ void TStrecken::Schliesse()
         }
     });
     if (menge == 0) {
-        Verzeichne(nullptr);
+        Verzeichne(kOhneWerte);
         return;
     }
     const unsigned w = bytes <= 0xFF ? 0 : bytes <= 0xFFFF ? 1 : 2;

@@ -34,7 +34,17 @@ public:
     // file costs little), block: that of the others.
     TTextspeicher(std::size_t erster, std::size_t block) : erster_(erster), block_(block) {}
 
-    std::string_view BewahreGross(const char* text, std::size_t laenge);
+    std::string_view BewahreGross(const char* text, std::size_t laenge)
+    {
+        if (laenge - 1 < 16 && laenge <= rest_) { // (a short text, where the block has room for it)
+            char* ziel = frei_;
+            KopiereKurzGross(ziel, text, laenge);
+            frei_ += laenge;
+            rest_ -= laenge;
+            return std::string_view(ziel, laenge);
+        }
+        return BewahreGrossSonst(text, laenge);
+    }
 
     // The same for a text after which at least eight more bytes can be read.
     std::string_view BewahreGrossMitNachlauf(const char* text, std::size_t laenge)
@@ -51,6 +61,10 @@ public:
         rest_ -= laenge;
         return std::string_view(ziel, laenge);
     }
+
+    // The empty text, at the place of the next one (not elsewhere, as
+    // BewahreGross gives it).
+    std::string_view Leer() { return std::string_view(Frei(1), 0); }
 
     // Room for n bytes, not cleared.
     char* Platz(std::size_t n)
@@ -104,11 +118,41 @@ public:
     // Longer texts get a block of their own.
     static constexpr std::size_t kLang = 64 * 1024;
 
+    // One to sixteen bytes copied upper-cased (a to z), in words that
+    // overlap where the length is no power of two; no byte past the text
+    // is read or written.
+    static void KopiereKurzGross(char* ziel, const char* text, std::size_t laenge) noexcept
+    {
+        if (laenge >= 8) {
+            std::uint64_t a, b;
+            std::memcpy(&a, text, 8);
+            std::memcpy(&b, text + laenge - 8, 8);
+            a = GrossAcht(a);
+            b = GrossAcht(b);
+            std::memcpy(ziel, &a, 8);
+            std::memcpy(ziel + laenge - 8, &b, 8);
+        } else if (laenge >= 4) {
+            std::uint32_t a, b;
+            std::memcpy(&a, text, 4);
+            std::memcpy(&b, text + laenge - 4, 4);
+            a = static_cast<std::uint32_t>(GrossAcht(a));
+            b = static_cast<std::uint32_t>(GrossAcht(b));
+            std::memcpy(ziel, &a, 4);
+            std::memcpy(ziel + laenge - 4, &b, 4);
+        } else {
+            for (std::size_t i = 0; i < laenge; ++i) {
+                const unsigned c = static_cast<unsigned char>(text[i]);
+                ziel[i] = static_cast<char>(c - 'a' < 26u ? c - 32 : c);
+            }
+        }
+    }
+
 private:
     template <class Klassen>
     friend struct scan::TScan; // copies a short text itself
 
     char* Block(std::size_t mindestens);
+    std::string_view BewahreGrossSonst(const char* text, std::size_t laenge);
 
     std::size_t erster_, block_;
     std::size_t ersteGroesse_ = 0; // of the first block
@@ -125,9 +169,9 @@ private:
 // word of the set of their keys (with their number and the width of what
 // follows), where each value ends, and the values in the order of the keys,
 // each beginning where the one before ends (a long one as the place of its
-// own block).  A section without a value takes no record.  The last section
-// is open: the reader sets its fields, which point into a small store of
-// their own until the next section begins.
+// own block).  A section without a value takes no record of its own.  The
+// last section is open: the reader sets its fields, which point into a
+// small store of their own until the next section begins.
 class TStrecken {
 public:
     TStrecken() = default;
@@ -162,7 +206,47 @@ public:
     {
         if (i == geschlossen_)
             return offene_.*kopfschluessel[schluessel].Ziel;
-        return Feldwert(Satz(i), schluessel);
+        const char* satz = Satz(i);
+        if (Kopf(satz) == kVoll)
+            return Voll(satz, schluessel);
+        return Feldwert(satz, schluessel);
+    }
+
+    // One section's fields, read one by one where they are kept, without
+    // the whole TStrecke: for those who read a few fields of every section.
+    // It lives as long as the TStrecken and no section is appended.
+    class TAnsicht {
+    public:
+        // The value of one field (by the place of its key in kopfschluessel).
+        std::string_view Wert(std::uint8_t schluessel) const noexcept
+        {
+            if (kopf_ == kVoll) // (a constant schluessel reads both ends at fixed places)
+                return Voll(satz_, schluessel);
+            if (offen_)
+                return offen_->*kopfschluessel[schluessel].Ziel;
+            return Feldwert(satz_, schluessel);
+        }
+
+        // Whether a value of the section has a byte of 128 or more.
+        bool HoheBytes() const noexcept;
+
+    private:
+        friend class TStrecken;
+        const char* satz_ = nullptr;
+        const TStrecke* offen_ = nullptr; // the open section's, which has no record yet
+        std::uint32_t kopf_ = 0;
+    };
+
+    TAnsicht Ansicht(std::size_t i) const noexcept
+    {
+        TAnsicht a;
+        if (i == geschlossen_) {
+            a.offen_ = &offene_;
+        } else {
+            a.satz_ = Satz(i);
+            a.kopf_ = Kopf(a.satz_);
+        }
+        return a;
     }
 
     class Iterator {
@@ -223,12 +307,21 @@ public:
     std::string_view BewahreGross(const char* text, std::size_t laenge) { return texte_.BewahreGross(text, laenge); }
 
     // A copy for a field of the open section, which lives while it is open:
-    // after the text at least eight more bytes can be read.
+    // after the text at least eight more bytes can be read.  (The empty
+    // text too lies among the open section's texts, so that they are
+    // closed at once.)
     std::string_view BewahreOffen(const char* text, std::size_t laenge)
     {
+        if (laenge == 0)
+            return offeneTexte_.Leer();
         return offeneTexte_.BewahreGrossMitNachlauf(text, laenge);
     }
-    std::string_view BewahreOffen(std::string_view text) { return offeneTexte_.BewahreGross(text.data(), text.size()); }
+    std::string_view BewahreOffen(std::string_view text)
+    {
+        if (text.empty())
+            return offeneTexte_.Leer();
+        return offeneTexte_.BewahreGross(text.data(), text.size());
+    }
 
 private:
     template <class Klassen>
@@ -243,25 +336,50 @@ private:
     static constexpr std::uint32_t kFeldbits = (std::uint32_t{1} << kFelder) - 1;
     static constexpr int kAnzahlBei = 24, kBreiteBei = 29;
     static constexpr std::uint32_t kMitLangen = std::uint32_t{1} << 31;
+    // The first word of the common record: every field set, ends of a
+    // byte, no long value; a field's ends are then at its key's place.
+    static constexpr std::uint32_t kVoll = kFeldbits | std::uint32_t{kFelder} << kAnzahlBei;
+    // The record of a section without a value: no field set.
+    alignas(4) static constexpr char kOhneWerte[4] = {};
     // The values of the common case are copied in pieces of this size.
     static constexpr std::size_t kStueck = 16;
 
     // Writes the open section's record and forgets its texts.
-    void Schliesse();
+    void Schliesse()
+    {
+        if (!SchliesseAmStueck())
+            SchliesseEinzeln();
+    }
     // The common case of it: values of 255 bytes at most in all, in the
     // first 255 bytes of the open texts' one block; false where it is not
     // the case.
     bool SchliesseAmStueck();
-    void Verzeichne(const char* satz); // the record (or null) of the section closed
+    // The others: the values one by one, wherever they are.
+    void SchliesseEinzeln();
+    void Verzeichne(const char* satz); // the record of the section closed
 
     const char* Satz(std::size_t i) const noexcept { return index_[i / kIndexblock][i % kIndexblock]; }
+    static std::uint32_t Kopf(const char* satz) noexcept
+    {
+        std::uint32_t kopf;
+        std::memcpy(&kopf, satz, 4);
+        return kopf;
+    }
+    // A field of a record of kVoll.
+    static std::string_view Voll(const char* satz, std::uint8_t schluessel) noexcept
+    {
+        const char* enden = satz + 4;
+        const std::uint32_t von = schluessel ? static_cast<unsigned char>(enden[schluessel - 1]) : 0;
+        const std::uint32_t bis = static_cast<unsigned char>(enden[schluessel]);
+        return std::string_view(enden + kFelder + von, bis - von);
+    }
     static std::string_view Feldwert(const char* satz, std::uint8_t schluessel) noexcept;
     // The same for a record with ends wider than a byte or a long value
     // (j: the place of the field among those set).
     static std::string_view FeldwertBreit(const char* satz, std::uint32_t j, std::uint32_t bit) noexcept;
 
     // The records' places in blocks, so that nothing is moved while the
-    // list grows; a section without a value has none.
+    // list grows; a section without a value has kOhneWerte.
     static constexpr std::size_t kIndexblock = 4096;
     std::vector<std::unique_ptr<const char*[]>> index_;
     std::size_t geschlossen_ = 0; // sections with a record place

@@ -1,10 +1,12 @@
 #include "arbeitsdatei/Arbeitsdatei.h"
 #include "basis/Zeichensatz.h"
 #include "bericht/Bericht.h"
+#include "bericht/Ernte.h"
 #include "bericht/Json.h"
 #include "schluesseltabelle/Schltab.h"
 
 #include "basis/Fehler.h"
+#include "basis/Text.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -67,6 +69,47 @@ std::string Strecke(std::string_view beob, std::string_view datum)
 // an earlier one only in a control character is the same entry: it is never
 // converted (it would fail), and the measuring period looks only at the
 // sections whose code is the listed one byte for byte.
+// The range of temperatures, compared as numbers where they are short:
+// the same texts (the first of equal values) as compared by their digits,
+// in one run and in two runs taken together, at the edge of 18 digits,
+// with leading zeros, -0 and texts that are no integers.
+TEST(Uebersicht, TemperaturenWieNachIhrenZiffern)
+{
+    const std::vector<std::vector<std::string>> faelle = {
+        {},
+        {"12", "-3", "12", "-3", "012", "-03"},
+        {"99", "-99", "100", "-100"},
+        {"-0", "0", "00", "-00"},
+        {"1.5", "", "-", "+5", " 5", "5 ", "x"},
+        {"999999999999999999", "1000000000000000000", "0999999999999999999", "-1000000000000000000"},
+        {"123456789012345678901234567890", "5", "-123456789012345678901234567890", "-5",
+         "000000000000000000000000000000000000000007"},
+        {"99999999999999999999", "-99999999999999999999", "99999999999999999998", "99999999999999999999"},
+        {"-000000000000000000000000000000", "-1", "0000000000000000000000000000000000000001"},
+    };
+    for (const auto& texte : faelle) {
+        // by the digits, one after the other
+        std::string_view tiefste = "99", hoechste = "-99";
+        for (const std::string& t : texte)
+            if (IstGanzzahl(t)) {
+                if (VergleicheGanzzahl(t, tiefste) < 0)
+                    tiefste = t;
+                if (VergleicheGanzzahl(t, hoechste) > 0)
+                    hoechste = t;
+            }
+        for (std::size_t teilung = 0; teilung <= texte.size(); ++teilung) {
+            TTemperaturen vorn, hinten;
+            for (std::size_t i = 0; i < texte.size(); ++i)
+                (i < teilung ? vorn : hinten).Nimm(texte[i]);
+            vorn.Nimm(hinten);
+            for (const std::string& t : texte) // the same values again change nothing
+                vorn.Nimm(t);
+            EXPECT_EQ(vorn.Tiefste.data(), tiefste.data()) << testing::PrintToString(texte) << " " << teilung;
+            EXPECT_EQ(vorn.Hoechste.data(), hoechste.data()) << testing::PrintToString(texte) << " " << teilung;
+        }
+    }
+}
+
 TEST(Uebersicht, CodeMitSteuerzeichenIstDasFruehereEintrag)
 {
     TTextliste b = Uebersicht(Strecke("0101", "01062007") + Strecke("\"\x01"

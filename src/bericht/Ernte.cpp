@@ -32,21 +32,25 @@ int VergleicheGanzzahl(std::string_view a, std::string_view b) noexcept
 
 void TErnte::Sammle(const TStrecken& strecken, std::size_t von, std::size_t bis, std::uint16_t teile)
 {
-    constexpr std::uint8_t arbNr = Schluesselnummer(&TStrecke::ArbNr), anfang = Schluesselnummer(&TStrecke::PAnf),
-                           ende = Schluesselnummer(&TStrecke::PEnd), temp = Schluesselnummer(&TStrecke::LuTemp),
-                           linie = Schluesselnummer(&TStrecke::Linie), beob = Schluesselnummer(&TStrecke::Beob),
-                           instr = Schluesselnummer(&TStrecke::Instr), latten = Schluesselnummer(&TStrecke::Latten),
-                           stand = Schluesselnummer(&TStrecke::LaStand), folge = Schluesselnummer(&TStrecke::AblFolge),
-                           genau = Schluesselnummer(&TStrecke::Genau), datum = Schluesselnummer(&TStrecke::Datum);
     const bool mitArbNr = teile & Bit(Teil::Arbeitsnummern), mitBereich = teile & Bit(Teil::Arbeitsbereiche),
                mitTemp = teile & Bit(Teil::Temperatur), mitLinie = teile & Bit(Teil::Liniennummern),
                mitBeob = teile & kMitBeobachter, mitInstr = teile & Bit(Teil::Instrumente),
                mitLatten = teile & Bit(Teil::Lattenpaare), mitFolge = teile & Bit(Teil::Ablesefolgen),
                mitGenau = teile & Bit(Teil::Messgenauigkeiten), mitZeit = teile & Bit(Teil::Messzeitraeume);
-    // In blocks: first the line numbers of a block, whose list is long,
-    // are looked up ahead so that their places come into the cache.
+    // In blocks: first the records of a block's sections are found, and
+    // their line numbers, whose list is long, looked up ahead so that their
+    // places come into the cache.
     constexpr std::size_t kBlock = 16;
-    std::string_view linien[kBlock], anzeigen[kBlock];
+    // the places of the fields read, in kopfschluessel
+    constexpr std::uint8_t arbNr = Schluesselnummer(&TStrecke::ArbNr), pAnf = Schluesselnummer(&TStrecke::PAnf),
+                           pEnd = Schluesselnummer(&TStrecke::PEnd), luTemp = Schluesselnummer(&TStrecke::LuTemp),
+                           linie = Schluesselnummer(&TStrecke::Linie), beob = Schluesselnummer(&TStrecke::Beob),
+                           instr = Schluesselnummer(&TStrecke::Instr), latten = Schluesselnummer(&TStrecke::Latten),
+                           laStand = Schluesselnummer(&TStrecke::LaStand),
+                           ablFolge = Schluesselnummer(&TStrecke::AblFolge),
+                           genau = Schluesselnummer(&TStrecke::Genau), datum = Schluesselnummer(&TStrecke::Datum);
+    TStrecken::TAnsicht block[kBlock];
+    std::string_view anzeigen[kBlock];
     char puffer[kBlock][8];
     std::size_t vorgemerkt[kBlock];
     if (mitLinie) {
@@ -55,41 +59,43 @@ void TErnte::Sammle(const TStrecken& strecken, std::size_t von, std::size_t bis,
     }
     for (std::size_t i = von; i < bis; ++i) {
         const std::size_t j = (i - von) % kBlock;
-        if (mitLinie && j == 0)
+        if (j == 0)
             for (std::size_t k = 0; k < kBlock && i + k < bis; ++k) {
-                linien[k] = strecken.Wert(i + k, linie);
-                anzeigen[k] = Liniennummer(linien[k], puffer[k]);
-                vorgemerkt[k] = Linien->Vormerken(anzeigen[k]);
+                block[k] = strecken.Ansicht(i + k);
+                if (mitLinie) {
+                    anzeigen[k] = Liniennummer(block[k].Wert(linie), puffer[k]);
+                    vorgemerkt[k] = Linien->Vormerken(anzeigen[k]);
+                }
             }
+        const TStrecken::TAnsicht& s = block[j];
         if (mitArbNr)
-            Arbeitsnummern.Nummer(strecken.Wert(i, arbNr));
+            Arbeitsnummern.Nummer(s.Wert(arbNr));
         if (mitBereich) {
             // the start and the end point, one after the other
-            Bereiche.Nummer(strecken.Wert(i, anfang).substr(0, 4));
-            Bereiche.Nummer(strecken.Wert(i, ende).substr(0, 4));
+            Bereiche.Nummer(s.Wert(pAnf).substr(0, 4));
+            Bereiche.Nummer(s.Wert(pEnd).substr(0, 4));
         }
         if (mitTemp)
-            Temperaturen.Nimm(strecken.Wert(i, temp));
+            Temperaturen.Nimm(s.Wert(luTemp));
         if (mitLinie)
             // copied, so that the list's texts lie together when it is ordered
             if (Linien->Hinzufuegen(anzeigen[j], vorgemerkt[j]) == Linienwerte.size())
-                Linienwerte.push_back(linien[j]);
+                Linienwerte.push_back(s.Wert(linie));
         if (!mitBeob)
             continue;
-        const std::uint32_t b = Beobachter.Nummer(strecken.Wert(i, beob));
+        const std::uint32_t b = Beobachter.Nummer(s.Wert(beob));
         if (mitInstr)
-            MitInstrument.Nummer(b, Instrumente.Nummer(strecken.Wert(i, instr)));
+            MitInstrument.Nummer(b, Instrumente.Nummer(s.Wert(instr)));
         if (mitLatten)
-            MitLatten.Nummer(b, LattenImStand.Nummer(Latten.Nummer(strecken.Wert(i, latten)),
-                                                     Staende.Nummer(strecken.Wert(i, stand))));
+            MitLatten.Nummer(b, LattenImStand.Nummer(Latten.Nummer(s.Wert(latten)), Staende.Nummer(s.Wert(laStand))));
         if (mitFolge)
-            MitFolge.Nummer(b, Folgen.Nummer(strecken.Wert(i, folge)));
+            MitFolge.Nummer(b, Folgen.Nummer(s.Wert(ablFolge)));
         if (mitGenau)
-            MitGenauigkeit.Nummer(b, Genauigkeiten.Nummer(strecken.Wert(i, genau)));
+            MitGenauigkeit.Nummer(b, Genauigkeiten.Nummer(s.Wert(genau)));
         if (mitZeit) {
             if (b == Zeitraeume.size())
                 Zeitraeume.emplace_back();
-            Zeitraeume[b].Nimm(TTag(strecken.Wert(i, datum)));
+            Zeitraeume[b].Nimm(TTag(s.Wert(datum)));
         }
     }
 }

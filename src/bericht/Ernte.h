@@ -49,8 +49,7 @@ struct TTag {
             // DDMMYYYY: YYYY, MM and DD, the first the highest
             const std::uint64_t w = TRohwerte::Kopf(datum.data(), 8);
             const std::uint64_t k = (w >> 32) | (((w >> 16) & 0xFFFFu) << 32) | ((w & 0xFFFFu) << 48);
-            for (std::size_t b = 0; b < 8; ++b)
-                Zahl = (Zahl << 8) | ((k >> (8 * b)) & 0xFFu);
+            Zahl = Umgedreht(k); // its first byte the highest
             Laenge = 8;
             return;
         }
@@ -85,28 +84,65 @@ struct TZeitraum {
     }
 };
 
+// The value of an integer text (IstGanzzahl) of up to 18 digits after its
+// leading zeros: 1, and the value in wert; 2 for an integer of more digits,
+// 0 for a text that is no integer.
+inline int Ganzzahlwert(std::string_view t, std::int64_t& wert) noexcept
+{
+    const bool negativ = !t.empty() && t[0] == '-';
+    std::size_t i = negativ ? 1 : 0;
+    if (i == t.size())
+        return 0;
+    std::int64_t w = 0;
+    std::size_t ziffern = 0;
+    for (; i < t.size(); ++i) {
+        const auto d = static_cast<unsigned>(static_cast<unsigned char>(t[i])) - '0';
+        if (d > 9)
+            return 0;
+        ziffern += w != 0 || d != 0;
+        if (ziffern <= 18)
+            w = 10 * w + static_cast<std::int64_t>(d);
+    }
+    wert = negativ ? -w : w;
+    return ziffern <= 18 ? 1 : 2;
+}
+
 // The lowest and the highest temperature that is an integer, each the
-// first of its value.
+// first of its value.  The values of both, where they have few digits, are
+// kept beside them, so that most temperatures are compared as numbers.
 struct TTemperaturen {
     std::string_view Tiefste = "99", Hoechste = "-99";
 
     void Nimm(std::string_view t) noexcept
     {
-        if (!IstGanzzahl(t))
+        std::int64_t w = 0;
+        const int art = Ganzzahlwert(t, w);
+        if (art == 0)
             return;
-        if (VergleicheGanzzahl(t, Tiefste) < 0)
-            Tiefste = t;
-        if (VergleicheGanzzahl(t, Hoechste) > 0)
-            Hoechste = t;
+        if ((art == 1 && tiefsteKurz_) ? w < tiefste_ : VergleicheGanzzahl(t, Tiefste) < 0)
+            Setze(Tiefste, tiefste_, tiefsteKurz_, t, w, art == 1);
+        if ((art == 1 && hoechsteKurz_) ? w > hoechste_ : VergleicheGanzzahl(t, Hoechste) > 0)
+            Setze(Hoechste, hoechste_, hoechsteKurz_, t, w, art == 1);
     }
     // Those of later sections.
     void Nimm(const TTemperaturen& spaeter) noexcept
     {
         if (VergleicheGanzzahl(spaeter.Tiefste, Tiefste) < 0)
-            Tiefste = spaeter.Tiefste;
+            Setze(Tiefste, tiefste_, tiefsteKurz_, spaeter.Tiefste, spaeter.tiefste_, spaeter.tiefsteKurz_);
         if (VergleicheGanzzahl(spaeter.Hoechste, Hoechste) > 0)
-            Hoechste = spaeter.Hoechste;
+            Setze(Hoechste, hoechste_, hoechsteKurz_, spaeter.Hoechste, spaeter.hoechste_, spaeter.hoechsteKurz_);
     }
+
+private:
+    static void Setze(std::string_view& text, std::int64_t& wert, bool& kurz, std::string_view t, std::int64_t w,
+                      bool k) noexcept
+    {
+        text = t;
+        wert = w;
+        kurz = k;
+    }
+    std::int64_t tiefste_ = 99, hoechste_ = -99;
+    bool tiefsteKurz_ = true, hoechsteKurz_ = true;
 };
 
 // What a run of sections gives the parts: the distinct values of the fields

@@ -338,8 +338,8 @@ TUebersicht SammleUebersicht(const TStrecken& strecken, const TSchltab& schltab,
     // The long list of the line numbers is ordered before the parts are
     // made, while every worker thread is free: within the parts' jobs its
     // pieces would find the threads taken by the parts that have ended.
-    if (gleichzeitig)
-        linien.NurNochLesen(true);
+    // The ranks of the bytes it may find then order the other lists too.
+    linien.NurNochLesen(gleichzeitig);
     JederAuftrag(n, gleichzeitig, [&](std::size_t i) {
         TTeilsammler<TErnte>(ernten, nachschlagen, u, u.Listen[i]->Werte, gleichzeitig).Sammle(alleTeile[i]);
     });

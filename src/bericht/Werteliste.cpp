@@ -1,6 +1,7 @@
 #include "bericht/Werteliste.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace mirelund {
 
@@ -32,6 +33,70 @@ namespace {
 std::uint32_t Marke(std::size_t hash) noexcept
 {
     return static_cast<std::uint32_t>(static_cast<std::uint64_t>(hash) >> 32);
+}
+
+// Merges pieces sorted each (grenze(k) to grenze(k + 1)) in rounds, pairs
+// of them at the same time, into one sorted range.
+template <class Grenze, class Kleiner>
+void MischeInRunden(std::size_t stuecke, Grenze&& grenze, Kleiner&& kleiner)
+{
+    for (std::size_t breite = 1; breite < stuecke; breite *= 2) {
+        const std::size_t paare = (stuecke + 2 * breite - 1) / (2 * breite);
+        JederAuftrag(paare, true, [&](std::size_t p) {
+            const std::size_t von = 2 * breite * p, mitte = std::min(von + breite, stuecke),
+                              bis = std::min(von + 2 * breite, stuecke);
+            if (mitte < bis)
+                std::inplace_merge(grenze(von), grenze(mitte), grenze(bis), kleiner);
+        });
+    }
+}
+
+// An entry whose key has at most eight bytes, to be sorted: the key's bytes
+// as a number (the first the highest, filled up with zeros), then its
+// length and the entry's index.  In this order of the two numbers the keys
+// are sorted, and among equal keys the entries by their index.
+struct Kurzeintrag {
+    std::uint64_t Anfang, Rest; // Rest: length << 32 | index
+    bool operator<(const Kurzeintrag& o) const noexcept { return Anfang != o.Anfang ? Anfang < o.Anfang : Rest < o.Rest; }
+};
+
+// Sorts entries that stand in the order of their index, stably by their
+// digits from the lowest: the length, then the key's bytes from its last
+// on.  A digit that is the same in all entries takes no pass.
+void SortiereNachStellen(Kurzeintrag* anfang, Kurzeintrag* ende, Kurzeintrag* puffer)
+{
+    const std::size_t n = static_cast<std::size_t>(ende - anfang);
+    if (n < 2)
+        return;
+    // the counts of the length (digit 0) and of each byte of the key (1 to 8, from the last)
+    std::vector<std::uint32_t> zaehler(9 * 256, 0);
+    std::uint32_t* z = zaehler.data();
+    for (const Kurzeintrag* e = anfang; e != ende; ++e) {
+        const std::uint64_t a = e->Anfang;
+        ++z[e->Rest >> 32];
+        for (unsigned b = 0; b < 8; ++b)
+            ++z[256 * (b + 1) + ((a >> (8 * b)) & 0xFFu)];
+    }
+    Kurzeintrag *von = anfang, *nach = puffer;
+    auto durchgang = [&](std::uint32_t* stelle, auto ziffer) {
+        if (stelle[ziffer(*von)] == n)
+            return; // every entry the same here
+        std::uint32_t summe = 0;
+        for (std::size_t d = 0; d < 256; ++d) {
+            const std::uint32_t c = stelle[d];
+            stelle[d] = summe;
+            summe += c;
+        }
+        for (const Kurzeintrag* e = von; e != von + n; ++e)
+            nach[stelle[ziffer(*e)]++] = *e;
+        std::swap(von, nach);
+    };
+    durchgang(z, [](const Kurzeintrag& e) { return static_cast<std::size_t>(e.Rest >> 32); });
+    for (unsigned b = 0; b < 8; ++b)
+        durchgang(z + 256 * (b + 1),
+                  [b](const Kurzeintrag& e) { return static_cast<std::size_t>((e.Anfang >> (8 * b)) & 0xFFu); });
+    if (von != anfang)
+        std::copy(von, von + n, anfang);
 }
 
 } // namespace
@@ -110,21 +175,6 @@ std::size_t TWerteliste::Hinzufuegen(std::string_view text, std::size_t hash, bo
     return eintraege_.size() - 1;
 }
 
-bool TWerteliste::MitRang(std::size_t von, bool gleichzeitig) const
-{
-    const std::size_t n = eintraege_.size() - std::min(von, eintraege_.size());
-    std::vector<char> ohne(Stueckzahl(n, gleichzeitig), 0);
-    JedesStueck(n, gleichzeitig, [&](std::size_t k, std::size_t a, std::size_t b) {
-        for (std::size_t i = von + a; i < von + b && !ohne[k]; ++i)
-            for (char c : Text(eintraege_[i]))
-                if (raenge_[static_cast<unsigned char>(c)] == 0) {
-                    ohne[k] = 1;
-                    break;
-                }
-    });
-    return std::find(ohne.begin(), ohne.end(), 1) == ohne.end();
-}
-
 int TWerteliste::VergleicheTexte(std::string_view a, std::string_view b) const
 {
     if (!rangschluessel_)
@@ -163,21 +213,15 @@ void TWerteliste::Ordne(bool gleichzeitig) const
         return;
     }
     if (mitSchluessel_ == 0) {
-        // the kind of key, chosen once for the list
-        rangschluessel_ = false;
-        if (eintraege_.size() >= kRaengeAb) {
-            raenge_ = sortierung_.Raenge();
-            rangschluessel_ = raenge_ && MitRang(0, gleichzeitig);
-        }
-    } else if (rangschluessel_ && !MitRang(mitSchluessel_, gleichzeitig)) {
-        // a text without ranks has come: every text takes its collation key
-        schluessel_.clear();
-        mitSchluessel_ = 0;
-        rangschluessel_ = false;
+        // the kind of key, chosen once for the list (a short list takes the
+        // ranks where they have been found already)
+        raenge_ = eintraege_.size() >= kRaengeAb ? sortierung_.Raenge() : sortierung_.GefundeneRaenge();
+        rangschluessel_ = raenge_ != nullptr;
     }
     if (rangschluessel_ && mitSchluessel_ < eintraege_.size()) {
         // a rank per byte, of the first kSchluesselHoechstens: the places of
-        // the keys first, then the keys themselves, in pieces at the same time
+        // the keys first, then the keys themselves, in pieces at the same
+        // time, each piece noting whether a byte of its texts has no rank
         std::size_t ort = schluessel_.size();
         for (std::size_t i = mitSchluessel_; i < eintraege_.size(); ++i) {
             const Eintrag& e = eintraege_[i];
@@ -188,17 +232,32 @@ void TWerteliste::Ordne(bool gleichzeitig) const
         }
         schluessel_.resize(ort);
         const std::size_t von = mitSchluessel_;
-        JedesStueck(eintraege_.size() - von, gleichzeitig, [&](std::size_t, std::size_t a, std::size_t b) {
+        std::vector<char> ohne(Stueckzahl(eintraege_.size() - von, gleichzeitig), 0);
+        JedesStueck(eintraege_.size() - von, gleichzeitig, [&](std::size_t k, std::size_t a, std::size_t b) {
+            unsigned fehlt = 0; // bit 31 from a byte without a rank (0 - 1)
             for (std::size_t i = von + a; i < von + b; ++i) {
                 const Eintrag& e = eintraege_[i];
                 const char* text = Text(e).data();
                 char* ziel = schluessel_.data() + e.Schluessel;
                 const std::size_t n = std::min(e.SchluesselLaenge, kSchluesselHoechstens);
-                for (std::size_t j = 0; j < n; ++j)
-                    ziel[j] = static_cast<char>(raenge_[static_cast<unsigned char>(text[j])]);
+                for (std::size_t j = 0; j < n; ++j) {
+                    const unsigned rang = raenge_[static_cast<unsigned char>(text[j])];
+                    ziel[j] = static_cast<char>(rang);
+                    fehlt |= rang - 1u;
+                }
+                for (std::size_t j = n; j < e.TextLaenge; ++j) // beyond the key
+                    fehlt |= raenge_[static_cast<unsigned char>(text[j])] - 1u;
             }
+            ohne[k] = (fehlt >> 31) != 0;
         });
-        mitSchluessel_ = eintraege_.size();
+        if (std::find(ohne.begin(), ohne.end(), 1) != ohne.end()) {
+            // a text without ranks: every text takes its collation key
+            schluessel_.clear();
+            mitSchluessel_ = 0;
+            rangschluessel_ = false;
+        } else {
+            mitSchluessel_ = eintraege_.size();
+        }
     }
     // Of a long key only its beginning is kept (a text's key can take
     // several times its bytes); where two such beginnings are equal, the
@@ -224,16 +283,20 @@ void TWerteliste::Ordne(bool gleichzeitig) const
         std::uint32_t Laenge, Index;
     };
     auto zahl = [](std::string_view k, std::size_t von) {
-        std::uint64_t z = 0;
-        for (std::size_t b = von; b < von + 8; ++b)
-            z = (z << 8) | (b < k.size() ? static_cast<unsigned char>(k[b]) : 0u);
-        return z;
+        // the bytes from von on, the first the highest
+        const std::size_t n = k.size() > von ? std::min<std::size_t>(k.size() - von, 8) : 0;
+        return n ? Umgedreht(Anfangszahl(k.data() + von, n)) : std::uint64_t{0};
     };
     // By ranks the comparison asks nothing of the collation, which belongs
     // to one job: the list is then made, sorted and read in pieces at the
     // same time (pieces sorted and merged in rounds give the one order there
     // is: no two entries are equal, by their index).
     const bool inStuecken = rangschluessel_ && gleichzeitig;
+    if (std::all_of(eintraege_.begin(), eintraege_.end(),
+                    [](const Eintrag& e) { return e.SchluesselLaenge <= 8; })) {
+        OrdneKurz(inStuecken);
+        return;
+    }
     std::vector<Sortiereintrag> liste(eintraege_.size());
     JedesStueck(liste.size(), inStuecken, [&](std::size_t, std::size_t von, std::size_t bis) {
         for (std::size_t i = von; i < bis; ++i) {
@@ -271,32 +334,33 @@ void TWerteliste::Ordne(bool gleichzeitig) const
             return liste.begin() + static_cast<std::ptrdiff_t>(liste.size() * k / stuecke);
         };
         JederAuftrag(stuecke, true, [&](std::size_t k) { std::sort(grenze(k), grenze(k + 1), kleiner); });
-        for (std::size_t breite = 1; breite < stuecke; breite *= 2) {
-            const std::size_t paare = (stuecke + 2 * breite - 1) / (2 * breite);
-            JederAuftrag(paare, true, [&](std::size_t p) {
-                const std::size_t von = 2 * breite * p, mitte = std::min(von + breite, stuecke),
-                                  bis = std::min(von + 2 * breite, stuecke);
-                if (mitte < bis)
-                    std::inplace_merge(grenze(von), grenze(mitte), grenze(bis), kleiner);
-            });
-        }
+        MischeInRunden(stuecke, grenze, kleiner);
     }
-    // Of equal keys the first stays: each piece writes its own where its
-    // entries stand, then they are moved up behind the pieces before.
-    const std::size_t teile = Stueckzahl(liste.size(), inStuecken);
+    Behalte(liste, inStuecken, [](const Sortiereintrag& e) { return e.Index; },
+            [&](const Sortiereintrag& a, const Sortiereintrag& b) { return vergleiche(a, b) == 0; });
+}
+
+// Of equal keys the first stays: each piece of the sorted list writes its
+// own where its entries stand, then they are moved up behind the pieces
+// before.  index: an item's entry; gleich: whether two items' keys are equal.
+template <class Liste, class Index, class Gleich>
+void TWerteliste::Behalte(const Liste& liste, bool gleichzeitig, Index&& index, Gleich&& gleich) const
+{
+    const std::size_t teile = Stueckzahl(liste.size(), gleichzeitig);
     std::vector<std::size_t> bleiben(teile, 0);
     reihenfolge_.resize(liste.size());
-    JedesStueck(liste.size(), inStuecken, [&](std::size_t k, std::size_t von, std::size_t bis) {
+    JedesStueck(liste.size(), gleichzeitig, [&](std::size_t k, std::size_t von, std::size_t bis) {
         std::size_t ziel = von;
         for (std::size_t i = von; i < bis; ++i) {
 #if defined(__GNUC__) || defined(__clang__)
             // the entries are looked up out of order: a few ahead into the cache
             if (i + 8 < bis)
-                __builtin_prefetch(&eintraege_[liste[i + 8].Index]);
+                __builtin_prefetch(&eintraege_[index(liste[i + 8])]);
 #endif
-            if (i == 0 || vergleiche(liste[i - 1], liste[i]) != 0) {
-                const Eintrag& e = eintraege_[liste[i].Index];
-                reihenfolge_[ziel++] = {Text(e).data(), static_cast<std::uint32_t>(e.TextLaenge), liste[i].Index};
+            if (i == 0 || !gleich(liste[i - 1], liste[i])) {
+                const std::uint32_t nummer = index(liste[i]);
+                const Eintrag& e = eintraege_[nummer];
+                reihenfolge_[ziel++] = {Text(e).data(), static_cast<std::uint32_t>(e.TextLaenge), nummer};
             }
         }
         bleiben[k] = ziel - von;
@@ -312,20 +376,50 @@ void TWerteliste::Ordne(bool gleichzeitig) const
     geordnet_ = true;
 }
 
-std::uint32_t TRohwerte::Neu(std::string_view text, Vorgemerkt v)
+// Ordne for keys of at most eight bytes: sorted by their digits, in pieces
+// at the same time (gleichzeitig), which are merged in rounds.
+void TWerteliste::OrdneKurz(bool gleichzeitig) const
 {
-    eintraege_.push_back(Eintrag{text.data(), text.size(), v});
+    std::vector<Kurzeintrag> liste(eintraege_.size());
+    JedesStueck(liste.size(), gleichzeitig, [&](std::size_t, std::size_t von, std::size_t bis) {
+        for (std::size_t i = von; i < bis; ++i) {
+            const Eintrag& e = eintraege_[i];
+            const std::size_t n = e.SchluesselLaenge;
+            liste[i] = {n ? Umgedreht(Anfangszahl(schluessel_.data() + e.Schluessel, n)) : 0,
+                        (std::uint64_t{n} << 32) | i};
+        }
+    });
+    const std::size_t stuecke = Stueckzahl(liste.size(), gleichzeitig);
+    const auto grenze = [&](std::size_t k) { return liste.data() + liste.size() * k / stuecke; };
+    {
+        std::vector<Kurzeintrag> puffer(liste.size());
+        JederAuftrag(stuecke, gleichzeitig, [&](std::size_t k) {
+            SortiereNachStellen(grenze(k), grenze(k + 1), puffer.data() + (grenze(k) - liste.data()));
+        });
+    }
+    MischeInRunden(stuecke, grenze, std::less<>());
+    Behalte(liste, gleichzeitig, [](const Kurzeintrag& e) { return static_cast<std::uint32_t>(e.Rest); },
+            [](const Kurzeintrag& a, const Kurzeintrag& b) {
+                return a.Anfang == b.Anfang && (a.Rest >> 32) == (b.Rest >> 32);
+            });
+}
+
+std::uint32_t TRohwerte::Neu(std::string_view text, std::uint64_t kopf, std::uint64_t hash)
+{
+    eintraege_.push_back(Eintrag{text.data(), text.size(), kopf, hash});
     auto setze = [&](std::size_t i) {
         const Eintrag& e = eintraege_[i];
         const std::size_t maske = tabelle_.size() - 1;
-        std::size_t platz = static_cast<std::size_t>(e.Suche.Hash) & maske;
+        std::size_t platz = static_cast<std::size_t>(e.Hash >> verschiebung_);
         while (tabelle_[platz].Index != 0)
             platz = (platz + 1) & maske;
-        tabelle_[platz] = {e.Suche.Kopf, static_cast<std::uint32_t>(i + 1),
+        tabelle_[platz] = {e.Kopf, static_cast<std::uint32_t>(i + 1),
                            static_cast<std::uint32_t>(std::min<std::size_t>(e.Laenge, kLangeLaenge))};
     };
     if (2 * eintraege_.size() > tabelle_.size()) {
         tabelle_.assign(2 * tabelle_.size(), Platz{0, 0, 0});
+        --verschiebung_;
+        maske_ = tabelle_.size() - 1;
         for (std::size_t i = 0; i < eintraege_.size(); ++i)
             setze(i);
     } else {
@@ -334,22 +428,24 @@ std::uint32_t TRohwerte::Neu(std::string_view text, Vorgemerkt v)
     return static_cast<std::uint32_t>(eintraege_.size() - 1);
 }
 
-std::uint32_t TPaarliste::Neu(std::uint64_t paar, std::uint64_t hash)
+std::uint32_t TPaarliste::Neu(std::uint64_t paar)
 {
     paare_.push_back(paar);
-    auto setze = [&](std::uint64_t p, std::uint64_t h, std::size_t index) {
+    auto setze = [&](std::uint64_t p, std::size_t index) {
         const std::size_t maske = tabelle_.size() - 1;
-        std::size_t platz = static_cast<std::size_t>(h >> 32) & maske;
+        std::size_t platz = Ort(p);
         while (tabelle_[platz].Index != 0)
             platz = (platz + 1) & maske;
         tabelle_[platz] = {p, index + 1};
     };
     if (2 * paare_.size() > tabelle_.size()) {
         tabelle_.assign(2 * tabelle_.size(), Platz{0, 0});
+        --verschiebung_;
+        maske_ = tabelle_.size() - 1;
         for (std::size_t i = 0; i < paare_.size(); ++i)
-            setze(paare_[i], (paare_[i] ^ (paare_[i] >> 29)) * 0x9E3779B97F4A7C15u, i);
+            setze(paare_[i], i);
     } else {
-        setze(paar, hash, paare_.size() - 1);
+        setze(paar, paare_.size() - 1);
     }
     return static_cast<std::uint32_t>(paare_.size() - 1);
 }

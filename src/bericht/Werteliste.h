@@ -46,6 +46,19 @@ inline std::uint64_t Anfangszahl(const char* p, std::size_t n) noexcept
     }
 }
 
+// The bytes of a number in the opposite order.
+constexpr std::uint64_t Umgedreht(std::uint64_t w) noexcept
+{
+#if defined(__GNUC__) || defined(__clang__)
+    return __builtin_bswap64(w);
+#else
+    std::uint64_t u = 0;
+    for (std::size_t b = 0; b < 8; ++b)
+        u = (u << 8) | ((w >> (8 * b)) & 0xFFu);
+    return u;
+#endif
+}
+
 // A hash of a text whose first bytes are kopf (Anfangszahl): of a short
 // text with two multiplications, so that every byte reaches the lower bits,
 // which choose a place.
@@ -81,8 +94,8 @@ public:
     explicit TWerteliste(plattform::Sortierung& sortierung) : sortierung_(sortierung) {}
 
     // From this many distinct texts on, a list may be ordered by the ranks
-    // of the bytes; a shorter one always takes collation keys (the ranks
-    // cost some milliseconds to find, once).
+    // of the bytes; a shorter one takes collation keys unless the ranks have
+    // been found already (they cost some milliseconds to find, once).
     static constexpr std::size_t kRaengeAb = 65536;
     // The bytes of a key kept to order the list by; texts whose keys begin
     // alike for as long are compared themselves.
@@ -180,6 +193,9 @@ private:
     }
     void Wachse();
     void Ordne(bool gleichzeitig = false) const;
+    void OrdneKurz(bool gleichzeitig) const; // where no key has more than eight bytes
+    template <class Liste, class Index, class Gleich>
+    void Behalte(const Liste& liste, bool gleichzeitig, Index&& index, Gleich&& gleich) const; // the first of equal keys
     int VergleicheTexte(std::string_view a, std::string_view b) const; // whose keys are cut short
 
     plattform::Sortierung& sortierung_;
@@ -194,7 +210,6 @@ private:
     std::string texte_;
     std::vector<std::unique_ptr<std::string>> uebernommen_; // the texts of lists taken over (Uebernimm), in place
     mutable std::string schluessel_, puffer_;
-    bool MitRang(std::size_t von, bool gleichzeitig) const; // whether the texts of the entries from von on have ranks
     mutable const unsigned char* raenge_ = nullptr;         // of the bytes, or null; asked for once needed
     mutable bool rangschluessel_ = false;                   // the keys made so far are ranks
     mutable std::size_t mitSchluessel_ = 0;                 // the first entries that have their key
@@ -214,45 +229,24 @@ private:
 // a joined entry, a collation key) is made once per distinct text.  The
 // texts are not copied: they must live as long as the list.  A text of up
 // to eight bytes is told apart from the others by one number, without a
-// look into its bytes.
+// look into its bytes, and its place by one multiplication.
 class TRohwerte {
 public:
     TRohwerte() : tabelle_(kAnfang, Platz{0, 0, 0}) {}
 
-    // A text's look-up, worked out ahead (Vormerken).
-    struct Vorgemerkt {
-        std::uint64_t Kopf, Hash;
-    };
-
-    // The look-up of a text that is to be numbered soon; its place in the
-    // table is fetched into the cache meanwhile.
-    Vorgemerkt Vormerken(std::string_view text) const noexcept
-    {
-        const std::uint64_t kopf = Kopf(text.data(), text.size());
-        const std::uint64_t hash = Hash(text.data(), text.size(), kopf);
-#if defined(__GNUC__) || defined(__clang__)
-        __builtin_prefetch(&tabelle_[static_cast<std::size_t>(hash) & (tabelle_.size() - 1)]);
-#endif
-        return {kopf, hash};
-    }
-
     std::uint32_t Nummer(std::string_view text)
     {
-        const std::uint64_t kopf = Kopf(text.data(), text.size());
-        return Nummer(text, {kopf, Hash(text.data(), text.size(), kopf)});
-    }
-
-    std::uint32_t Nummer(std::string_view text, Vorgemerkt v)
-    {
         const std::size_t n = text.size();
+        const std::uint64_t kopf = Kopf(text.data(), n);
+        const std::uint64_t hash = Hash(text.data(), n, kopf);
         const auto laenge = static_cast<std::uint32_t>(std::min<std::size_t>(n, kLangeLaenge));
-        const std::size_t maske = tabelle_.size() - 1;
-        for (std::size_t platz = static_cast<std::size_t>(v.Hash) & maske;; platz = (platz + 1) & maske) {
+        const std::size_t maske = maske_;
+        for (std::size_t platz = static_cast<std::size_t>(hash >> verschiebung_);; platz = (platz + 1) & maske) {
             const Platz& pl = tabelle_[platz];
             if (pl.Index == 0)
-                return Neu(text, v);
+                return Neu(text, kopf, hash);
             // up to eight bytes, the beginning and the length are the text
-            if (pl.Kopf == v.Kopf && pl.Laenge == laenge && (n <= 8 || Text(pl.Index - 1).substr(8) == text.substr(8)))
+            if (pl.Kopf == kopf && pl.Laenge == laenge && (n <= 8 || Text(pl.Index - 1).substr(8) == text.substr(8)))
                 return pl.Index - 1;
         }
     }
@@ -267,19 +261,24 @@ public:
 
 private:
     static constexpr std::size_t kAnfang = 16;
+    static constexpr unsigned kAnfangsbits = 4; // of kAnfang
     static constexpr std::uint32_t kLangeLaenge = 0xFFFFFFFFu; // and longer
 
+    // Its upper bits choose the place: of a short text those of one
+    // multiplication, which every byte reaches.
     static std::uint64_t Hash(const char* p, std::size_t n, std::uint64_t kopf) noexcept
     {
+        if (n <= 8)
+            return (kopf ^ (std::uint64_t{n} << 58)) * 0x9E3779B97F4A7C15u;
         return Streuwert(p, n, kopf);
     }
 
-    std::uint32_t Neu(std::string_view text, Vorgemerkt v);
+    std::uint32_t Neu(std::string_view text, std::uint64_t kopf, std::uint64_t hash);
 
     struct Eintrag {
         const char* Daten;
         std::size_t Laenge;
-        Vorgemerkt Suche;
+        std::uint64_t Kopf, Hash;
     };
     // Open addressing; a place holds what tells its text from others.
     struct Platz {
@@ -289,6 +288,8 @@ private:
     };
     std::vector<Eintrag> eintraege_;
     std::vector<Platz> tabelle_;
+    unsigned verschiebung_ = 64 - kAnfangsbits; // 64 - the bits of a place
+    std::size_t maske_ = kAnfang - 1;           // the table's size - 1
 };
 
 // Pairs of numbers, numbered from 0 in the order in which they first come.
@@ -299,12 +300,11 @@ public:
     std::uint32_t Nummer(std::uint32_t a, std::uint32_t b)
     {
         const std::uint64_t paar = (std::uint64_t{a} << 32) | b;
-        const std::uint64_t hash = (paar ^ (paar >> 29)) * 0x9E3779B97F4A7C15u;
-        const std::size_t maske = tabelle_.size() - 1;
-        for (std::size_t platz = static_cast<std::size_t>(hash >> 32) & maske;; platz = (platz + 1) & maske) {
+        const std::size_t maske = maske_;
+        for (std::size_t platz = Ort(paar);; platz = (platz + 1) & maske) {
             const Platz& pl = tabelle_[platz];
             if (pl.Index == 0)
-                return Neu(paar, hash);
+                return Neu(paar);
             if (pl.Paar == paar)
                 return static_cast<std::uint32_t>(pl.Index - 1);
         }
@@ -316,7 +316,13 @@ public:
 
 private:
     static constexpr std::size_t kAnfang = 16;
-    std::uint32_t Neu(std::uint64_t paar, std::uint64_t hash);
+    static constexpr unsigned kAnfangsbits = 4; // of kAnfang
+    std::uint32_t Neu(std::uint64_t paar);
+    // the place of a pair: the upper bits of one multiplication
+    std::size_t Ort(std::uint64_t paar) const noexcept
+    {
+        return static_cast<std::size_t>((paar * 0x9E3779B97F4A7C15u) >> verschiebung_);
+    }
 
     struct Platz {
         std::uint64_t Paar;
@@ -324,6 +330,8 @@ private:
     };
     std::vector<std::uint64_t> paare_;
     std::vector<Platz> tabelle_;
+    unsigned verschiebung_ = 64 - kAnfangsbits; // 64 - the bits of a place
+    std::size_t maske_ = kAnfang - 1;           // the table's size - 1
 };
 
 } // namespace mirelund

@@ -32,6 +32,22 @@ std::vector<std::string> GleichzeitigGeordnet(const std::vector<std::string>& te
     return e;
 }
 
+// The texts ordered by their keys, of equal keys the first.
+std::vector<std::string> NachSchluesseln(const std::vector<std::string>& texte,
+                                         const std::vector<std::string>& schluessel)
+{
+    std::vector<std::size_t> folge(texte.size());
+    for (std::size_t i = 0; i < folge.size(); ++i)
+        folge[i] = i;
+    std::stable_sort(folge.begin(), folge.end(),
+                     [&](std::size_t a, std::size_t b) { return schluessel[a] < schluessel[b]; });
+    std::vector<std::string> soll;
+    for (std::size_t k = 0; k < folge.size(); ++k)
+        if (k == 0 || schluessel[folge[k]] != schluessel[folge[k - 1]])
+            soll.push_back(texte[folge[k]]);
+    return soll;
+}
+
 // The tests run with German regional settings.
 TEST(Werteliste, OrdnungUndDuplikate)
 {
@@ -193,19 +209,52 @@ TEST(Werteliste, RaengeOrdnenWieDieSchluessel)
         sortierung.Schluessel(t, schluessel.back());
     }
     TWerteliste liste(sortierung);
-    std::vector<std::size_t> folge;
-    for (std::size_t i = 0; i < texte.size(); ++i) {
-        liste.Hinzufuegen(texte[i]);
-        folge.push_back(i);
-    }
-    std::stable_sort(folge.begin(), folge.end(),
-                     [&](std::size_t a, std::size_t b) { return schluessel[a] < schluessel[b]; });
-    std::vector<std::string> soll;
-    for (std::size_t k = 0; k < folge.size(); ++k)
-        if (k == 0 || schluessel[folge[k]] != schluessel[folge[k - 1]])
-            soll.push_back(texte[folge[k]]);
+    for (const auto& t : texte)
+        liste.Hinzufuegen(t);
+    const std::vector<std::string> soll = NachSchluesseln(texte, schluessel);
     EXPECT_EQ(Eintraege(liste), soll);
     EXPECT_EQ(GleichzeitigGeordnet(texte, sortierung), soll); // sorted in pieces and merged
+}
+
+// Keys of at most eight bytes are sorted by their digits, longer ones by
+// comparison: a list of short texts gives the order of their collation keys,
+// first of equal texts included, in one piece and in pieces, and the same
+// with a longer text among them, long enough for the ranks and short.
+TEST(Werteliste, KurzeSchluesselWieLange)
+{
+    plattform::Sortierung sortierung;
+    ASSERT_NE(sortierung.Raenge(), nullptr); // found: short lists take them too
+    const std::string zeichen = "aAbB019()- "; // bytes with a rank
+    std::uint32_t x = 815;
+    auto zufall = [&](std::uint32_t n) {
+        x = x * 1103515245u + 12345u;
+        return (x >> 8) % n;
+    };
+    for (std::size_t anzahl : {std::size_t{300}, TWerteliste::kRaengeAb + 5000}) {
+        std::vector<std::string> texte;
+        for (std::size_t i = 0; i < anzahl; ++i) {
+            std::string t;
+            for (std::uint32_t n = zufall(9); n > 0; --n) // up to eight bytes
+                t += zeichen[zufall(static_cast<std::uint32_t>(zeichen.size()))];
+            texte.push_back(t);
+        }
+        std::vector<std::string> schluessel(texte.size());
+        for (std::size_t i = 0; i < texte.size(); ++i)
+            sortierung.Schluessel(texte[i], schluessel[i]);
+        std::vector<std::string> soll = NachSchluesseln(texte, schluessel);
+        ASSERT_GT(soll.size(), 100u);
+
+        TWerteliste liste(sortierung);
+        for (const auto& t : texte)
+            liste.Hinzufuegen(t);
+        EXPECT_EQ(Eintraege(liste), soll) << anzahl;
+        EXPECT_EQ(GleichzeitigGeordnet(texte, sortierung), soll) << anzahl;
+
+        const std::string laenger = "zzzzzzzzz"; // nine bytes: after every other text
+        texte.push_back(laenger);
+        soll.push_back(laenger);
+        EXPECT_EQ(GleichzeitigGeordnet(texte, sortierung), soll) << anzahl;
+    }
 }
 
 // Texts whose keys begin alike for longer than a list keeps of them: the
@@ -235,17 +284,9 @@ TEST(Werteliste, LangeGleichBeginnendeTexte)
         for (std::size_t i = 0; i < texte.size(); ++i)
             sortierung.Schluessel(texte[i], schluessel[i]);
         TWerteliste liste(sortierung);
-        std::vector<std::size_t> folge;
-        for (std::size_t i = 0; i < texte.size(); ++i) {
-            liste.Hinzufuegen(texte[i]);
-            folge.push_back(i);
-        }
-        std::stable_sort(folge.begin(), folge.end(),
-                         [&](std::size_t a, std::size_t b) { return schluessel[a] < schluessel[b]; });
-        std::vector<std::string> soll;
-        for (std::size_t k = 0; k < folge.size(); ++k)
-            if (k == 0 || schluessel[folge[k]] != schluessel[folge[k - 1]])
-                soll.push_back(texte[folge[k]]);
+        for (const auto& t : texte)
+            liste.Hinzufuegen(t);
+        const std::vector<std::string> soll = NachSchluesseln(texte, schluessel);
         ASSERT_LT(soll.size(), texte.size()); // some texts were equal but for case
         EXPECT_EQ(Eintraege(liste), soll);
         EXPECT_EQ(GleichzeitigGeordnet(texte, sortierung), soll);

@@ -36,6 +36,9 @@ public:
     // merge them as Schluessel does (such keys and those of Schluessel are
     // not to be mixed).  Null where the platform offers no ranks.
     const unsigned char* Raenge() const;
+    // The same where Raenge has found them in this process already, else
+    // null: they are not looked for.
+    const unsigned char* GefundeneRaenge() const noexcept;
 
     // Whether lists are to be ordered as a whole by OrdneListe: true where
     // the platform's comparison gives no keys (Schluessel then gives the

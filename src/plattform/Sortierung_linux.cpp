@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cctype>
 #include <cstdint>
 #include <vector>
@@ -114,37 +115,37 @@ Rangtafel BerechneRaenge(const UCollator* coll)
                     ucol_secondaryOrder(ces[0]) == gemein;
     }
 
+    // The strings of several characters (with their prefixes): those that
+    // expand are contractions too, and the single characters that expand
+    // have been looked at, so that the set of expansions is not asked for
+    // (it costs more than the rest of the table).
     UErrorCode status = U_ZERO_ERROR;
     USet* kontraktionen = uset_openEmpty();
-    USet* erweiterungen = uset_openEmpty();
-    ucol_getContractionsAndExpansions(coll, kontraktionen, erweiterungen, true, &status);
+    ucol_getContractionsAndExpansions(coll, kontraktionen, nullptr, true, &status);
     std::vector<UChar> gebunden; // take no rank
-    for (USet* menge : {kontraktionen, erweiterungen}) {
-        const int32_t n = U_SUCCESS(status) ? uset_getItemCount(menge) : 0;
-        for (int32_t i = 0; i < n && U_SUCCESS(status); ++i) {
-            UChar32 von = 0, bis = 0;
-            UChar zeichen[64];
-            int32_t laenge = uset_getItem(menge, i, &von, &bis, zeichen, 64, &status);
-            if (U_FAILURE(status) || laenge == 0)
-                continue; // single characters: their elements have been looked at
-            bool alle = true;
-            for (int32_t k = 0; k < laenge; ++k)
-                alle = alle && allein[zeichen[k]];
-            if (!alle)
-                continue;
-            // Without one of its characters a contraction cannot occur; that
-            // is a character other than a letter or digit where it has one.
-            int32_t k = 0;
-            while (k < laenge && zeichen[k] < 0x80 && std::isalnum(zeichen[k]))
-                ++k;
-            if (k < laenge)
-                gebunden.push_back(zeichen[k]);
-            else
-                gebunden.insert(gebunden.end(), zeichen, zeichen + laenge);
-        }
+    const int32_t n = U_SUCCESS(status) ? uset_getItemCount(kontraktionen) : 0;
+    for (int32_t i = 0; i < n && U_SUCCESS(status); ++i) {
+        UChar32 von = 0, bis = 0;
+        UChar zeichen[64];
+        int32_t laenge = uset_getItem(kontraktionen, i, &von, &bis, zeichen, 64, &status);
+        if (U_FAILURE(status) || laenge == 0)
+            continue; // single characters: their elements have been looked at
+        bool alle = true;
+        for (int32_t k = 0; k < laenge; ++k)
+            alle = alle && allein[zeichen[k]];
+        if (!alle)
+            continue;
+        // Without one of its characters a contraction cannot occur; that
+        // is a character other than a letter or digit where it has one.
+        int32_t k = 0;
+        while (k < laenge && zeichen[k] < 0x80 && std::isalnum(zeichen[k]))
+            ++k;
+        if (k < laenge)
+            gebunden.push_back(zeichen[k]);
+        else
+            gebunden.insert(gebunden.end(), zeichen, zeichen + laenge);
     }
     uset_close(kontraktionen);
-    uset_close(erweiterungen);
     if (U_FAILURE(status))
         return raenge;
     for (UChar c : gebunden)
@@ -259,13 +260,24 @@ Sortierung::~Sortierung()
         ucol_close(impl_->Coll);
 }
 
+namespace {
+std::atomic<const unsigned char*> gefundeneRaenge{nullptr}; // once Raenge has found some
+} // namespace
+
 const unsigned char* Sortierung::Raenge() const
 {
     if (!impl_->Coll)
         return nullptr;
     static const Rangtafel raenge = BerechneRaenge(vorlage.Coll);
     static const bool welche = std::any_of(raenge.begin(), raenge.end(), [](unsigned char r) { return r != 0; });
+    if (welche)
+        gefundeneRaenge.store(raenge.data(), std::memory_order_release);
     return welche ? raenge.data() : nullptr;
+}
+
+const unsigned char* Sortierung::GefundeneRaenge() const noexcept
+{
+    return impl_->Coll ? gefundeneRaenge.load(std::memory_order_acquire) : nullptr;
 }
 
 void Sortierung::Schluessel(std::string_view text, std::string& schluessel)

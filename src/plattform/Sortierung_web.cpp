@@ -64,6 +64,8 @@ Sortierung::~Sortierung() = default;
 
 const unsigned char* Sortierung::Raenge() const { return nullptr; }
 
+const unsigned char* Sortierung::GefundeneRaenge() const noexcept { return nullptr; }
+
 void Sortierung::Schluessel(std::string_view text, std::string& schluessel) { Grossbuchstaben(text, schluessel); }
 
 int Sortierung::Vergleiche(std::string_view a, std::string_view b)

@@ -19,6 +19,8 @@ const unsigned char* Sortierung::Raenge() const
     return nullptr; // every text takes the system's key
 }
 
+const unsigned char* Sortierung::GefundeneRaenge() const noexcept { return nullptr; }
+
 void Sortierung::Schluessel(std::string_view text, std::string& schluessel)
 {
     // The sort key of the comparison CompareStringA(LOCALE_USER_DEFAULT,

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
@@ -61,6 +62,25 @@ struct TTabelle {
     return !(((w - 0x30303030u) | (w + 0x46464646u)) & 0x80808080u);
 }
 
+// The number of four digits read as one number, the first one in the
+// lowest byte: each byte times ten plus the next one gives the first two
+// digits' number in the lowest byte and the last two's in the third (no
+// byte carries into the next).
+constexpr std::int32_t VierZiffernZahl(std::uint32_t w) noexcept
+{
+    const std::uint32_t d = w - 0x30303030u, paare = d * 10 + (d >> 8);
+    return static_cast<std::int32_t>((paare & 0xFF) * 100 + ((paare >> 16) & 0xFF));
+}
+static_assert([] {
+    for (std::uint32_t z = 0; z < 10000; ++z) {
+        const std::uint32_t w =
+            (0x30 + z / 1000) | (0x30 + z / 100 % 10) << 8 | (0x30 + z / 10 % 10) << 16 | (0x30 + z % 10) << 24;
+        if (VierZiffernZahl(w) != static_cast<std::int32_t>(z))
+            return false;
+    }
+    return true;
+}());
+
 // One to nine digits, as the number they spell (the common code, which
 // LiesZahl reads the same).
 [[gnu::always_inline]] inline bool Ziffern(std::string_view text, std::int32_t& zahl) noexcept
@@ -69,8 +89,19 @@ struct TTabelle {
         const char* p = text.data();
         if (!VierZiffern(p))
             return false;
-        zahl = ((p[0] - '0') * 10 + (p[1] - '0')) * 100 + (p[2] - '0') * 10 + (p[3] - '0');
+        if constexpr (std::endian::native == std::endian::little) {
+            std::uint32_t w;
+            std::memcpy(&w, p, 4);
+            zahl = VierZiffernZahl(w);
+        } else {
+            zahl = ((p[0] - '0') * 10 + (p[1] - '0')) * 100 + (p[2] - '0') * 10 + (p[3] - '0');
+        }
         return true;
+    }
+    if (text.size() == 1) { // (the next most common)
+        const auto d = static_cast<unsigned>(static_cast<unsigned char>(text[0]) - '0');
+        zahl = static_cast<std::int32_t>(d);
+        return d <= 9;
     }
     if (text.empty() || text.size() > 9)
         return false;
@@ -83,69 +114,6 @@ struct TTabelle {
     }
     zahl = z;
     return true;
-}
-
-// The bytes of a text of more than eight bytes ORed together, eight at a
-// time: the high bit of a byte of the result is set where a byte of 128 or
-// more is in the text.
-std::uint64_t HoheBitsLang(std::string_view text) noexcept
-{
-    const char* p = text.data();
-    const std::size_t n = text.size();
-    std::uint64_t w, v;
-    std::memcpy(&w, p + n - 8, 8);
-    for (std::size_t k = 0; k + 8 < n; k += 8) {
-        std::memcpy(&v, p + k, 8);
-        w |= v;
-    }
-    return w;
-}
-
-// The same of any text, where a text of one to three bytes gives only its
-// first and last byte: enough to find UTF-8, whose sequences are two bytes
-// of 128 or more at least.  (A common value is short: one or two loads.)
-[[gnu::always_inline]] inline std::uint64_t HoheBits(std::string_view text) noexcept
-{
-    const char* p = text.data();
-    const std::size_t n = text.size();
-    if (n >= 4) {
-        if (n > 8)
-            return HoheBitsLang(text);
-        std::uint32_t a, b;
-        std::memcpy(&a, p, 4);
-        std::memcpy(&b, p + n - 4, 4);
-        return a | b;
-    }
-    if (n == 0)
-        return 0;
-    // (of one to three bytes, the first or the last is one of a sequence's)
-    return static_cast<unsigned char>(p[0]) | static_cast<unsigned char>(p[n - 1]);
-}
-
-inline constexpr std::uint64_t kHoheBits = 0x8080808080808080u;
-
-// The places in kopfschluessel of the keys but those of the codes that
-// SaubereCodes finds to be digits.
-constexpr auto kAusserCodes = [] {
-    std::array<std::uint8_t, std::size(kopfschluessel) - 5> k{};
-    std::size_t n = 0;
-    for (std::uint8_t i = 0; i < std::size(kopfschluessel); ++i)
-        if (i != Schluesselnummer(&TStrecke::Beob) && i != Schluesselnummer(&TStrecke::Instr) &&
-            i != Schluesselnummer(&TStrecke::Latten) && i != Schluesselnummer(&TStrecke::AblFolge) &&
-            i != Schluesselnummer(&TStrecke::Genau))
-            k[n++] = i;
-    return k;
-}();
-
-// HoheBits of the values of a section ORed together (of every key, or of
-// those but the codes): where it has no high bit, none of them has UTF-8.
-template <std::size_t... J>
-std::uint64_t HoheBits(const TStrecke& s, bool ausserCodes, std::index_sequence<J...>) noexcept
-{
-    const std::uint64_t rest = (HoheBits(s.*kopfschluessel[kAusserCodes[J]].Ziel) | ...);
-    if (ausserCodes)
-        return rest;
-    return rest | HoheBits(s.Beob) | HoheBits(s.Instr) | HoheBits(s.Latten) | HoheBits(s.AblFolge) | HoheBits(s.Genau);
 }
 
 bool GueltigerTag(std::string_view datum) noexcept
@@ -203,13 +171,28 @@ public:
                 behalten_ = false;
                 stueck_.AbStrecke = i;
             }
-            const TStrecke s = strecken_[i];
-            const bool sauber = !auswahl_.Allgemein && SaubereCodes(i, s);
+            // the common way reads the few fields it needs from the record;
+            // the whole section is read where another way needs it
+            const TStrecken::TAnsicht ansicht = strecken_.Ansicht(i);
+            const TStrecke* s = &kurz_;
+            auto ganze = [&]() -> const TStrecke& {
+                if (s == &kurz_) {
+                    ganz_ = strecken_[i];
+                    s = &ganz_;
+                }
+                return ganz_;
+            };
+            if (auswahl_.Allgemein)
+                ganze();
+            else
+                Kurz(ansicht, std::make_index_sequence<std::size(kKurz)>());
+            const bool sauber = !auswahl_.Allgemein && SaubereCodes(i, *s);
             if (!sauber)
-                Codes(i, s);
-            Werte(i, s);
-            if (!utf8_)
-                Utf8(i, s, sauber);
+                Codes(i, ganze());
+            Werte(i, *s);
+            // (the common case: no byte of 128 or more, so no UTF-8)
+            if (!utf8_ && (auswahl_.Allgemein || ansicht.HoheBytes()))
+                Utf8(i, ganze());
             Schreibfehler(i);
         }
     }
@@ -383,12 +366,16 @@ private:
         }
     }
 
-    // The first value with UTF-8, where the section has one.
-    // (sauber: SaubereCodes found the codes to be digits)
-    void Utf8(std::size_t i, const TStrecke& s, bool sauber)
+    // The fields of kurz_ from the section's record.
+    template <std::size_t... J>
+    void Kurz(const TStrecken::TAnsicht& a, std::index_sequence<J...>) noexcept
     {
-        if (!auswahl_.Allgemein && !(HoheBits(s, sauber, std::make_index_sequence<kAusserCodes.size()>()) & kHoheBits))
-            return; // (the common case: only bytes below 128)
+        ((kurz_.*kKurz[J] = a.Wert(std::integral_constant<std::uint8_t, Schluesselnummer(kKurz[J])>{})), ...);
+    }
+
+    // The first value with UTF-8, where the section has one.
+    void Utf8(std::size_t i, const TStrecke& s)
+    {
         for (const auto& k : kopfschluessel) {
             if (HatUtf8(s.*k.Ziel)) {
                 utf8_ = true;
@@ -508,6 +495,13 @@ private:
     std::unordered_set<std::int32_t> paare_;
     std::vector<std::uint64_t> gesehen_; // the pairs of paare_ from 0 to TCodes::kFlach - 1, as bits
     std::string puffer_[2];              // for the joined codes
+    // The fields that SaubereCodes, Standbefund and Werte read, of the
+    // section the common way is at (the others are never set).
+    static constexpr Feld kKurz[] = {&TStrecke::Beob,     &TStrecke::Instr, &TStrecke::Latten, &TStrecke::LaStand,
+                                     &TStrecke::AblFolge, &TStrecke::Genau, &TStrecke::LuTemp, &TStrecke::Datum,
+                                     &TStrecke::PAnf,     &TStrecke::PEnd};
+    TStrecke kurz_;
+    TStrecke ganz_; // the whole section, where it is read
 };
 
 // Where a list of the key table runs into the next one, the codes of the
