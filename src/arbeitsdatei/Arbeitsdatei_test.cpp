@@ -341,6 +341,120 @@ TEST(Arbeitsdatei, SchluesselAnJederStelleEinesBlocks)
         }
 }
 
+// The sections, their fields, the slips and the keys before the first
+// section, as text to compare.
+std::string Gelesen(const TStrecken& s)
+{
+    std::string text = std::to_string(s.Anzahl());
+    text.append(" sections, ").append(std::to_string(s.VorDemErsten)).append(" before\n");
+    for (std::size_t i = 0; i < s.Anzahl(); ++i) {
+        const TStrecke strecke = s[i];
+        for (const auto& k : kopfschluessel) {
+            const std::string_view wert = strecke.*k.feld;
+            if (wert.data())
+                text.append(1, '[').append(wert).append(1, ']');
+            else
+                text += '-';
+        }
+        text += '\n';
+    }
+    for (const auto& a : s.Auffaellig)
+        text.append(std::to_string(a.Strecke)).append(1, ':').append(std::to_string(a.Beinahe)).append(a.Doppelt ? "d " : " ");
+    return text;
+}
+
+// Random lines of keys (also misspelt, in lower case, of three letters),
+// plain and quoted values, long tokens, every separator and line end, NULs
+// and quotes anywhere: every scan gives the sections of the plain one, with
+// the content shifted by 0 to 127 bytes against the 64-byte windows (so
+// that each byte, the content's end and the last windows' ends fall on
+// every place of a window), and a NUL ends the content as the end would.
+TEST(Arbeitsdatei, JederScanWieDerEinfacheAnJederStelle)
+{
+    std::vector<Scanart> scans;
+    for (Scanart art : {Scanart::Einfach, Scanart::Sse2, Scanart::Avx2, Scanart::Avx512})
+        if (Scan(art))
+            scans.push_back(art);
+    testhilfen::TempOrdner ordner;
+    const std::string name = ordner / "arbeit.txt";
+    std::mt19937 zufall(20261225);
+    auto eins = [&](std::size_t n) { return static_cast<std::size_t>(zufall() % n); };
+    const char* const trenner[] = {",", " ", "\t", ", ", " ,\t", ",,", "\x01"};
+    const char* const enden[] = {"\r\n", "\n", "\r", "\r\n", "\n\r"};
+    for (int fall = 0; fall < 24; ++fall) {
+        std::string inhalt;
+        while (inhalt.size() < 600 + 200 * static_cast<std::size_t>(fall)) {
+            if (eins(5) == 0)
+                inhalt += eins(2) ? "VERSION,14" : "version 7";
+            const std::size_t tokens = 1 + eins(8);
+            for (std::size_t n = 0; n < tokens; ++n) {
+                std::string token;
+                switch (eins(9)) {
+                case 0:
+                case 1:
+                case 2: { // a key, in lower case now and then, with a letter dropped or added
+                    token = std::string(kopfschluessel[eins(std::size(kopfschluessel))].schluessel);
+                    if (eins(3) == 0)
+                        for (char& c : token)
+                            c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+                    if (eins(6) == 0)
+                        token.erase(eins(token.size()), 1);
+                    if (eins(8) == 0)
+                        token += 'X';
+                    break;
+                }
+                case 3: // quoted, with a comma, a doubled quote or empty
+                    token.assign(1, '"');
+                    if (eins(4)) {
+                        token.append("a,").append(eins(5), 'b');
+                        if (eins(3))
+                            token.append("\"\"c");
+                    }
+                    token += '"';
+                    break;
+                case 4: // a long token
+                    token = std::string(40 + eins(100), static_cast<char>(eins(2) ? 'q' : '7'));
+                    break;
+                case 5: // short ones: of one to three bytes
+                    token = std::string(1 + eins(3), static_cast<char>("AzS9\"\xC4"[eins(6)]));
+                    break;
+                default: // a value
+                    token = std::to_string(zufall() % 100000);
+                    if (eins(3) == 0)
+                        token.append("ab\xE4");
+                }
+                inhalt += token;
+                inhalt += trenner[eins(std::size(trenner))];
+            }
+            inhalt += enden[eins(std::size(enden))];
+        }
+        // a NUL in half of the cases: what follows is not read
+        const bool mitNul = fall % 2 == 1;
+        const std::size_t nulBei = eins(inhalt.size());
+        std::string vorNul = inhalt;
+        if (mitNul) {
+            vorNul.resize(nulBei);
+            inhalt[nulBei] = '\0';
+        }
+        Arbeitsdatei soll(vorNul, Scanart::Einfach);
+        const std::string sollText = Gelesen(soll.strecken);
+        for (std::size_t versatz = 0; versatz < 128; ++versatz) {
+            // digits before the content: a line that holds no candidate
+            std::string vor;
+            if (versatz)
+                vor.append(versatz - 1, '0').append(1, '\n');
+            // (a file, so that the scan meets the NUL: the content in memory ends before it)
+            testhilfen::SchreibeDatei(name, vor + inhalt);
+            for (Scanart scan : scans) {
+                TStrecken ist;
+                LadeArbeitsdatei(ist, name, 1, scan);
+                ASSERT_EQ(Gelesen(ist), sollText)
+                    << "case " << fall << ", scan " << static_cast<int>(scan) << ", shifted by " << versatz;
+            }
+        }
+    }
+}
+
 // A section's values are kept in a record when the next section begins:
 // short and long ones, many, a key set again and again, quoted ones, empty
 // ones, in all just below and above the sizes at which the record's ends

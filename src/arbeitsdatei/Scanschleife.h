@@ -24,11 +24,16 @@
 namespace mirelund {
 namespace {
 
-// The classes of 64 bytes, one bit per byte.
-struct Masken {
-    std::uint64_t Gewoehnlich = 0; // part of an unquoted token: no blank, comma or NUL
-    std::uint64_t Schluessel = 0;  // a letter that can begin a key: A to Z and a to z but S and s
-    std::uint64_t Anfuehrung = 0;  // double quote
+// The classes of 64 bytes that the scan looks at in every window, one bit
+// per byte (Klassen::Lies):
+//   separators (trenner): no part of an unquoted token: a blank (1 to 32,
+//     line ends too), a comma or a NUL;
+//   letters of keys (schluessel): A to Z and a to z but S and s (a letter
+//     is part of a token: the two have no bit in common);
+// and whether there is a double quote or a NUL among the 64 bytes.  Where
+// there is, Klassen::Selten finds them:
+struct Seltene {
+    std::uint64_t Anfuehrung = 0; // double quote
     std::uint64_t Nul = 0;
 };
 
@@ -43,6 +48,30 @@ inline int Niedrigstes(std::uint64_t x) noexcept
         ++n;
     }
     return n;
+#endif
+}
+
+// The 64 bits from bit k of the 128 of hoch:niedrig, 0 <= k < 64 (x86's
+// double shift, which not every compiler makes of the shifts alone).
+inline std::uint64_t Ab(std::uint64_t niedrig, std::uint64_t hoch, unsigned k) noexcept
+{
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    __asm__("shrdq %%cl, %1, %0" : "+r"(niedrig) : "r"(hoch), "c"(k) : "cc");
+    return niedrig;
+#else
+    return k ? (niedrig >> k) | (hoch << (64 - k)) : niedrig;
+#endif
+}
+
+template <int k>
+inline std::uint64_t Ab(std::uint64_t niedrig, std::uint64_t hoch) noexcept
+{
+    static_assert(k > 0 && k < 64);
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    __asm__("shrdq %2, %1, %0" : "+r"(niedrig) : "r"(hoch), "J"(k) : "cc");
+    return niedrig;
+#else
+    return (niedrig >> k) | (hoch << (64 - k));
 #endif
 }
 
@@ -143,7 +172,7 @@ inline bool Zwischenraum(char c) noexcept
 }
 
 // Past the blanks, a comma and blanks from p, within its line.
-inline const char* NachTrenner(const char* p) noexcept
+inline const char* UeberTrenner(const char* p) noexcept
 {
     while (Zwischenraum(*p))
         ++p;
@@ -159,77 +188,161 @@ inline const char* NachTrenner(const char* p) noexcept
 
 namespace scan {
 
-// Klassen::Lies(w) classifies the 64 bytes from w.  Token starts, quotes and
-// NULs are found 64 bytes at a time, each window with the classes of the
-// next one at hand, so that a token's length is known where it goes on over
-// the window's edge.  Only a token of four or more bytes that begins with a
-// letter other than S can be a key (no key begins with S, so the set-up
-// lines offer none); such tokens, those of three (a key with a letter
-// dropped) and quotes that begin a token are candidates.  A key and its plain value in an open section are read here;
+// Klassen::Lies(w, trenner, schluessel) classifies the 64 bytes from w and
+// tells whether there is a quote or a NUL among them; Klassen::Selten(w)
+// finds those.  Token starts, quotes and NULs are found 64 bytes at a time,
+// each window with the classes of the next one at hand, so that a token's
+// length is known where it goes on over the window's edge.  Only a token of
+// four or more bytes that begins with a letter other than S can be a key (no
+// key begins with S, so the set-up lines offer none); such tokens, those of
+// three (a key with a letter dropped) and quotes that begin a token are
+// candidates.  A key and its plain value in an open section are read here;
 // the rest is the reader's.
 template <class Klassen>
 struct TScan {
     static constexpr int kVersion = Schluesselnummer(&TStrecke::Formatversion);
+    static constexpr std::uint64_t kAlle = ~std::uint64_t{0};
+
+    // The bytes of a window that follow a separator, from its separators t
+    // and those of the window before it (all before the first line).
+    static std::uint64_t NachTrenner(std::uint64_t vorher, std::uint64_t t) noexcept { return Ab<63>(vorher, t); }
+
+    // The letters of a window that begin a token of three bytes or more,
+    // from its letters of keys, the bytes that follow a separator, its
+    // separators t and those of the window after it (all past the last line
+    // end): a separator before the letter and none in the two after it.
+    static std::uint64_t Drei(std::uint64_t schluessel, std::uint64_t nach, std::uint64_t t, std::uint64_t danach) noexcept
+    {
+        return schluessel & nach & ~(Ab<1>(t, danach) | Ab<2>(t, danach));
+    }
+
+    // Where the fast loop stands: at the window w with its separators and
+    // letters of keys and its bytes that follow a separator, and the
+    // separators and letters of keys of the next window if it has read them.
+    struct TStand {
+        const char* w;
+        std::uint64_t nach, t, k, u, kn;
+    };
+
+    // Goes over the windows before ende (the last window's start) from
+    // stand.w on that have neither a quote, a NUL nor a letter that begins a
+    // token of three bytes or more, as long as the next window has no quote
+    // or NUL: a loop that calls nothing and needs no bounds, out of line so
+    // that it has the registers to itself.  Returns 0 at ende, 1 where the
+    // next window has a quote or a NUL, 2 where the window has a candidate
+    // (stand.u and stand.kn the next window's classes then).
+    [[gnu::noinline]] static int Ruhig(TStand& stand, const char* ende) noexcept
+    {
+        const char* w = stand.w;
+        std::uint64_t nach = stand.nach, t = stand.t, k = stand.k, t2, k2;
+        int wie = 0;
+        // two windows a turn, their classes in turn in t, k and t2, k2
+        // (the letters of keys that follow no separator are dropped at once:
+        // Drei has no use for them, and no copy of ka is needed)
+        auto schritt = [&](std::uint64_t& ta, std::uint64_t& ka, std::uint64_t& tb, std::uint64_t& kb) {
+            ka &= nach;
+            if (Klassen::Lies(w + 64, tb, kb))
+                wie = 1;
+            else if (Drei(ka, nach, ta, tb))
+                wie = 2;
+            else {
+                nach = NachTrenner(ta, tb);
+                w += 64;
+                return true;
+            }
+            stand.t = ta;
+            stand.k = ka;
+            stand.u = tb;
+            stand.kn = kb;
+            return false;
+        };
+        for (;;) {
+            if (w + 64 < ende) {
+                if (schritt(t, k, t2, k2) && schritt(t2, k2, t, k))
+                    continue;
+            } else if (w < ende) {
+                if (schritt(t, k, t2, k2)) {
+                    stand.t = t2;
+                    stand.k = k2;
+                }
+            } else {
+                stand.t = t;
+                stand.k = k;
+            }
+            stand.w = w;
+            stand.nach = nach;
+            return wie;
+        }
+    }
 
     static bool Zeilen(TLeser& leser, const char* p, const char* grenze)
     {
-        const char* w = p;
-        std::uint64_t uebertrag = 0; // whether the byte before w is part of a token
-        Masken m = Klassen::Lies(w);
+        // the windows from ende on are the last one's (ende is p if there is only one)
+        const char* const ende = grenze - p > 64 ? grenze - 64 : p;
+        TStand z;
+        z.w = p;
+        // whether the window has a quote or a NUL
+        bool selten = Klassen::Lies(z.w, z.t, z.k);
+        z.nach = NachTrenner(kAlle, z.t);
         for (;;) {
-            std::ptrdiff_t bleibt;
-            Masken n;
-            std::uint64_t gueltig, g, h, kandidaten;
-            bool nul;
-            // the windows without a candidate, in a loop that calls nothing
-            for (;;) {
-                bleibt = grenze - w;
-                // the next window, if the lines go on into it (past the last line end no token goes on)
-                n = bleibt > 64 ? Klassen::Lies(w + 64) : Masken{};
-                gueltig = bleibt >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << bleibt) - 1;
-                nul = (m.Nul & gueltig) != 0;
-                if (nul)
-                    gueltig &= (m.Nul & (0 - m.Nul)) - 1;
-                g = m.Gewoehnlich;
-                h = n.Gewoehnlich;
-                const std::uint64_t anfaenge = g & ~((g << 1) | uebertrag) & gueltig;
-                // tokens that go on for at least two more bytes (a key of four
-                // or more, or one with a letter dropped, which the check names)
-                const std::uint64_t drei = ((g >> 1) | (h << 63)) & ((g >> 2) | (h << 62));
-                kandidaten = anfaenge & (m.Anfuehrung | (m.Schluessel & drei));
-                if (kandidaten || nul || bleibt <= 64)
-                    break;
-                uebertrag = g >> 63;
-                w += 64;
-                m = n;
+            // whether z.u and z.kn hold the classes of the next window, and
+            // whether it has a quote or a NUL
+            bool naechstes = false, seltenNaechstes = false;
+            if (!selten) {
+                const int wie = Ruhig(z, ende);
+                naechstes = wie != 0;
+                seltenNaechstes = wie == 1;
             }
+            // this window in full: its end, its NUL, its quotes
+            const char* const w = z.w;
+            const std::ptrdiff_t bleibt = grenze - w;
+            if (!naechstes) {
+                if (bleibt > 64) {
+                    seltenNaechstes = Klassen::Lies(w + 64, z.u, z.kn);
+                } else {
+                    z.u = kAlle; // past the last line end no token goes on
+                    z.kn = 0;
+                }
+            }
+            const Seltene s = selten ? Klassen::Selten(w) : Seltene{};
+            std::uint64_t gueltig = bleibt >= 64 ? kAlle : (std::uint64_t{1} << bleibt) - 1;
+            const bool nul = (s.Nul & gueltig) != 0;
+            if (nul)
+                gueltig &= (s.Nul & (0 - s.Nul)) - 1;
+            const std::uint64_t t = z.t, u = z.u;
+            // tokens that go on for at least two more bytes (a key of four
+            // or more, or one with a letter dropped, which the check names),
+            // and quotes that begin a token
+            std::uint64_t kandidaten = (Drei(z.k, z.nach, t, u) | (s.Anfuehrung & z.nach)) & gueltig;
             const char* neu = nullptr; // where to go on after a line read by the plain rules
             while (kandidaten) {
                 const int i = Niedrigstes(kandidaten);
                 kandidaten &= kandidaten - 1;
                 // the bytes of the 64 from the candidate on that are no part of an unquoted token
-                const std::uint64_t rest = i ? (~g >> i) | (~h << (64 - i)) : ~g;
-                neu = Kandidat(leser, w + i, rest);
+                neu = Kandidat(leser, w + i, Ab(t, u, static_cast<unsigned>(i)));
                 if (neu)
                     break;
             }
             if (neu) {
                 if (*neu == '\0')
                     return false;
-                w = neu; // a line end: no token goes on over it
-                uebertrag = 0;
-                if (w >= grenze)
+                if (neu >= grenze)
                     return true;
-                m = Klassen::Lies(w);
+                // a line end: no token goes on over it
+                z.w = neu;
+                selten = Klassen::Lies(z.w, z.t, z.k);
+                z.nach = NachTrenner(kAlle, z.t);
                 continue;
             }
             if (nul)
                 return false;
             if (bleibt <= 64)
                 return true;
-            uebertrag = g >> 63;
-            w += 64;
-            m = n;
+            z.nach = NachTrenner(t, u);
+            z.w = w + 64;
+            z.t = u;
+            z.k = z.kn;
+            selten = seltenNaechstes;
         }
     }
 
@@ -288,7 +401,7 @@ struct TScan {
         const bool neu = k == kVersion && !leser.buch_ && leser.ErstesInZeile(t);
         if (!neu && !leser.eigen_)
             return leser.Schluessel(t, laenge, k, rest);
-        const char* v = NachTrenner(t + laenge);
+        const char* v = UeberTrenner(t + laenge);
         const auto abstand = static_cast<std::size_t>(v - t);
         const std::uint64_t danach = abstand < 64 ? rest >> abstand : 0; // the bits of rest from v on
         if (*v == '"' && !neu) {
@@ -341,7 +454,7 @@ struct TScan {
             ++paare;
             q += 2;
         }
-        const char* ende = NachTrenner(q + 1);
+        const char* ende = UeberTrenner(q + 1);
         if (*ende != '\r' && *ende != '\n' && *ende != '\0')
             return nullptr; // more tokens follow
         const std::size_t laenge = static_cast<std::size_t>(q - v - 1) - paare;
