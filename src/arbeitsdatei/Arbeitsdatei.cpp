@@ -75,7 +75,8 @@ void LadeArbeitsdatei(TStrecken& strecken, const std::string& dateiname, std::si
                 std::min<std::uint64_t>({n, plattform::Rechenkerne(), kBereicheHoechstens, raum}));
             // areas cut off the rest of others: stores of their own, no thread
             if (!teilung)
-                t.Hoechstens = static_cast<std::size_t>(std::min<std::uint64_t>(kTeilbereicheJeBereich * bereiche, raum));
+                t.Hoechstens =
+                    static_cast<std::size_t>(std::min<std::uint64_t>(kTeilbereicheJeBereich * bereiche, raum));
         }
         if (bereiche >= 2 && datei.Groesse() > 0) {
             try {

@@ -819,9 +819,9 @@ TEST(Arbeitsdatei, InBereichenWieAmStueck)
             klein.Mindestens = 2;
             klein.Hoechstens = 48;
             klein.Schritt = 5;
-            const std::pair<std::size_t, const TTeilung*> weisen[] = {
-                {1, nullptr}, {2, nullptr},  {3, nullptr}, {4, nullptr}, {7, nullptr},
-                {16, nullptr}, {64, nullptr}, {3, &klein}, {8, &klein}};
+            const std::pair<std::size_t, const TTeilung*> weisen[] = {{1, nullptr},  {2, nullptr}, {3, nullptr},
+                                                                      {4, nullptr},  {7, nullptr}, {16, nullptr},
+                                                                      {64, nullptr}, {3, &klein},  {8, &klein}};
             for (const auto& [bereiche, teilung] : weisen) {
                 TStrecken gelesen;
                 TZeilenbuch buch;

@@ -52,9 +52,9 @@ struct TBereich {
     bool Kurz = false;        // the file ended before the area's end
     TZeilenbuch Buch;         // kept where the caller keeps one
     std::exception_ptr Fehler;
-    std::uint64_t Von = 0;    // its first byte in the file
-    bool Erster = false;      // the file's first area
-    std::size_t Nummer = 0;   // in the order the areas were made
+    std::uint64_t Von = 0;  // its first byte in the file
+    bool Erster = false;    // the file's first area
+    std::size_t Nummer = 0; // in the order the areas were made
     // What is still to be read, [Position, Bis), under the lock: its reader
     // takes a load at a time from the front, and a thread whose own area is
     // done may cut off the back (Liest: it is being read).
@@ -113,8 +113,8 @@ void LiesBereich(plattform::Lesedatei& datei, TBereich& bereich, bool erster, Sc
                     bis = bereich.Bis;
                 }
                 const std::size_t m = bereich.Strecken.Anzahl();
-                arbeit->Gelesen(bereich.Nummer, bereich.Strecken, m > 0 ? m - 1 : 0, bereich.Position - von,
-                                bis - von, false);
+                arbeit->Gelesen(bereich.Nummer, bereich.Strecken, m > 0 ? m - 1 : 0, bereich.Position - von, bis - von,
+                                false);
                 bearbeitet = bereich.Position;
             }
             std::uint64_t ab;
@@ -122,8 +122,8 @@ void LiesBereich(plattform::Lesedatei& datei, TBereich& bereich, bool erster, Sc
                 const TVerriegelt zu(bereich.Riegel);
                 if (bereich.Position >= bereich.Bis)
                     return 0; // the end of the area
-                n = static_cast<std::size_t>(
-                    std::min<std::uint64_t>({n, std::max<std::size_t>(teilung.Schritt, 1), bereich.Bis - bereich.Position}));
+                n = static_cast<std::size_t>(std::min<std::uint64_t>(
+                    {n, std::max<std::size_t>(teilung.Schritt, 1), bereich.Bis - bereich.Position}));
                 ab = bereich.Position;
                 bereich.Position += n;
             }

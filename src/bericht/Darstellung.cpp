@@ -71,7 +71,8 @@ void Stelle(const TDateiblock& block, const TStrecken& strecken, const TSchltab&
     if (!inTeilen) {
         TKopfdaten daten;
         daten.Dateien = block;
-        daten.Uebersicht = vorernte ? SammleUebersicht(strecken, schltab, *vorernte) : SammleUebersicht(strecken, schltab);
+        daten.Uebersicht =
+            vorernte ? SammleUebersicht(strecken, schltab, *vorernte) : SammleUebersicht(strecken, schltab);
         Stelle(daten, darstellung, aus, LohntVerteilung(daten.Uebersicht.Eintraege()));
         return;
     }

@@ -294,8 +294,7 @@ std::vector<TErnte> Ernte(const TStrecken& strecken, bool gleichzeitig, TUebersi
 // The same from what was gathered while the work file was read in areas
 // (TVorernte): empty where that is not all of the sections, or is not to be
 // used.  linien may be replaced by the list the first area filled.
-std::vector<TErnte> Ernte(const TStrecken& strecken, TVorernte& vorernte,
-                          std::unique_ptr<TUebersicht::TListe>& linien);
+std::vector<TErnte> Ernte(const TStrecken& strecken, TVorernte& vorernte, std::unique_ptr<TUebersicht::TListe>& linien);
 
 // linien (the list of the line numbers' part) takes over, after its own
 // entries, the lists of the runs from erste on, and the first run's values

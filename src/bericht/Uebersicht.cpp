@@ -324,10 +324,10 @@ bool UebersichtInTeilen(const TStrecken& strecken) noexcept
 
 bool UebersichtInTeilen(std::size_t strecken, std::uint64_t bytes, std::uint64_t groesse) noexcept
 {
-    const auto spielraum =
-        groesse == 0 ? kSpielraum
-                     : static_cast<std::uint64_t>(static_cast<double>(kSpielraum) * static_cast<double>(bytes) /
-                                                  static_cast<double>(groesse));
+    const auto spielraum = groesse == 0
+                               ? kSpielraum
+                               : static_cast<std::uint64_t>(static_cast<double>(kSpielraum) *
+                                                            static_cast<double>(bytes) / static_cast<double>(groesse));
     return strecken * kJeStreckeUndTeil * kTeileDerUebersicht > bytes + spielraum;
 }
 

@@ -88,10 +88,10 @@ void TVorernte::Gelesen(std::size_t bereich, const TStrecken& strecken, std::siz
     }
     // A long list of line numbers is ordered by ranks, which the first
     // area that is done finds meanwhile (once per process).
-    const bool lang = ganz && bytes > 0 &&
-                      static_cast<double>(strecken.Anzahl()) * static_cast<double>(i.Groesse) /
-                              static_cast<double>(bytes) >=
-                          static_cast<double>(TWerteliste::kRaengeAb);
+    const bool lang =
+        ganz && bytes > 0 &&
+        static_cast<double>(strecken.Anzahl()) * static_cast<double>(i.Groesse) / static_cast<double>(bytes) >=
+            static_cast<double>(TWerteliste::kRaengeAb);
     if (lang && !i.Raenge.exchange(true)) {
         try {
             plattform::Sortierung().Raenge();
@@ -137,8 +137,7 @@ void TVorernte::Leeren() noexcept
     i.Erste.reset();
 }
 
-std::vector<TErnte> Ernte(const TStrecken& strecken, TVorernte& vorernte,
-                          std::unique_ptr<TUebersicht::TListe>& linien)
+std::vector<TErnte> Ernte(const TStrecken& strecken, TVorernte& vorernte, std::unique_ptr<TUebersicht::TListe>& linien)
 {
     if (!vorernte.Bereit(strecken))
         return {};

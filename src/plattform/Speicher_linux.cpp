@@ -89,9 +89,10 @@ Grossspeicher::Grossspeicher(std::size_t groesse) : daten_(nullptr), groesse_(Au
     const auto nachher = std::chrono::steady_clock::now();
     if (nachher - vorher > kSchnelleGrosseSeite) {
         ::madvise(daten, groesse_, MADV_NOHUGEPAGE);
-        kleinBis.store(
-            (nachher + std::chrono::duration_cast<std::chrono::steady_clock::duration>(kLangsamGilt)).time_since_epoch().count(),
-            std::memory_order_relaxed);
+        kleinBis.store((nachher + std::chrono::duration_cast<std::chrono::steady_clock::duration>(kLangsamGilt))
+                           .time_since_epoch()
+                           .count(),
+                       std::memory_order_relaxed);
     }
 }
 
