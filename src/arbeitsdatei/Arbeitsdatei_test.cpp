@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -115,12 +116,52 @@ TEST(Arbeitsdatei, Anfaenge)
     }
 }
 
+// The scans that this build and processor have.
+std::vector<Scanart> Scans()
+{
+    std::vector<Scanart> scans;
+    for (Scanart art : {Scanart::Einfach, Scanart::Sse2, Scanart::Avx2, Scanart::Avx512})
+        if (Scan(art))
+            scans.push_back(art);
+    return scans;
+}
+
+// Where a line book is kept, the scan leaves every key to the reader, which
+// reads a quoted value by the comma-text rules; without one, the scan reads
+// the common forms itself.  Both must give the same sections, values and
+// slips.
+void WieDerLeser(const std::string& inhalt, Scanart scan)
+{
+    TStrecken selbst, leser;
+    TZeilenbuch buch;
+    LiesArbeitsdatei(selbst, inhalt, scan);
+    LiesArbeitsdatei(leser, inhalt, scan, &buch);
+    const std::string fall = testing::PrintToString(inhalt) + " scan " + std::to_string(static_cast<int>(scan));
+    ASSERT_EQ(selbst.Anzahl(), leser.Anzahl()) << fall;
+    EXPECT_EQ(selbst.VorDemErsten, leser.VorDemErsten) << fall;
+    for (std::size_t i = 0; i < selbst.Anzahl(); ++i)
+        for (const auto& k : kopfschluessel) {
+            const std::string_view a = selbst[i].*k.feld, b = leser[i].*k.feld;
+            EXPECT_TRUE(a == b && (a.data() != nullptr) == (b.data() != nullptr))
+                << fall << " " << i << " " << k.schluessel << ": " << testing::PrintToString(std::string(a))
+                << " instead of " << testing::PrintToString(std::string(b));
+        }
+    ASSERT_EQ(selbst.Auffaellig.size(), leser.Auffaellig.size()) << fall;
+    for (std::size_t i = 0; i < selbst.Auffaellig.size(); ++i) {
+        const TAuffaellig &a = selbst.Auffaellig[i], &b = leser.Auffaellig[i];
+        EXPECT_TRUE(a.Strecke == b.Strecke && a.Beinahe == b.Beinahe && a.Doppelt == b.Doppelt)
+            << fall << " " << i << ": " << a.Strecke << " " << a.Beinahe << " " << a.Doppelt << " instead of "
+            << b.Strecke << " " << b.Beinahe << " " << b.Doppelt;
+    }
+}
+
 TEST(Arbeitsdatei, Schluesselregeln)
 {
     struct Fall {
         std::string zeilen; // lines of one section after its VERSION line
         std::string_view arbNr, beob, linie;
     };
+    const std::string siebzig(70, 'Q');
     const Fall faelle[] = {
         {"BEOB,ARB_NR,123", "123", "ARB_NR", ""},
         {"ARB_NR=123", "", "", ""},
@@ -149,14 +190,97 @@ TEST(Arbeitsdatei, Schluesselregeln)
         {"* ARB_NR,9", "9", "", ""},
         {"ARB_NR,1\r\n\r\n  \r\nBEOB,2", "1", "2", ""},
         {"ARB_NRBEOB,1", "", "", ""},
+        // quoted values: empty, doubled quotes, not closed in the line, after blanks and a comma, with
+        // blanks, a comma or nothing after them, with more tokens after them, with keys in them
+        {"BEOB,\"\"", "", "", ""},
+        {"BEOB,\"a\"\"b\"", "", "A\"B", ""},
+        {"BEOB,\"bedeckt\"\"\"", "", "BEDECKT\"", ""},
+        {"BEOB,\"\"\"\"", "", "\"", ""},
+        {"BEOB,\"\"\"\"\"\"", "", "\"\"", ""},
+        {"BEOB,\"\"\"\"\"", "", "\"\"", ""},
+        {"BEOB \"heiter, leicht", "", "HEITER, LEICHT", ""},
+        {"BEOB,\"a\"\"", "", "A\"", ""},
+        {"BEOB,\"", "", "", ""},
+        {"BEOB \t, \t\"heiter, leicht bewoelkt\" \t, \t", "", "HEITER, LEICHT BEWOELKT", ""},
+        {"BEOB\t\"x y\"\t", "", "X Y", ""},
+        {"BEOB,\"x\",", "", "X", ""},
+        {"BEOB,\"x\",,", "", "X", ""},
+        {"BEOB,\"x\",,ARB_NR,5", "5", "X", ""},
+        {"BEOB,\"x\" ARB_NR 5", "5", "X", ""},
+        {"BEOB,\"x\"ARB_NR,5", "5", "X", ""},
+        {"BEOB,\"x\"\"ARB_NR,5", "", "X\"ARB_NR,5", ""},
+        {"BEOB \"ARB_NR 5, LINIE(S) 6\"", "", "ARB_NR 5, LINIE(S) 6", ""},
+        {"BEOB \"ARB_NR\" 5", "5", "ARB_NR", ""},
+        {"BEOB \"LINIE(S)\"", "", "LINIE(S)", ""},
+        {"BEOB,a\"b\"", "", "A\"B\"", ""},
+        {"BEOB,\"gr\xC3\xBC\xC3\x9F \xE4\xFC\x80\xFF\"", "", "GR\xC3\xBC\xC3\x9F \xE4\xFC\x80\xFF", ""},
+        {"BEOB,\"\x01\x1F\x7F{`@[\"", "", "\x01\x1F\x7F{`@[", ""},
+        {"BEOB \"" + std::string(70, 'q') + "\"", "", siebzig, ""},
+        {"BEOB,\"1\"\r\nBEOB,\"\"", "", "", ""},
+        {"ARB_NR \"1\"\r\nARB_NR 2\r\nARB_NR,\"3\"\"\"\r\n", "3\"", "", ""},
+        // keys in either case, and tokens that only begin like keys
+        {"bEoB,1,aRb_Nr,2,LiNiE(s),3", "2", "1", "3"},
+        {"BEOBACHTER,1,ARB_N,2,LINIE(S)X,3", "", "", ""},
+        {"BEO\x7F,1,ARB\x7FNR,2,LINIE\x08S),3", "", "", ""},
+        {"ARB_NR,2007-190,BEOB,0123456789abcdef,LINIE(S),0123456789abcdefg", "2007-190", "0123456789ABCDEF",
+         "0123456789ABCDEFG"},
     };
-    for (const auto& f : faelle) {
-        Arbeitsdatei a("VERSION,14\r\n" + f.zeilen + "\r\n");
-        ASSERT_EQ(a.Anzahl(), 1u) << f.zeilen;
-        EXPECT_EQ(a[0].ArbNr, f.arbNr) << testing::PrintToString(f.zeilen);
-        EXPECT_EQ(a[0].Beob, f.beob) << testing::PrintToString(f.zeilen);
-        EXPECT_EQ(a[0].Linie, f.linie) << testing::PrintToString(f.zeilen);
-    }
+    // each with every line end, by every scan
+    const std::vector<Scanart> scans = Scans();
+    for (const char* ende : {"\r\n", "\n", "\r"})
+        for (const Scanart scan : scans)
+            for (const auto& f : faelle) {
+                std::string zeilen = f.zeilen;
+                for (std::size_t i = 0; (i = zeilen.find("\r\n", i)) != std::string::npos; i += std::strlen(ende))
+                    zeilen.replace(i, 2, ende);
+                const std::string inhalt = std::string("VERSION,14") + ende + zeilen + ende;
+                Arbeitsdatei a(inhalt, scan);
+                ASSERT_EQ(a.Anzahl(), 1u) << f.zeilen;
+                EXPECT_EQ(a[0].ArbNr, f.arbNr) << testing::PrintToString(inhalt);
+                EXPECT_EQ(a[0].Beob, f.beob) << testing::PrintToString(inhalt);
+                EXPECT_EQ(a[0].Linie, f.linie) << testing::PrintToString(inhalt);
+                WieDerLeser(inhalt, scan);
+            }
+}
+
+// A key given a value again: a slip where the value differs; quoted or
+// plain, it is the text that counts.  Keys without a value and near misses
+// of keys are slips too, but not in quotes.
+TEST(Arbeitsdatei, SchreibfehlerMitAngefuehrtenWerten)
+{
+    struct Fall {
+        std::string zeilen;
+        std::uint32_t beinahe;
+        bool doppelt;
+    };
+    const Fall faelle[] = {
+        {"BEOB,\"7\"\r\nBEOB,7", 0, false},
+        {"BEOB,7\r\nBEOB,\"7\"", 0, false},
+        {"BEOB,\"a\"\r\nBEOB,\"A\"", 0, false},
+        {"BEOB,\"7\"\r\nBEOB,\"8\"", 0, true},
+        {"BEOB,\"\"\r\nBEOB,\"\"", 0, false},
+        {"BEOB,\"\"\r\nBEOB,\"x\"", 0, true},
+        {"BEOB,\"a\"\"\"\r\nBEOB,a\"", 0, false},
+        {"BEOB,\"BOEB 1, BEOB\"", 0, false},
+        {"BEOB,\"1\" BOEB 2", 1, false},
+        {"BEOB,\"1\" BEOB", 1, false},
+        {"BEOB,\"1\",", 0, false},
+        {"BEOB", 1, false},
+    };
+    for (const Scanart scan : Scans())
+        for (const auto& f : faelle) {
+            const std::string inhalt = "VERSION,1\r\n" + f.zeilen + "\r\nVERSION,2\r\n";
+            Arbeitsdatei a(inhalt, scan);
+            ASSERT_EQ(a.Anzahl(), 2u);
+            const bool auffaellig = f.beinahe > 0 || f.doppelt;
+            ASSERT_EQ(a.strecken.Auffaellig.size(), auffaellig ? 1u : 0u) << testing::PrintToString(f.zeilen);
+            if (auffaellig) {
+                EXPECT_EQ(a.strecken.Auffaellig[0].Strecke, 0u);
+                EXPECT_EQ(a.strecken.Auffaellig[0].Beinahe, f.beinahe) << testing::PrintToString(f.zeilen);
+                EXPECT_EQ(a.strecken.Auffaellig[0].Doppelt, f.doppelt) << testing::PrintToString(f.zeilen);
+            }
+            WieDerLeser(inhalt, scan);
+        }
 }
 
 TEST(Arbeitsdatei, ZeilenVorDemErstenAbschnittUndNeueAbschnitte)
@@ -178,15 +302,12 @@ TEST(Arbeitsdatei, ZeilenVorDemErstenAbschnittUndNeueAbschnitte)
 // found wherever a block border falls, by every scan that runs here.
 TEST(Arbeitsdatei, SchluesselAnJederStelleEinesBlocks)
 {
-    std::vector<Scanart> scans;
-    for (Scanart art : {Scanart::Einfach, Scanart::Sse2, Scanart::Avx2, Scanart::Avx512})
-        if (Scan(art))
-            scans.push_back(art);
+    const std::vector<Scanart> scans = Scans();
     ASSERT_FALSE(scans.empty());
     for (Scanart scan : scans)
         for (std::size_t k = 0; k < 140; ++k) {
             SCOPED_TRACE("scan " + std::to_string(static_cast<int>(scan)));
-            const std::string vor(k, 'Q');
+            const std::string vor(k, 'Q'), vorX = vor + "X";
             struct Fall {
                 std::string zeile;
                 std::string_view beob;
@@ -199,11 +320,18 @@ TEST(Arbeitsdatei, SchluesselAnJederStelleEinesBlocks)
                 // values of 9 to 16 bytes and longer, upper-cased; tokens too short or too long for a key
                 {vor + " BEOB 0123456789ab", "0123456789AB"}, {vor + " BEOB,0123456789abcdefg", "0123456789ABCDEFG"},
                 {vor + " BEO,7 BEOBX,8 xBEOB 9", ""},
+                // quoted values across the window's edge: doubled quotes, not closed, empty, long
+                {vor + " BEOB,\"bedeckt\"\"\"", "BEDECKT\""}, {vor + " BEOB \"heiter, leicht\"", "HEITER, LEICHT"},
+                {vor + " BEOB,\"a\"\"b\"\"\"\"c\" ", "A\"B\"\"C"}, {vor + " BEOB,\"7 8", "7 8"},
+                {vor + " BEOB,\"\"", ""}, {vor + " BEOB \"" + vor + "x\"", vorX},
+                {vor + " BEOB \"x\" BEOB \"y\"", "Y"},
             };
             for (const auto& f : faelle) {
-                Arbeitsdatei a("VERSION,14\n" + f.zeile + "\n", scan);
+                const std::string inhalt = "VERSION,14\n" + f.zeile + "\n";
+                Arbeitsdatei a(inhalt, scan);
                 ASSERT_EQ(a.Anzahl(), 1u);
                 EXPECT_EQ(a[0].Beob, f.beob) << k << " " << f.zeile;
+                WieDerLeser(inhalt, scan);
             }
             Arbeitsdatei b(std::string(k, '\t') + "VERSION,1\r\n" + std::string(k, ' ') + "version 2\r" + vor +
                                "X VERSION 3",
@@ -211,6 +339,120 @@ TEST(Arbeitsdatei, SchluesselAnJederStelleEinesBlocks)
             ASSERT_EQ(b.Anzahl(), 2u) << k;
             EXPECT_EQ(b[1].Formatversion, "3") << k; // set, but no section begun
         }
+}
+
+// The sections, their fields, the slips and the keys before the first
+// section, as text to compare.
+std::string Gelesen(const TStrecken& s)
+{
+    std::string text = std::to_string(s.Anzahl());
+    text.append(" sections, ").append(std::to_string(s.VorDemErsten)).append(" before\n");
+    for (std::size_t i = 0; i < s.Anzahl(); ++i) {
+        const TStrecke strecke = s[i];
+        for (const auto& k : kopfschluessel) {
+            const std::string_view wert = strecke.*k.feld;
+            if (wert.data())
+                text.append(1, '[').append(wert).append(1, ']');
+            else
+                text += '-';
+        }
+        text += '\n';
+    }
+    for (const auto& a : s.Auffaellig)
+        text.append(std::to_string(a.Strecke)).append(1, ':').append(std::to_string(a.Beinahe)).append(a.Doppelt ? "d " : " ");
+    return text;
+}
+
+// Random lines of keys (also misspelt, in lower case, of three letters),
+// plain and quoted values, long tokens, every separator and line end, NULs
+// and quotes anywhere: every scan gives the sections of the plain one, with
+// the content shifted by 0 to 127 bytes against the 64-byte windows (so
+// that each byte, the content's end and the last windows' ends fall on
+// every place of a window), and a NUL ends the content as the end would.
+TEST(Arbeitsdatei, JederScanWieDerEinfacheAnJederStelle)
+{
+    std::vector<Scanart> scans;
+    for (Scanart art : {Scanart::Einfach, Scanart::Sse2, Scanart::Avx2, Scanart::Avx512})
+        if (Scan(art))
+            scans.push_back(art);
+    testhilfen::TempOrdner ordner;
+    const std::string name = ordner / "arbeit.txt";
+    std::mt19937 zufall(20261225);
+    auto eins = [&](std::size_t n) { return static_cast<std::size_t>(zufall() % n); };
+    const char* const trenner[] = {",", " ", "\t", ", ", " ,\t", ",,", "\x01"};
+    const char* const enden[] = {"\r\n", "\n", "\r", "\r\n", "\n\r"};
+    for (int fall = 0; fall < 24; ++fall) {
+        std::string inhalt;
+        while (inhalt.size() < 600 + 200 * static_cast<std::size_t>(fall)) {
+            if (eins(5) == 0)
+                inhalt += eins(2) ? "VERSION,14" : "version 7";
+            const std::size_t tokens = 1 + eins(8);
+            for (std::size_t n = 0; n < tokens; ++n) {
+                std::string token;
+                switch (eins(9)) {
+                case 0:
+                case 1:
+                case 2: { // a key, in lower case now and then, with a letter dropped or added
+                    token = std::string(kopfschluessel[eins(std::size(kopfschluessel))].schluessel);
+                    if (eins(3) == 0)
+                        for (char& c : token)
+                            c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+                    if (eins(6) == 0)
+                        token.erase(eins(token.size()), 1);
+                    if (eins(8) == 0)
+                        token += 'X';
+                    break;
+                }
+                case 3: // quoted, with a comma, a doubled quote or empty
+                    token.assign(1, '"');
+                    if (eins(4)) {
+                        token.append("a,").append(eins(5), 'b');
+                        if (eins(3))
+                            token.append("\"\"c");
+                    }
+                    token += '"';
+                    break;
+                case 4: // a long token
+                    token = std::string(40 + eins(100), static_cast<char>(eins(2) ? 'q' : '7'));
+                    break;
+                case 5: // short ones: of one to three bytes
+                    token = std::string(1 + eins(3), static_cast<char>("AzS9\"\xC4"[eins(6)]));
+                    break;
+                default: // a value
+                    token = std::to_string(zufall() % 100000);
+                    if (eins(3) == 0)
+                        token.append("ab\xE4");
+                }
+                inhalt += token;
+                inhalt += trenner[eins(std::size(trenner))];
+            }
+            inhalt += enden[eins(std::size(enden))];
+        }
+        // a NUL in half of the cases: what follows is not read
+        const bool mitNul = fall % 2 == 1;
+        const std::size_t nulBei = eins(inhalt.size());
+        std::string vorNul = inhalt;
+        if (mitNul) {
+            vorNul.resize(nulBei);
+            inhalt[nulBei] = '\0';
+        }
+        Arbeitsdatei soll(vorNul, Scanart::Einfach);
+        const std::string sollText = Gelesen(soll.strecken);
+        for (std::size_t versatz = 0; versatz < 128; ++versatz) {
+            // digits before the content: a line that holds no candidate
+            std::string vor;
+            if (versatz)
+                vor.append(versatz - 1, '0').append(1, '\n');
+            // (a file, so that the scan meets the NUL: the content in memory ends before it)
+            testhilfen::SchreibeDatei(name, vor + inhalt);
+            for (Scanart scan : scans) {
+                TStrecken ist;
+                LadeArbeitsdatei(ist, name, 1, scan);
+                ASSERT_EQ(Gelesen(ist), sollText)
+                    << "case " << fall << ", scan " << static_cast<int>(scan) << ", shifted by " << versatz;
+            }
+        }
+    }
 }
 
 // A section's values are kept in a record when the next section begins:
@@ -445,7 +687,7 @@ TEST(Arbeitsdatei, DateiInLadungenWieInhaltAmStueck)
             inhalt.insert(inhalt.size() - 2, std::string(ziel - 30 - inhalt.size(), ' '));
             inhalt += "VERSION,2 \"BEOB\",\"0 2\" BEOB"; // a key without value at the end
             inhalt.resize(ziel - 2, ' ');
-            inhalt += "\r\nLU_TEMP,5\r\nVERSION,3\n\rBEOB,\"0 3";
+            inhalt += "\r\nBEDECK \"heiter, \"\"leicht\"\"\"\r\nLU_TEMP,5\r\nVERSION,3\n\rBEOB,\"0 3";
             testhilfen::SchreibeDatei(name, inhalt);
 
             TStrecken gelesen;
@@ -457,19 +699,22 @@ TEST(Arbeitsdatei, DateiInLadungenWieInhaltAmStueck)
                 EXPECT_EQ(gelesen[i].Formatversion, soll[i].Formatversion) << ladung << " " << versatz;
                 EXPECT_EQ(gelesen[i].Beob, soll[i].Beob) << ladung << " " << versatz;
                 EXPECT_EQ(gelesen[i].LuTemp, soll[i].LuTemp) << ladung << " " << versatz;
+                EXPECT_EQ(gelesen[i].Bedeck, soll[i].Bedeck) << ladung << " " << versatz;
             }
             EXPECT_EQ(soll[1].Beob, "0 2");
             EXPECT_EQ(soll[1].LuTemp, "5");
+            EXPECT_EQ(soll[1].Bedeck, "HEITER, \"LEICHT\"");
             EXPECT_EQ(soll[2].Beob, "0 3");
         }
     }
 }
 
 // A large file is read in areas at the same time, each area from the first
-// line that begins in it.  Wherever the borders fall (in a line, on a line
-// end, between CR and LF, in a quoted token, before the first section, in a
-// long line that spans several areas, on a NUL), the sections are those of
-// reading front to back.
+// line that begins in it, and an area may be cut again while it is read
+// (its rest taken over by a job whose own area is done).  Wherever the
+// borders fall (in a line, on a line end, between CR and LF, in a quoted
+// token, before the first section, in a long line that spans several areas,
+// on a NUL), the sections are those of reading front to back.
 // The entries of a line book as "LINE KEY" (with the section's number where it has one).
 std::vector<std::string> Gebucht(const std::vector<TZeilenbuch::TGesetzt>& eintraege)
 {
@@ -545,6 +790,10 @@ TEST(Arbeitsdatei, InBereichenWieAmStueck)
             "\"\r\nVERSION,3\r\nBEOB,\"\"\r\n" + lang + "\r\nGENAU," + sehrLang + "\r\n",
         // more sections than a block of the list's index holds
         viele,
+        // quoted values, closed in their lines or not, set again with the same text or another
+        "VERSION,1\r\nBEDECK,\"bedeckt\"\"\"\r\nBEDECK \"bedeckt\"\"\" \r\nBEOB,\"\"\r\nBEOB \"7\"\r\nBEOB,\"8\" , \r\n"
+        "ARB_NR \"x\" BOEB 1\r\nVERSION,2\nBEDECK \"heiter, leicht bewoelkt\"\nBEOB \"offen\nINSTR,\"\"\"\"\r"
+        "LINIE(S) \"a, LATTEN 5\"\r\n",
         // slips: near misses of keys, keys set twice, keys without a value, also in a part's first lines
         "VERSION,1\r\nBOEB,1\r\nLU_TMEP,2 BEO 3\r\nARB_NR=3\r\nBEOB,1\r\nBEOB,2\r\nP_ANF\r\n\"X\",LINIE,4,GENAU\r\n"
         "VERSION,2\r\nDATUM,1\r\nDATUM,2\r\nINSTR\r\nDATUM,3\r\n",
@@ -565,10 +814,18 @@ TEST(Arbeitsdatei, InBereichenWieAmStueck)
                 TStrecken s;
                 LiesArbeitsdatei(s, inhalt, Scanart::Beste, &sollBuch);
             }
-            for (std::size_t bereiche : {1u, 2u, 3u, 4u, 7u, 16u, 64u}) {
+            // (the last two: areas read a few bytes at a time and cut again and again)
+            TTeilung klein;
+            klein.Mindestens = 2;
+            klein.Hoechstens = 48;
+            klein.Schritt = 5;
+            const std::pair<std::size_t, const TTeilung*> weisen[] = {{1, nullptr},  {2, nullptr}, {3, nullptr},
+                                                                      {4, nullptr},  {7, nullptr}, {16, nullptr},
+                                                                      {64, nullptr}, {3, &klein},  {8, &klein}};
+            for (const auto& [bereiche, teilung] : weisen) {
                 TStrecken gelesen;
                 TZeilenbuch buch;
-                LadeArbeitsdatei(gelesen, name, bereiche, Scanart::Beste, &buch);
+                LadeArbeitsdatei(gelesen, name, bereiche, Scanart::Beste, &buch, teilung);
                 ASSERT_EQ(gelesen.Anzahl(), soll.Anzahl()) << vorlauf << " " << bereiche;
                 // the lines of the sections and values, and the keys before the first section
                 EXPECT_EQ(gelesen.VorDemErsten, soll.strecken.VorDemErsten) << vorlauf << " " << bereiche;

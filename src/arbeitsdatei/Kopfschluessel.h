@@ -2,9 +2,7 @@
 // which the reader finds a key among its tokens.
 #pragma once
 
-#include "arbeitsdatei/Scan.h"
 #include "arbeitsdatei/Strecke.h"
-#include "basis/Text.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -58,98 +56,89 @@ constexpr std::uint8_t Schluesselnummer(Feld feld) noexcept
 
 inline constexpr std::size_t kKuerzester = 4, kLaengster = 9;
 
-// The keys by length and first letter: a token is compared with the few
-// keys that share both, in any case.
+// The keys in the compartments of a table that a token's first four bytes,
+// a to z taken for A to Z, choose: no two keys share one, so that a token
+// is compared with one key at most.  The scan computes the compartment and
+// compares itself (see Scanschleife.h).
 class TSchluesselindex {
 public:
+    // The compartment of the first four bytes of a token as a number (the
+    // first in the lowest byte), each with bit 5 set: the highest kBits bits
+    // of its product with kFaktor.
+    static constexpr unsigned kBits = 5;
+    static constexpr std::uint32_t kFaktor = 0xE252FDE1u;
+    static constexpr std::uint32_t kKlein = 0x20202020u;
+
+    struct TFach {
+        // A token of Laenge bytes (0: an empty compartment) spells the key
+        // when its bytes, each | Klein, are those of Wort: Klein has bit 5
+        // in the places of letters, so that a letter matches in either
+        // case, and Wort holds the key so (and 0 after it).  Bits: bit i
+        // for each of the key's places.
+        alignas(16) unsigned char Wort[16] = {};
+        unsigned char Klein[16] = {};
+        Feld Ziel = nullptr;
+        std::uint16_t Bits = 0;
+        unsigned char Laenge = 0;
+        std::uint8_t Nummer = 0; // the place in kopfschluessel
+    };
+
     constexpr TSchluesselindex()
     {
-        for (auto& z : erster_)
-            for (auto& e : z)
-                e = -1;
-        for (int k = 0; k < static_cast<int>(std::size(kopfschluessel)); ++k) {
-            const auto& n = kopfschluessel[k].Name;
-            signed char& e = erster_[n.size() - kKuerzester][n[0] - 'A'];
-            naechster_[k] = e;
-            e = static_cast<signed char>(k);
-            char acht[8] = {};
-            for (std::size_t i = 0; i < n.size() && i < 8; ++i)
-                acht[i] = n[i];
-            worte_[k] = Gross8(acht) & Maske(n.size());
-            neunte_[k] = n.size() > 8 ? static_cast<unsigned char>(n[8]) : 0;
+        for (std::size_t k = 0; k < std::size(kopfschluessel); ++k) {
+            const std::string_view n = kopfschluessel[k].Name;
+            TFach& f = faecher_[Fach(n.data())];
+            if (f.Laenge != 0 || n.size() < kKuerzester || n.size() > kLaengster)
+                eindeutig_ = false;
+            f.Laenge = static_cast<unsigned char>(n.size());
+            f.Nummer = static_cast<std::uint8_t>(k);
+            f.Ziel = kopfschluessel[k].Ziel;
+            for (std::size_t i = 0; i < n.size(); ++i) {
+                f.Klein[i] = n[i] >= 'A' && n[i] <= 'Z' ? 0x20 : 0;
+                f.Wort[i] = static_cast<unsigned char>(static_cast<unsigned char>(n[i]) | f.Klein[i]);
+                f.Bits = static_cast<std::uint16_t>(f.Bits | 1u << i);
+            }
         }
     }
+
+    // Whether every key has a compartment of its own, and each holds all of its bytes.
+    constexpr bool Eindeutig() const noexcept { return eindeutig_ && kLaengster <= 16; }
+
+    const TFach& operator[](unsigned fach) const noexcept { return faecher_[fach]; }
 
     // The place in kopfschluessel of the header key that the bytes spell, or -1.
     constexpr int NummerZu(const char* t, std::size_t laenge) const noexcept
     {
         if (laenge < kKuerzester || laenge > kLaengster)
             return -1;
-        unsigned c = (static_cast<unsigned char>(t[0]) & ~0x20u) - 'A';
-        if (c >= 26)
+        const TFach& f = faecher_[Fach(t)];
+        if (f.Laenge != laenge)
             return -1;
-        for (int k = erster_[laenge - kKuerzester][c]; k >= 0; k = naechster_[k]) {
-            const char* n = kopfschluessel[k].Name.data();
-            std::size_t i = 1;
-            for (; i < laenge; ++i) {
-                unsigned b = static_cast<unsigned char>(t[i]);
-                if ((b - 'a' < 26u ? b - 32 : b) != static_cast<unsigned char>(n[i]))
-                    break;
-            }
-            if (i == laenge)
-                return k;
+        const std::string_view n = kopfschluessel[f.Nummer].Name;
+        for (std::size_t i = 0; i < laenge; ++i) {
+            const unsigned b = static_cast<unsigned char>(t[i]);
+            if ((b - 'a' < 26u ? b - 32 : b) != static_cast<unsigned char>(n[i]))
+                return -1;
         }
-        return -1;
-    }
-
-    // The same, where at least kLaengster bytes from t can be read: the
-    // first eight bytes are compared as one number.
-    constexpr int NummerZuImPuffer(const char* t, std::size_t laenge) const noexcept
-    {
-        if (laenge < kKuerzester || laenge > kLaengster)
-            return -1;
-        unsigned c = (static_cast<unsigned char>(t[0]) & ~0x20u) - 'A';
-        if (c >= 26)
-            return -1;
-        const std::uint64_t wort = Gross8(t) & Maske(laenge);
-        for (int k = erster_[laenge - kKuerzester][c]; k >= 0; k = naechster_[k])
-            if (wort == worte_[k] &&
-                (laenge <= 8 || GrossZeichen(t[8]) == neunte_[k]))
-                return k;
-        return -1;
+        return f.Nummer;
     }
 
 private:
-    template <class Klassen>
-    friend struct scan::TScan; // looks a key up itself
-
-    static constexpr unsigned GrossZeichen(char z) noexcept
+    // (of four bytes that can be read)
+    static constexpr unsigned Fach(const char* t) noexcept
     {
-        unsigned b = static_cast<unsigned char>(z);
-        return b - 'a' < 26u ? b - 32 : b;
+        std::uint32_t vier = 0;
+        for (int i = 3; i >= 0; --i)
+            vier = vier << 8 | (static_cast<unsigned char>(t[i]) | 0x20u);
+        return (vier * kFaktor) >> (32 - kBits);
     }
 
-    static constexpr std::uint64_t Maske(std::size_t laenge) noexcept
-    {
-        return laenge >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * laenge)) - 1;
-    }
-
-    // Eight bytes as a number, the first in the lowest byte, a to z upper-cased.
-    static constexpr std::uint64_t Gross8(const char* t) noexcept
-    {
-        std::uint64_t w = 0;
-        for (int i = 7; i >= 0; --i)
-            w = (w << 8) | static_cast<unsigned char>(t[i]);
-        return GrossAcht(w);
-    }
-
-    signed char erster_[kLaengster - kKuerzester + 1][26] = {};
-    signed char naechster_[std::size(kopfschluessel)] = {};
-    std::uint64_t worte_[std::size(kopfschluessel)] = {}; // the first eight bytes of each key, as Gross8 gives them
-    unsigned char neunte_[std::size(kopfschluessel)] = {}; // the ninth byte of a key of nine
+    TFach faecher_[std::size_t{1} << kBits] = {};
+    bool eindeutig_ = true;
 };
 
 // The one index, made by the compiler.
 inline constexpr TSchluesselindex schluesselindex;
+static_assert(schluesselindex.Eindeutig(), "two keys in one compartment: choose another kFaktor");
 
 } // namespace mirelund

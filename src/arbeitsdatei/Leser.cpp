@@ -15,6 +15,25 @@
 
 namespace mirelund {
 
+namespace scan {
+namespace {
+constexpr TVektorkonstanten Vektorkonstanten() noexcept
+{
+    TVektorkonstanten k{};
+    for (int i = 0; i < 16; ++i) {
+        k.A[i] = 'a';
+        k.Z[i] = 'z' - 'a';
+        k.Bit5[i] = 0x20;
+        k.Quote[i] = '"';
+        k.Cr[i] = '\r';
+        k.Lf[i] = '\n';
+    }
+    return k;
+}
+} // namespace
+constinit const TVektorkonstanten vektorkonstanten = Vektorkonstanten();
+} // namespace scan
+
 namespace {
 
 // Blanks within a line (1 to 32 without CR and LF).
@@ -227,6 +246,15 @@ bool TLeser::ErstesInZeile(const char* t) const noexcept
     return t == anfang_ || t[-1] == '\r' || t[-1] == '\n';
 }
 
+TStrecke& TLeser::Beginne(const char* stelle)
+{
+    aktuell_ = &strecken_.Neu();
+    eigen_ = buch_ ? nullptr : aktuell_;
+    if (buch_)
+        BucheAnfang(stelle);
+    return *aktuell_;
+}
+
 const char* TLeser::Anfuehrung(const char* t)
 {
     bool erstes = ErstesInZeile(t);
@@ -238,11 +266,8 @@ const char* TLeser::Anfuehrung(const char* t)
 const char* TLeser::Schluessel(const char* t, std::size_t laenge, int schluessel, std::uint64_t rest)
 {
     const Feld feld = kopfschluessel[schluessel].Ziel;
-    if (feld == &TStrecke::Formatversion && ErstesInZeile(t)) {
-        aktuell_ = &strecken_.Neu();
-        if (buch_)
-            BucheAnfang(t);
-    }
+    if (feld == &TStrecke::Formatversion && ErstesInZeile(t))
+        Beginne(t);
     if (!aktuell_) {
         ++strecken_.VorDemErsten;
         if (buch_ && buch_->VorDemErsten.size() < buch_->VorDemErstenHoechstens)
@@ -294,11 +319,8 @@ void TLeser::Wert(const char* t, const char* v, std::size_t wertlaenge, int schl
 void TLeser::ErstesToken(std::string_view token, const char* zeile)
 {
     const int k = token.size() == 7 ? schluesselindex.NummerZu(token.data(), token.size()) : -1;
-    if (k >= 0 && kopfschluessel[k].Ziel == &TStrecke::Formatversion) {
-        aktuell_ = &strecken_.Neu();
-        if (buch_)
-            BucheAnfang(zeile);
-    }
+    if (k >= 0 && kopfschluessel[k].Ziel == &TStrecke::Formatversion)
+        Beginne(zeile);
 }
 
 // The rest of a line from p by the comma-text rules, one token after the

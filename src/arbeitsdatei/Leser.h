@@ -14,6 +14,17 @@
 
 namespace mirelund {
 
+namespace scan {
+// Vectors of 16 equal bytes for the scan's step for a candidate.  They are
+// defined where the reader is (compiled once), so that the scans, which
+// cannot see their values, use them as operands from memory (the compiler
+// would make each anew from a number where it is used).
+struct TVektorkonstanten {
+    alignas(16) unsigned char A[16], Z[16], Bit5[16], Quote[16], Cr[16], Lf[16];
+};
+extern const TVektorkonstanten vektorkonstanten; // a, z - a, 0x20, '"', CR, LF
+} // namespace scan
+
 // Line ends of the scan: CR, LF, and the NUL that ends the content.
 inline bool IstZeilenende(char c) noexcept { return c == '\r' || c == '\n' || c == '\0'; }
 
@@ -37,6 +48,7 @@ public:
     void Buche(TZeilenbuch& buch, bool crVorher = false)
     {
         buch_ = &buch;
+        eigen_ = nullptr;
         crVorher_ = crVorher;
         naechste_ = 0;
         gewaehlt_ = true;
@@ -72,6 +84,8 @@ private:
     void Wert(const char* t, const char* v, std::size_t wertlaenge, int schluessel);
     void Setze(Feld feld, std::string_view text, const char* stelle); // stelle: in its line
     bool ErstesInZeile(const char* t) const noexcept;
+    // Begins a new section at the VERSION at stelle; returns it.
+    TStrecke& Beginne(const char* stelle);
     void ErstesToken(std::string_view token, const char* zeile);
     // offen: the place in kopfschluessel of the key before p, or -1
     const char* Langsam(const char* p, int offen, bool erstes);
@@ -95,6 +109,7 @@ private:
     TStrecken& strecken_;
     TStrecke* aktuell_;
     TStrecke* const vorspann_;
+    TStrecke* eigen_ = nullptr; // aktuell_ where the scan reads a key and its value itself: a section, and no book
     Scanfunktion scan_;
     const char* anfang_ = nullptr; // the first line of the piece
     std::string puffer_;           // a quoted token without its quotes

@@ -6,22 +6,35 @@ namespace mirelund {
 namespace {
 
 struct Einfach {
-    static Masken Lies(const char* w) noexcept
+    static bool Lies(const char* w, std::uint64_t& trenner, std::uint64_t& schluessel) noexcept
     {
-        Masken m;
+        bool selten = false;
+        trenner = 0;
+        schluessel = 0;
         for (int i = 0; i < 64; ++i) {
             unsigned c = static_cast<unsigned char>(w[i]);
             std::uint64_t bit = std::uint64_t{1} << i;
-            if (c > 32 && c != ',')
-                m.Gewoehnlich |= bit;
+            if (c <= 32 || c == ',')
+                trenner |= bit;
             if ((c | 0x20u) - 'a' < 26u && (c | 0x20u) != 's')
-                m.Schluessel |= bit;
-            if (c == '"')
-                m.Anfuehrung |= bit;
-            if (c == 0)
-                m.Nul |= bit;
+                schluessel |= bit;
+            if (c == '"' || c == 0)
+                selten = true;
         }
-        return m;
+        return selten;
+    }
+
+    static Seltene Selten(const char* w) noexcept
+    {
+        Seltene s;
+        for (int i = 0; i < 64; ++i) {
+            std::uint64_t bit = std::uint64_t{1} << i;
+            if (w[i] == '"')
+                s.Anfuehrung |= bit;
+            if (w[i] == '\0')
+                s.Nul |= bit;
+        }
+        return s;
     }
 };
 

@@ -222,13 +222,15 @@ inline std::string_view Wertbei(const char* daten, std::uint32_t von, std::uint3
 inline void LeereFelder(TStrecke& s) noexcept
 {
 #if defined(__SSE2__)
-    static_assert(sizeof(std::string_view) == 16 && std::is_trivially_copyable_v<std::string_view>);
-    const __m128i null = _mm_setzero_si128();
-    // (field by field, not in a loop, which the compiler would make the string instruction again)
-    JedesFeld([&](auto k) { _mm_storeu_si128(reinterpret_cast<__m128i*>(&(s.*kopfschluessel[k].Ziel)), null); });
-#else
-    s = TStrecke{};
+    // (where a view takes 16 bytes: not with 32-bit addresses)
+    if constexpr (sizeof(std::string_view) == 16 && std::is_trivially_copyable_v<std::string_view>) {
+        const __m128i null = _mm_setzero_si128();
+        // (field by field, not in a loop, which the compiler would make the string instruction again)
+        JedesFeld([&](auto k) { _mm_storeu_si128(reinterpret_cast<__m128i*>(&(s.*kopfschluessel[k].Ziel)), null); });
+        return;
+    }
 #endif
+    s = TStrecke{};
 }
 
 // The 16 bytes from q to z.

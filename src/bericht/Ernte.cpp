@@ -30,12 +30,6 @@ int VergleicheGanzzahl(std::string_view a, std::string_view b) noexcept
     return na ? -betrag : betrag;
 }
 
-namespace {
-
-constexpr auto kAlleTeile = static_cast<std::uint16_t>((1u << kTeileDerUebersicht) - 1);
-
-} // namespace
-
 void TErnte::Sammle(const TStrecken& strecken, std::size_t von, std::size_t bis, std::uint16_t teile)
 {
     // the whole run, every part, as one straight loop without a question of the parts
@@ -120,6 +114,33 @@ void TErnte::SammleTeile(const TStrecken& strecken, std::size_t von, std::size_t
     }
 }
 
+void VerbindeLinien(std::vector<TErnte>& ernten, std::size_t erste, TWerteliste& linien)
+{
+    std::vector<TWerteliste*> teile;
+    for (std::size_t k = erste; k < ernten.size(); ++k)
+        teile.push_back(ernten[k].Linien);
+    // the values of the first sections at their numbers, beside the entries
+    std::vector<std::size_t> ab(ernten.size() + 1, 0);
+    for (std::size_t k = 0; k < ernten.size(); ++k)
+        ab[k + 1] = ab[k] + ernten[k].Linienwerte.size();
+    ernten[0].Linienwerte.resize(ab.back());
+    JederAuftrag(2, true, [&](std::size_t auftrag) {
+        if (auftrag == 0) {
+            linien.Uebernimm(teile, true);
+            return;
+        }
+        JederAuftrag(ernten.size() - 1, true, [&](std::size_t j) {
+            const std::size_t k = j + 1;
+            std::copy(ernten[k].Linienwerte.begin(), ernten[k].Linienwerte.end(),
+                      ernten[0].Linienwerte.begin() + static_cast<std::ptrdiff_t>(ab[k]));
+            std::vector<std::string_view>().swap(ernten[k].Linienwerte);
+        });
+    });
+    for (std::size_t k = erste; k < ernten.size(); ++k)
+        ernten[k].EigeneLinien.reset();
+    ernten[0].Linien = &linien;
+}
+
 // What the runs of sections give, in their order: one run of every part,
 // or where work on the sections is shared, a run of every part per piece of
 // the sections, one per job.  linien: the list of the line numbers' part,
@@ -153,30 +174,8 @@ std::vector<TErnte> Ernte(const TStrecken& strecken, bool gleichzeitig, TUebersi
                 // only a head start: the list asks for them itself when it is ordered
             }
     });
-    if (stuecke > 1) {
-        std::vector<TWerteliste*> teile;
-        for (std::size_t k = 1; k < stuecke; ++k)
-            teile.push_back(ernten[k].Linien);
-        // the values of the first sections at their numbers, beside the entries
-        std::vector<std::size_t> ab(stuecke + 1, 0);
-        for (std::size_t k = 0; k < stuecke; ++k)
-            ab[k + 1] = ab[k] + ernten[k].Linienwerte.size();
-        ernten[0].Linienwerte.resize(ab.back());
-        JederAuftrag(2, true, [&](std::size_t auftrag) {
-            if (auftrag == 0) {
-                linien.Werte.Uebernimm(teile, true);
-                return;
-            }
-            JederAuftrag(stuecke - 1, true, [&](std::size_t j) {
-                const std::size_t k = j + 1;
-                std::copy(ernten[k].Linienwerte.begin(), ernten[k].Linienwerte.end(),
-                          ernten[0].Linienwerte.begin() + static_cast<std::ptrdiff_t>(ab[k]));
-                std::vector<std::string_view>().swap(ernten[k].Linienwerte);
-            });
-        });
-        for (std::size_t k = 1; k < stuecke; ++k)
-            ernten[k].EigeneLinien.reset();
-    }
+    if (stuecke > 1)
+        VerbindeLinien(ernten, 1, linien.Werte);
     return ernten;
 }
 

@@ -5,6 +5,7 @@
 
 #include "arbeitsdatei/Strecken.h"
 #include "bericht/Kopfdaten.h"
+#include "bericht/Vorernte.h"
 #include "bericht/Werteliste.h"
 #include "plattform/Sortierung.h"
 
@@ -29,6 +30,9 @@ constexpr std::uint16_t Bit(Teil teil) noexcept
 {
     return static_cast<std::uint16_t>(1u << static_cast<unsigned>(teil));
 }
+
+// Every part.
+constexpr auto kAlleTeile = static_cast<std::uint16_t>((1u << kTeileDerUebersicht) - 1);
 
 // The parts that read the observer's code.
 constexpr std::uint16_t kMitBeobachter = Bit(Teil::Beobachter) | Bit(Teil::Instrumente) | Bit(Teil::Lattenpaare) |
@@ -293,5 +297,16 @@ private:
 // that compare equal, the one of the earliest section stays), with the
 // values of the first section of each in one list, in the first run.
 std::vector<TErnte> Ernte(const TStrecken& strecken, bool gleichzeitig, TUebersicht::TListe& linien);
+
+// The same from what was gathered while the work file was read in areas
+// (TVorernte): empty where that is not all of the sections, or is not to be
+// used.  linien may be replaced by the list the first area filled.
+std::vector<TErnte> Ernte(const TStrecken& strecken, TVorernte& vorernte, std::unique_ptr<TUebersicht::TListe>& linien);
+
+// linien (the list of the line numbers' part) takes over, after its own
+// entries, the lists of the runs from erste on, and the first run's values
+// of the first sections of each line number those of all runs (in the
+// order of the lists taken over); the first run then reads linien.
+void VerbindeLinien(std::vector<TErnte>& ernten, std::size_t erste, TWerteliste& linien);
 
 } // namespace mirelund

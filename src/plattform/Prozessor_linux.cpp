@@ -23,7 +23,8 @@ bool HatAvx2() noexcept
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
     static const bool hat = [] {
         __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
+        return __builtin_cpu_supports("avx2") != 0 && __builtin_cpu_supports("bmi") != 0 &&
+               __builtin_cpu_supports("bmi2") != 0;
     }();
     return hat;
 #else
@@ -37,7 +38,8 @@ bool HatAvx512bw() noexcept
     // (the compiler's detection also asks whether the system saves the registers)
     static const bool hat = [] {
         __builtin_cpu_init();
-        return __builtin_cpu_supports("avx512f") != 0 && __builtin_cpu_supports("avx512bw") != 0;
+        return __builtin_cpu_supports("avx512f") != 0 && __builtin_cpu_supports("avx512bw") != 0 &&
+               __builtin_cpu_supports("bmi") != 0 && __builtin_cpu_supports("bmi2") != 0;
     }();
     return hat;
 #else
