@@ -44,9 +44,8 @@ void TErnte::SammleTeile(const TStrecken& strecken, std::size_t von, std::size_t
 {
     const bool mitArbNr = alle || (teile & Bit(Teil::Arbeitsnummern)),
                mitBereich = alle || (teile & Bit(Teil::Arbeitsbereiche)),
-               mitTemp = alle || (teile & Bit(Teil::Temperatur)),
-               mitLinie = alle || (teile & Bit(Teil::Liniennummern)), mitBeob = alle || (teile & kMitBeobachter),
-               mitInstr = alle || (teile & Bit(Teil::Instrumente)),
+               mitTemp = alle || (teile & Bit(Teil::Temperatur)), mitLinie = alle || (teile & Bit(Teil::Liniennummern)),
+               mitBeob = alle || (teile & kMitBeobachter), mitInstr = alle || (teile & Bit(Teil::Instrumente)),
                mitLatten = alle || (teile & Bit(Teil::Lattenpaare)),
                mitFolge = alle || (teile & Bit(Teil::Ablesefolgen)),
                mitGenau = alle || (teile & Bit(Teil::Messgenauigkeiten)),

@@ -289,7 +289,7 @@ public:
 
 private:
     static constexpr std::size_t kAnfang = 16;
-    static constexpr unsigned kAnfangsbits = 4; // of kAnfang
+    static constexpr unsigned kAnfangsbits = 4;                // of kAnfang
     static constexpr std::uint32_t kLangeLaenge = 0xFFFFFFFEu; // and longer
     static constexpr std::uint32_t kFrei = 0xFFFFFFFFu;        // the length of a free place
 
@@ -356,7 +356,7 @@ public:
 private:
     static constexpr std::size_t kAnfang = 16;
     static constexpr unsigned kAnfangsbits = 4; // of kAnfang
-    std::uint32_t Weiter(std::uint64_t paar); // further on, or added
+    std::uint32_t Weiter(std::uint64_t paar);   // further on, or added
     std::uint32_t Neu(std::uint64_t paar);
     // the place of a pair: the upper bits of one multiplication
     std::size_t Ort(std::uint64_t paar) const noexcept
