@@ -243,12 +243,12 @@ private:
 };
 
 // Whether a table of open addressing (TRohwerte, TPaarliste) with so many
-// places is to grow for so many entries: a small one is kept a quarter
-// full at most, so that most look-ups find theirs at the first place, a
-// large one half full, for its room.
+// places is to grow for so many entries: a small one (up to 1024 places,
+// 16 KiB) is kept a quarter full at most, so that most look-ups find
+// theirs at the first place, a larger one half full, for its room.
 constexpr bool MussWachsen(std::size_t eintraege, std::size_t plaetze) noexcept
 {
-    return (plaetze < (std::size_t{1} << 12) ? 4 : 2) * eintraege > plaetze;
+    return (plaetze < (std::size_t{1} << 10) ? 4 : 2) * eintraege > plaetze;
 }
 
 // The distinct texts of a field byte for byte, numbered from 0 in the order
