@@ -9,31 +9,29 @@
 #include <atomic>
 #include <exception>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace mirelund {
 
 namespace {
 
-// A lock for a few instructions: the rest of an area, which its reader
-// takes from and a thread that splits it cuts short.
+// A lock held for a few instructions: the rest of an area, which its reader
+// takes from and a thread that splits it cuts short.  A mutex of the
+// system, which the race checkers know, and which costs no more here than
+// a lock of one's own: it is taken once per load.
 class TRiegel {
 public:
-    void Zu() noexcept
-    {
-        while (zu_.exchange(true, std::memory_order_acquire))
-            while (zu_.load(std::memory_order_relaxed)) {
-            }
-    }
-    void Auf() noexcept { zu_.store(false, std::memory_order_release); }
+    void Zu() { m_.lock(); }
+    void Auf() noexcept { m_.unlock(); }
 
 private:
-    std::atomic<bool> zu_{false};
+    std::mutex m_;
 };
 
 class TVerriegelt {
 public:
-    explicit TVerriegelt(TRiegel& riegel) noexcept : riegel_(riegel) { riegel_.Zu(); }
+    explicit TVerriegelt(TRiegel& riegel) : riegel_(riegel) { riegel_.Zu(); }
     ~TVerriegelt() { riegel_.Auf(); }
     TVerriegelt(const TVerriegelt&) = delete;
     TVerriegelt& operator=(const TVerriegelt&) = delete;
@@ -212,12 +210,12 @@ public:
         return nullptr;
     }
 
-    static void Beginne(TBereich& b) noexcept
+    static void Beginne(TBereich& b)
     {
         const TVerriegelt zu(b.Riegel);
         b.Liest = true;
     }
-    static void Beende(TBereich& b) noexcept
+    static void Beende(TBereich& b)
     {
         const TVerriegelt zu(b.Riegel);
         b.Liest = false;
