@@ -400,8 +400,9 @@ struct TScan {
     // value: both a comma or a blank but CR and LF, not both commas.
     static bool ZweiTrenner(const char* p) noexcept
     {
-        const unsigned a = static_cast<unsigned char>(p[0]), b = static_cast<unsigned char>(p[1]);
-        return ((kEinTrenner >> a) & (kEinTrenner >> b) & 1) && (a != ',' || b != ',');
+        std::uint16_t ab;
+        std::memcpy(&ab, p, 2);
+        return ((kEinTrenner >> (ab & 0xFFu)) & (kEinTrenner >> (ab >> 8)) & 1) && ab != (',' | ',' << 8);
     }
 
     // The same for VERSION, which begins a section when it is first in its
