@@ -56,7 +56,7 @@ void LiesArbeitsdatei(TStrecken& strecken, std::string inhalt, Scanart scan, TZe
 }
 
 void LadeArbeitsdatei(TStrecken& strecken, const std::string& dateiname, std::size_t bereiche, Scanart art,
-                      TZeilenbuch* buch)
+                      TZeilenbuch* buch, const TTeilung* teilung, TBereichsarbeit* arbeit)
 {
     strecken.Dateiname = dateiname;
     try {
@@ -65,6 +65,7 @@ void LadeArbeitsdatei(TStrecken& strecken, const std::string& dateiname, std::si
         char anfang[3] = {};
         strecken.Bom =
             datei.Groesse() >= 3 && datei.LiesAb(0, anfang, 3) == 3 && std::string_view(anfang, 3) == "\xEF\xBB\xBF";
+        TTeilung t = teilung ? *teilung : TTeilung{};
         if (bereiche == 0) {
             // each area takes stores of its own, and its thread a stack and a heap: under a
             // limit of the address space, only as many areas as leave room for the rest
@@ -72,15 +73,21 @@ void LadeArbeitsdatei(TStrecken& strecken, const std::string& dateiname, std::si
             const std::uint64_t raum = plattform::FreierAdressraum() / 2 / kBereichAdressraum;
             bereiche = static_cast<std::size_t>(
                 std::min<std::uint64_t>({n, plattform::Rechenkerne(), kBereicheHoechstens, raum}));
+            // areas cut off the rest of others: stores of their own, no thread
+            if (!teilung)
+                t.Hoechstens =
+                    static_cast<std::size_t>(std::min<std::uint64_t>(kTeilbereicheJeBereich * bereiche, raum));
         }
         if (bereiche >= 2 && datei.Groesse() > 0) {
             try {
-                LadeInBereichen(strecken, datei, bereiche, scan, buch);
+                LadeInBereichen(strecken, datei, bereiche, scan, buch, t, arbeit);
                 return;
             } catch (const std::bad_alloc&) {
                 // The areas at the same time take more room than reading front
                 // to back (under an address-space limit, their threads' stacks
                 // and stores): the work is done once more on this thread alone.
+                if (arbeit)
+                    arbeit->Verwirf();
                 VonVorn(strecken, buch);
             }
         }
@@ -101,6 +108,8 @@ void LadeArbeitsdatei(TStrecken& strecken, const std::string& dateiname, std::si
         if (!ganz)
             strecken.Nul = datei.NulBei(nul);
     } catch (...) {
+        if (arbeit)
+            arbeit->Verwirf();
         VonVorn(strecken, buch);
         throw;
     }

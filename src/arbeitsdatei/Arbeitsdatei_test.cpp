@@ -712,10 +712,11 @@ TEST(Arbeitsdatei, DateiInLadungenWieInhaltAmStueck)
 }
 
 // A large file is read in areas at the same time, each area from the first
-// line that begins in it.  Wherever the borders fall (in a line, on a line
-// end, between CR and LF, in a quoted token, before the first section, in a
-// long line that spans several areas, on a NUL), the sections are those of
-// reading front to back.
+// line that begins in it, and an area may be cut again while it is read
+// (its rest taken over by a job whose own area is done).  Wherever the
+// borders fall (in a line, on a line end, between CR and LF, in a quoted
+// token, before the first section, in a long line that spans several areas,
+// on a NUL), the sections are those of reading front to back.
 // The entries of a line book as "LINE KEY" (with the section's number where it has one).
 std::vector<std::string> Gebucht(const std::vector<TZeilenbuch::TGesetzt>& eintraege)
 {
@@ -815,10 +816,18 @@ TEST(Arbeitsdatei, InBereichenWieAmStueck)
                 TStrecken s;
                 LiesArbeitsdatei(s, inhalt, Scanart::Beste, &sollBuch);
             }
-            for (std::size_t bereiche : {1u, 2u, 3u, 4u, 7u, 16u, 64u}) {
+            // (the last two: areas read a few bytes at a time and cut again and again)
+            TTeilung klein;
+            klein.Mindestens = 2;
+            klein.Hoechstens = 48;
+            klein.Schritt = 5;
+            const std::pair<std::size_t, const TTeilung*> weisen[] = {{1, nullptr},  {2, nullptr}, {3, nullptr},
+                                                                      {4, nullptr},  {7, nullptr}, {16, nullptr},
+                                                                      {64, nullptr}, {3, &klein},  {8, &klein}};
+            for (const auto& [bereiche, teilung] : weisen) {
                 TStrecken gelesen;
                 TZeilenbuch buch;
-                LadeArbeitsdatei(gelesen, name, bereiche, Scanart::Beste, &buch);
+                LadeArbeitsdatei(gelesen, name, bereiche, Scanart::Beste, &buch, teilung);
                 ASSERT_EQ(gelesen.Anzahl(), soll.Anzahl()) << vorlauf << " " << bereiche;
                 // the lines of the sections and values, and the keys before the first section
                 EXPECT_EQ(gelesen.VorDemErsten, soll.strecken.VorDemErsten) << vorlauf << " " << bereiche;

@@ -385,7 +385,11 @@ private:
     std::size_t geschlossen_ = 0; // sections with a record place
     bool offen_ = false;
     TStrecke offene_;
-    TTextspeicher texte_{64 * 1024, kGrossblock}; // the records, and the texts kept for good
+    // The records, and the texts kept for good; the first block on small
+    // pages (only those written are taken), large enough for the records of
+    // a part of some MiB read at the same time as others (Bereiche.h), which
+    // then takes no large page it would use a little of.
+    TTextspeicher texte_{1024 * 1024, kGrossblock};
     static constexpr std::size_t kOffenerBlock = 64 * 1024;
     TTextspeicher offeneTexte_{kOffenerBlock, 256 * 1024}; // the texts of the open section
 };

@@ -3,10 +3,13 @@
 #include "bericht/Bericht.h"
 #include "bericht/Ernte.h"
 #include "bericht/Json.h"
+#include "bericht/Vorernte.h"
 #include "schluesseltabelle/Schltab.h"
 
 #include "basis/Fehler.h"
 #include "basis/Text.h"
+
+#include "Hilfen.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -80,7 +83,7 @@ TEST(Uebersicht, TemperaturenWieNachIhrenZiffern)
         {"12", "-3", "12", "-3", "012", "-03"},
         {"99", "-99", "100", "-100"},
         {"-0", "0", "00", "-00"},
-        {"1.5", "", "-", "+5", " 5", "5 ", "x"},
+        {"1.5", "", "-", "+5", " 5", "5 ", "x", "00x", "0-5", "-00 "},
         {"999999999999999999", "1000000000000000000", "0999999999999999999", "-1000000000000000000"},
         {"123456789012345678901234567890", "5", "-123456789012345678901234567890", "-5",
          "000000000000000000000000000000000000000007"},
@@ -131,7 +134,7 @@ TEST(Uebersicht, CodeMitSteuerzeichenIstDasFruehereEintrag)
 
 // Many sections of random codes, so that the long lists are also worked
 // through in pieces.
-std::string VieleStrecken()
+std::string VieleStrecken(int anzahl = 40000)
 {
     std::string arbeit;
     std::uint32_t z = 12345;
@@ -139,7 +142,7 @@ std::string VieleStrecken()
         z = z * 1103515245u + 12345u;
         return (z >> 8) % n;
     };
-    for (int i = 0; i < 40000; ++i) {
+    for (int i = 0; i < anzahl; ++i) {
         char zeile[200];
         std::snprintf(zeile, sizeof zeile,
                       "VERSION,14\r\nARB_NR,%u,LINIE(S),1%03u%02u,P_ANF,%04u1,P_END,%04u2,LU_TEMP,%d\r\n"
@@ -178,9 +181,9 @@ struct Fall {
 // LATTEN) and later; only in the precisions; two bad instrument codes, first
 // and last in the list's order (in different pieces): the first in the
 // list's order fails.
-std::vector<Fall> Faelle()
+std::vector<Fall> Faelle(int anzahl = 40000)
 {
-    const std::string arbeit = VieleStrecken();
+    const std::string arbeit = VieleStrecken(anzahl);
     return {
         {arbeit, 0, ""},
         {arbeit + "VERSION,14\r\nBEOB,0101,INSTR,1X,GENAU,2Y\r\n", 22, "1X"},
@@ -247,6 +250,70 @@ TEST(Uebersicht, GleichzeitigWieNacheinander)
                                                "L1\x01=L1\x01",
                                                "L2=L2"};
         EXPECT_EQ(gefunden, soll) << gleichzeitig;
+    }
+}
+
+// Gathered while the work file is read in areas, each area's sections as it
+// is read and those at the areas' borders once they are joined, the
+// summary is that of the sections, and so is its failure: wherever the
+// borders fall (the areas cut again while they are read), in the lines of
+// a section that set its values after lines without any (whose area then
+// has no section of its own), before a NUL that ends the content, and
+// where the file's first area has no section.
+TEST(Uebersicht, AusBereichenWieAusStrecken)
+{
+    TSchltab schltab;
+    LiesSchluesseltabelle(schltab, tabelle);
+    testhilfen::TempOrdner ordner;
+    const std::string name = ordner / "arbeit.txt";
+    std::vector<Fall> faelle = Faelle(6000);
+    std::string fueller;
+    while (fueller.size() < 100000)
+        fueller += "STPKT,1,ZW,30,R1,0.51750,V1,2.06328,R2,0.70239,V2,0.47931\r\n";
+    const std::string arbeit = faelle[0].Arbeit;
+    faelle.push_back({arbeit + "VERSION,14\r\nLINIE(S),99\r\n" + fueller +
+                          "BEOB,0101,INSTR,1,LATTEN,0501,GENAU,1,ABLFOLGE,1,LU_TEMP,77\r\n" + fueller +
+                          "DATUM,01012001\r\n" + arbeit.substr(arbeit.find("VERSION", arbeit.size() / 2)),
+                      0, ""});
+    faelle.push_back({arbeit.substr(0, arbeit.size() / 3) + std::string(1, '\0') + arbeit, 0, ""});
+    faelle.push_back({fueller + fueller + fueller + fueller + arbeit, 0, ""}); // the first area without a section
+    TTeilung klein;
+    klein.Mindestens = 4096;
+    klein.Hoechstens = 40;
+    klein.Schritt = 1024;
+    klein.Arbeitsschritt = 8192;
+    const TTeilung* const teilungen[] = {nullptr, &klein};
+    for (std::size_t f = 0; f < faelle.size(); ++f) {
+        testhilfen::SchreibeDatei(name, faelle[f].Arbeit);
+        for (const TTeilung* teilung : teilungen) {
+            SCOPED_TRACE(testing::Message() << "case " << f << (teilung ? ", cut again" : ""));
+            TStrecken strecken;
+            TVorernte vorernte;
+            LadeArbeitsdatei(strecken, name, 5, Scanart::Beste, nullptr, teilung, &vorernte);
+            ASSERT_TRUE(vorernte.Bereit(strecken));
+            TTextliste zeilen[2];
+            int code[2] = {0, 0};
+            std::string argument[2];
+            for (int vorab : {0, 1}) {
+                try {
+                    TKopfdaten daten;
+                    daten.Uebersicht = vorab ? SammleUebersicht(strecken, schltab, vorernte)
+                                             : SammleUebersicht(strecken, schltab, false);
+                    zeilen[vorab] = Zeilen(Dargestellt(daten, TTextbericht(), false));
+                } catch (const EFehler& e) {
+                    code[vorab] = e.Code();
+                    argument[vorab] = e.Argument();
+                }
+            }
+            EXPECT_EQ(code[0], faelle[f].Code);
+            EXPECT_EQ(code[1], code[0]);
+            EXPECT_EQ(argument[1], argument[0]);
+            if (code[0] == 0) {
+                EXPECT_GT(zeilen[0].size(), 8000u);
+                EXPECT_EQ(zeilen[1], zeilen[0]);
+            }
+            EXPECT_FALSE(vorernte.Bereit(strecken)); // taken by the summary
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #include "bericht/Darstellung.h"
 
 #include "basis/Fehler.h"
+#include "bericht/Vorernte.h"
 #include "plattform/Dateien.h"
 #include "plattform/Region.h"
 
@@ -63,17 +64,20 @@ std::string Dargestellt(const TKopfdaten& daten, const TDarstellung& darstellung
 }
 
 void Stelle(const TDateiblock& block, const TStrecken& strecken, const TSchltab& schltab,
-            const TDarstellung& darstellung, TAusgabe& aus, Sammelweise weise)
+            const TDarstellung& darstellung, TAusgabe& aus, Sammelweise weise, TVorernte* vorernte)
 {
     const bool inTeilen =
         weise == Sammelweise::NachGroesse ? UebersichtInTeilen(strecken) : weise == Sammelweise::InTeilen;
     if (!inTeilen) {
         TKopfdaten daten;
         daten.Dateien = block;
-        daten.Uebersicht = SammleUebersicht(strecken, schltab);
+        daten.Uebersicht =
+            vorernte ? SammleUebersicht(strecken, schltab, *vorernte) : SammleUebersicht(strecken, schltab);
         Stelle(daten, darstellung, aus, LohntVerteilung(daten.Uebersicht.Eintraege()));
         return;
     }
+    if (vorernte)
+        vorernte->Leeren(); // its room first
     darstellung.Beginne(block, aus);
     TTeilweiseUebersicht teilweise(strecken, schltab);
     for (Teil teil : alleTeile) {

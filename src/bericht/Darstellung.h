@@ -50,8 +50,10 @@ enum class Sammelweise {
 // renders them through darstellung into aus.  Throws EFehler(Integer) when a
 // code is no integer: at once, or part by part once the parts before the
 // failing one are rendered.
+// vorernte, if given: the runs gathered while the sections were read.
 void Stelle(const TDateiblock& block, const TStrecken& strecken, const TSchltab& schltab,
-            const TDarstellung& darstellung, TAusgabe& aus, Sammelweise weise = Sammelweise::NachGroesse);
+            const TDarstellung& darstellung, TAusgabe& aus, Sammelweise weise = Sammelweise::NachGroesse,
+            TVorernte* vorernte = nullptr);
 
 // Renders gathered header data: where gleichzeitig is set, the parts
 // (TeileEinzeln) or their long lists at the same time, with the same bytes.

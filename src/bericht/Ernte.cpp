@@ -32,11 +32,24 @@ int VergleicheGanzzahl(std::string_view a, std::string_view b) noexcept
 
 void TErnte::Sammle(const TStrecken& strecken, std::size_t von, std::size_t bis, std::uint16_t teile)
 {
-    const bool mitArbNr = teile & Bit(Teil::Arbeitsnummern), mitBereich = teile & Bit(Teil::Arbeitsbereiche),
-               mitTemp = teile & Bit(Teil::Temperatur), mitLinie = teile & Bit(Teil::Liniennummern),
-               mitBeob = teile & kMitBeobachter, mitInstr = teile & Bit(Teil::Instrumente),
-               mitLatten = teile & Bit(Teil::Lattenpaare), mitFolge = teile & Bit(Teil::Ablesefolgen),
-               mitGenau = teile & Bit(Teil::Messgenauigkeiten), mitZeit = teile & Bit(Teil::Messzeitraeume);
+    // the whole run, every part, as one straight loop without a question of the parts
+    if (teile == kAlleTeile)
+        SammleTeile<true>(strecken, von, bis, teile);
+    else
+        SammleTeile<false>(strecken, von, bis, teile);
+}
+
+template <bool alle>
+void TErnte::SammleTeile(const TStrecken& strecken, std::size_t von, std::size_t bis, std::uint16_t teile)
+{
+    const bool mitArbNr = alle || (teile & Bit(Teil::Arbeitsnummern)),
+               mitBereich = alle || (teile & Bit(Teil::Arbeitsbereiche)),
+               mitTemp = alle || (teile & Bit(Teil::Temperatur)), mitLinie = alle || (teile & Bit(Teil::Liniennummern)),
+               mitBeob = alle || (teile & kMitBeobachter), mitInstr = alle || (teile & Bit(Teil::Instrumente)),
+               mitLatten = alle || (teile & Bit(Teil::Lattenpaare)),
+               mitFolge = alle || (teile & Bit(Teil::Ablesefolgen)),
+               mitGenau = alle || (teile & Bit(Teil::Messgenauigkeiten)),
+               mitZeit = alle || (teile & Bit(Teil::Messzeitraeume));
     // In blocks: first the records of a block's sections are found, and
     // their line numbers, whose list is long, looked up ahead so that their
     // places come into the cache.
@@ -100,6 +113,33 @@ void TErnte::Sammle(const TStrecken& strecken, std::size_t von, std::size_t bis,
     }
 }
 
+void VerbindeLinien(std::vector<TErnte>& ernten, std::size_t erste, TWerteliste& linien)
+{
+    std::vector<TWerteliste*> teile;
+    for (std::size_t k = erste; k < ernten.size(); ++k)
+        teile.push_back(ernten[k].Linien);
+    // the values of the first sections at their numbers, beside the entries
+    std::vector<std::size_t> ab(ernten.size() + 1, 0);
+    for (std::size_t k = 0; k < ernten.size(); ++k)
+        ab[k + 1] = ab[k] + ernten[k].Linienwerte.size();
+    ernten[0].Linienwerte.resize(ab.back());
+    JederAuftrag(2, true, [&](std::size_t auftrag) {
+        if (auftrag == 0) {
+            linien.Uebernimm(teile, true);
+            return;
+        }
+        JederAuftrag(ernten.size() - 1, true, [&](std::size_t j) {
+            const std::size_t k = j + 1;
+            std::copy(ernten[k].Linienwerte.begin(), ernten[k].Linienwerte.end(),
+                      ernten[0].Linienwerte.begin() + static_cast<std::ptrdiff_t>(ab[k]));
+            std::vector<std::string_view>().swap(ernten[k].Linienwerte);
+        });
+    });
+    for (std::size_t k = erste; k < ernten.size(); ++k)
+        ernten[k].EigeneLinien.reset();
+    ernten[0].Linien = &linien;
+}
+
 // What the runs of sections give, in their order: one run of every part,
 // or where work on the sections is shared, a run of every part per piece of
 // the sections, one per job.  linien: the list of the line numbers' part,
@@ -109,7 +149,6 @@ void TErnte::Sammle(const TStrecken& strecken, std::size_t von, std::size_t bis,
 // values of the first section of each in one list, in the first run.
 std::vector<TErnte> Ernte(const TStrecken& strecken, bool gleichzeitig, TUebersicht::TListe& linien)
 {
-    constexpr auto alle = static_cast<std::uint16_t>((1u << kTeileDerUebersicht) - 1);
     const std::size_t n = strecken.Anzahl();
     const std::size_t kerne = plattform::Rechenkerne();
     const std::size_t stuecke = gleichzeitig && kerne > 1 ? std::min(Stueckzahl(n, true), kerne) : 1;
@@ -126,7 +165,7 @@ std::vector<TErnte> Ernte(const TStrecken& strecken, bool gleichzeitig, TUebersi
     const bool raenge = stuecke > 1 && n >= TWerteliste::kRaengeAb;
     JederAuftrag(stuecke + raenge, stuecke > 1, [&](std::size_t k) {
         if (k < stuecke)
-            ernten[k].Sammle(strecken, n * k / stuecke, n * (k + 1) / stuecke, alle);
+            ernten[k].Sammle(strecken, n * k / stuecke, n * (k + 1) / stuecke, kAlleTeile);
         else
             try {
                 plattform::Sortierung().Raenge();
@@ -134,30 +173,8 @@ std::vector<TErnte> Ernte(const TStrecken& strecken, bool gleichzeitig, TUebersi
                 // only a head start: the list asks for them itself when it is ordered
             }
     });
-    if (stuecke > 1) {
-        std::vector<TWerteliste*> teile;
-        for (std::size_t k = 1; k < stuecke; ++k)
-            teile.push_back(ernten[k].Linien);
-        // the values of the first sections at their numbers, beside the entries
-        std::vector<std::size_t> ab(stuecke + 1, 0);
-        for (std::size_t k = 0; k < stuecke; ++k)
-            ab[k + 1] = ab[k] + ernten[k].Linienwerte.size();
-        ernten[0].Linienwerte.resize(ab.back());
-        JederAuftrag(2, true, [&](std::size_t auftrag) {
-            if (auftrag == 0) {
-                linien.Werte.Uebernimm(teile, true);
-                return;
-            }
-            JederAuftrag(stuecke - 1, true, [&](std::size_t j) {
-                const std::size_t k = j + 1;
-                std::copy(ernten[k].Linienwerte.begin(), ernten[k].Linienwerte.end(),
-                          ernten[0].Linienwerte.begin() + static_cast<std::ptrdiff_t>(ab[k]));
-                std::vector<std::string_view>().swap(ernten[k].Linienwerte);
-            });
-        });
-        for (std::size_t k = 1; k < stuecke; ++k)
-            ernten[k].EigeneLinien.reset();
-    }
+    if (stuecke > 1)
+        VerbindeLinien(ernten, 1, linien.Werte);
     return ernten;
 }
 

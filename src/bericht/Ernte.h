@@ -5,6 +5,7 @@
 
 #include "arbeitsdatei/Strecken.h"
 #include "bericht/Kopfdaten.h"
+#include "bericht/Vorernte.h"
 #include "bericht/Werteliste.h"
 #include "plattform/Sortierung.h"
 
@@ -29,6 +30,9 @@ constexpr std::uint16_t Bit(Teil teil) noexcept
 {
     return static_cast<std::uint16_t>(1u << static_cast<unsigned>(teil));
 }
+
+// Every part.
+constexpr auto kAlleTeile = static_cast<std::uint16_t>((1u << kTeileDerUebersicht) - 1);
 
 // The parts that read the observer's code.
 constexpr std::uint16_t kMitBeobachter = Bit(Teil::Beobachter) | Bit(Teil::Instrumente) | Bit(Teil::Lattenpaare) |
@@ -89,22 +93,25 @@ struct TZeitraum {
 // 0 for a text that is no integer.
 inline int Ganzzahlwert(std::string_view t, std::int64_t& wert) noexcept
 {
-    const bool negativ = !t.empty() && t[0] == '-';
+    const std::size_t n = t.size();
+    const bool negativ = n != 0 && t[0] == '-';
     std::size_t i = negativ ? 1 : 0;
-    if (i == t.size())
+    if (i == n)
         return 0;
-    std::int64_t w = 0;
-    std::size_t ziffern = 0;
-    for (; i < t.size(); ++i) {
+    while (i < n && t[i] == '0')
+        ++i; // leading zeros
+    const std::size_t ziffern = n - i;
+    std::uint64_t w = 0; // past 18 digits it runs over, unused then
+    for (; i < n; ++i) {
         const auto d = static_cast<unsigned>(static_cast<unsigned char>(t[i])) - '0';
         if (d > 9)
             return 0;
-        ziffern += w != 0 || d != 0;
-        if (ziffern <= 18)
-            w = 10 * w + static_cast<std::int64_t>(d);
+        w = 10 * w + d;
     }
-    wert = negativ ? -w : w;
-    return ziffern <= 18 ? 1 : 2;
+    if (ziffern > 18)
+        return 2;
+    wert = negativ ? -static_cast<std::int64_t>(w) : static_cast<std::int64_t>(w);
+    return 1;
 }
 
 // The lowest and the highest temperature that is an integer, each the
@@ -213,6 +220,10 @@ struct TErnte {
 
     // Gathers what the parts of the set need from the sections von to bis - 1.
     void Sammle(const TStrecken& strecken, std::size_t von, std::size_t bis, std::uint16_t teile);
+
+private:
+    template <bool alle> // every part
+    void SammleTeile(const TStrecken& strecken, std::size_t von, std::size_t bis, std::uint16_t teile);
 };
 
 // The sections themselves as one run, every section's values as they come,
@@ -286,5 +297,16 @@ private:
 // that compare equal, the one of the earliest section stays), with the
 // values of the first section of each in one list, in the first run.
 std::vector<TErnte> Ernte(const TStrecken& strecken, bool gleichzeitig, TUebersicht::TListe& linien);
+
+// The same from what was gathered while the work file was read in areas
+// (TVorernte): empty where that is not all of the sections, or is not to be
+// used.  linien may be replaced by the list the first area filled.
+std::vector<TErnte> Ernte(const TStrecken& strecken, TVorernte& vorernte, std::unique_ptr<TUebersicht::TListe>& linien);
+
+// linien (the list of the line numbers' part) takes over, after its own
+// entries, the lists of the runs from erste on, and the first run's values
+// of the first sections of each line number those of all runs (in the
+// order of the lists taken over); the first run then reads linien.
+void VerbindeLinien(std::vector<TErnte>& ernten, std::size_t erste, TWerteliste& linien);
 
 } // namespace mirelund

@@ -18,6 +18,7 @@
 namespace mirelund {
 
 class TNachschlagen;
+class TVorernte;
 
 // The date key YYYYMMDD of a date DDMMYYYY: at most eight characters, so it
 // needs no allocation.
@@ -122,6 +123,10 @@ TUebersicht SammleUebersicht(const TStrecken& strecken, const TSchltab& schltab)
 // outcome is the same.
 TUebersicht SammleUebersicht(const TStrecken& strecken, const TSchltab& schltab, bool gleichzeitig);
 
+// The same with the runs gathered while the sections were read, as far as
+// they are there for all of them (TVorernte); the outcome is the same.
+TUebersicht SammleUebersicht(const TStrecken& strecken, const TSchltab& schltab, TVorernte& vorernte);
+
 // The parts of the summary, in the report's order.  Whatever goes over the
 // parts switches on Teil without a default, so that a part left out does
 // not build (-Wswitch).
@@ -151,6 +156,10 @@ inline constexpr std::array<Teil, kTeileDerUebersicht> alleTeile = [] {
 // (TTeilweiseUebersicht): where the lists of all parts at once could take
 // more room than the work file, as with many sections of few bytes.
 bool UebersichtInTeilen(const TStrecken& strecken) noexcept;
+// The same for a piece of a work file of groesse bytes: so many sections in
+// so many bytes of it, with its share of the room to spare.  Where no piece
+// of a file is to be gathered in parts, neither is the whole file.
+bool UebersichtInTeilen(std::size_t strecken, std::uint64_t bytes, std::uint64_t groesse) noexcept;
 
 // The overview one part after the other: each part's entries are given up
 // when the next part is gathered, so that only one part's lists take room.

@@ -312,11 +312,23 @@ private:
 
 } // namespace
 
+namespace {
+// a part takes at most some hundred bytes per section while it is gathered and rendered
+constexpr std::uint64_t kJeStreckeUndTeil = 300, kSpielraum = std::uint64_t{32} << 20;
+} // namespace
+
 bool UebersichtInTeilen(const TStrecken& strecken) noexcept
 {
-    // a part takes at most some hundred bytes per section while it is gathered and rendered
-    constexpr std::uint64_t kJeStreckeUndTeil = 300, kSpielraum = std::uint64_t{32} << 20;
     return strecken.Anzahl() * kJeStreckeUndTeil * kTeileDerUebersicht > strecken.Bytes + kSpielraum;
+}
+
+bool UebersichtInTeilen(std::size_t strecken, std::uint64_t bytes, std::uint64_t groesse) noexcept
+{
+    const auto spielraum = groesse == 0
+                               ? kSpielraum
+                               : static_cast<std::uint64_t>(static_cast<double>(kSpielraum) *
+                                                            static_cast<double>(bytes) / static_cast<double>(groesse));
+    return strecken * kJeStreckeUndTeil * kTeileDerUebersicht > bytes + spielraum;
 }
 
 TUebersicht SammleUebersicht(const TStrecken& strecken, const TSchltab& schltab)
@@ -324,7 +336,9 @@ TUebersicht SammleUebersicht(const TStrecken& strecken, const TSchltab& schltab)
     return SammleUebersicht(strecken, schltab, LohntVerteilung(strecken.Anzahl()));
 }
 
-TUebersicht SammleUebersicht(const TStrecken& strecken, const TSchltab& schltab, bool gleichzeitig)
+namespace {
+
+TUebersicht SammleGanz(const TStrecken& strecken, const TSchltab& schltab, bool gleichzeitig, TVorernte* vorernte)
 {
     constexpr std::size_t n = kTeileDerUebersicht;
     const TNachschlagen nachschlagen(schltab);
@@ -332,9 +346,21 @@ TUebersicht SammleUebersicht(const TStrecken& strecken, const TSchltab& schltab,
     u.Listen.reserve(n);
     for (std::size_t i = 0; i < n; ++i)
         u.Listen.push_back(std::make_unique<TUebersicht::TListe>());
-    TWerteliste& linien = u.Listen[static_cast<std::size_t>(Teil::Liniennummern)]->Werte;
-    const std::vector<TErnte> ernten =
-        Ernte(strecken, gleichzeitig, *u.Listen[static_cast<std::size_t>(Teil::Liniennummern)]);
+    std::unique_ptr<TUebersicht::TListe>& linienliste = u.Listen[static_cast<std::size_t>(Teil::Liniennummern)];
+    std::vector<TErnte> ernten;
+    if (vorernte) {
+        try {
+            ernten = Ernte(strecken, *vorernte, linienliste);
+        } catch (...) {
+            ernten.clear(); // gathered once more from the sections
+        }
+    }
+    if (ernten.empty()) {
+        if (vorernte)
+            vorernte->Leeren(); // its room first
+        ernten = Ernte(strecken, gleichzeitig, *linienliste);
+    }
+    TWerteliste& linien = linienliste->Werte;
     // The long list of the line numbers is ordered before the parts are
     // made, while every worker thread is free: within the parts' jobs its
     // pieces would find the threads taken by the parts that have ended.
@@ -344,6 +370,18 @@ TUebersicht SammleUebersicht(const TStrecken& strecken, const TSchltab& schltab,
         TTeilsammler<TErnte>(ernten, nachschlagen, u, u.Listen[i]->Werte, gleichzeitig).Sammle(alleTeile[i]);
     });
     return u;
+}
+
+} // namespace
+
+TUebersicht SammleUebersicht(const TStrecken& strecken, const TSchltab& schltab, bool gleichzeitig)
+{
+    return SammleGanz(strecken, schltab, gleichzeitig, nullptr);
+}
+
+TUebersicht SammleUebersicht(const TStrecken& strecken, const TSchltab& schltab, TVorernte& vorernte)
+{
+    return SammleGanz(strecken, schltab, LohntVerteilung(strecken.Anzahl()), &vorernte);
 }
 
 TTeilweiseUebersicht::TTeilweiseUebersicht(const TStrecken& strecken, const TSchltab& schltab, bool gleichzeitig)

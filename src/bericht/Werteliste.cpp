@@ -160,7 +160,7 @@ std::size_t TWerteliste::Hinzufuegen(std::string_view text, std::size_t hash, bo
             continue;
         const std::size_t i = tabelle_[platz].Index - 1;
         const Eintrag& e = eintraege_[i];
-        if (e.Hash == hash && Text(e) == text)
+        if (e.Hash == hash && e.TextLaenge == text.size() && GleicheBytes(Text(e).data(), text.data(), text.size()))
             return i; // the same bytes again
     }
     if (bleibt) {
@@ -404,6 +404,19 @@ void TWerteliste::OrdneKurz(bool gleichzeitig) const
             });
 }
 
+std::uint32_t TRohwerte::Weiter(std::string_view text, std::uint64_t kopf, std::uint64_t hash)
+{
+    const std::size_t n = text.size();
+    const std::uint32_t laenge = Laenge(n);
+    for (std::size_t platz = static_cast<std::size_t>(hash >> verschiebung_);; platz = (platz + 1) & maske_) {
+        const Platz& pl = tabelle_[platz];
+        if (pl.Index == 0)
+            return Neu(text, kopf, hash);
+        if (pl.Kopf == kopf && pl.Laenge == laenge && (n <= 8 || GleicherRest(pl.Index - 1, text)))
+            return pl.Index - 1;
+    }
+}
+
 std::uint32_t TRohwerte::Neu(std::string_view text, std::uint64_t kopf, std::uint64_t hash)
 {
     eintraege_.push_back(Eintrag{text.data(), text.size(), kopf, hash});
@@ -413,11 +426,10 @@ std::uint32_t TRohwerte::Neu(std::string_view text, std::uint64_t kopf, std::uin
         std::size_t platz = static_cast<std::size_t>(e.Hash >> verschiebung_);
         while (tabelle_[platz].Index != 0)
             platz = (platz + 1) & maske;
-        tabelle_[platz] = {e.Kopf, static_cast<std::uint32_t>(i + 1),
-                           static_cast<std::uint32_t>(std::min<std::size_t>(e.Laenge, kLangeLaenge))};
+        tabelle_[platz] = {e.Kopf, static_cast<std::uint32_t>(i + 1), Laenge(e.Laenge)};
     };
-    if (2 * eintraege_.size() > tabelle_.size()) {
-        tabelle_.assign(2 * tabelle_.size(), Platz{0, 0, 0});
+    if (MussWachsen(eintraege_.size(), tabelle_.size())) {
+        tabelle_.assign(2 * tabelle_.size(), Platz{0, 0, kFrei});
         --verschiebung_;
         maske_ = tabelle_.size() - 1;
         for (std::size_t i = 0; i < eintraege_.size(); ++i)
@@ -426,6 +438,17 @@ std::uint32_t TRohwerte::Neu(std::string_view text, std::uint64_t kopf, std::uin
         setze(eintraege_.size() - 1);
     }
     return static_cast<std::uint32_t>(eintraege_.size() - 1);
+}
+
+std::uint32_t TPaarliste::Weiter(std::uint64_t paar)
+{
+    for (std::size_t platz = Ort(paar);; platz = (platz + 1) & maske_) {
+        const Platz& pl = tabelle_[platz];
+        if (pl.Index == 0)
+            return Neu(paar);
+        if (pl.Paar == paar)
+            return static_cast<std::uint32_t>(pl.Index - 1);
+    }
 }
 
 std::uint32_t TPaarliste::Neu(std::uint64_t paar)
@@ -438,7 +461,7 @@ std::uint32_t TPaarliste::Neu(std::uint64_t paar)
             platz = (platz + 1) & maske;
         tabelle_[platz] = {p, index + 1};
     };
-    if (2 * paare_.size() > tabelle_.size()) {
+    if (MussWachsen(paare_.size(), tabelle_.size())) {
         tabelle_.assign(2 * tabelle_.size(), Platz{0, 0});
         --verschiebung_;
         maske_ = tabelle_.size() - 1;

@@ -46,6 +46,24 @@ inline std::uint64_t Anfangszahl(const char* p, std::size_t n) noexcept
     }
 }
 
+// Whether n bytes at a and at b are the same: up to sixteen in one or two
+// words each, without a call; no byte past either is read.
+inline bool GleicheBytes(const char* a, const char* b, std::size_t n) noexcept
+{
+    if (n <= 8)
+        return Anfangszahl(a, n) == Anfangszahl(b, n);
+    if (n <= 16) {
+        // the first eight and the last eight, which overlap where n < 16
+        std::uint64_t a0, a1, b0, b1;
+        std::memcpy(&a0, a, 8);
+        std::memcpy(&b0, b, 8);
+        std::memcpy(&a1, a + n - 8, 8);
+        std::memcpy(&b1, b + n - 8, 8);
+        return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+    }
+    return std::memcmp(a, b, n) == 0;
+}
+
 // The bytes of a number in the opposite order.
 constexpr std::uint64_t Umgedreht(std::uint64_t w) noexcept
 {
@@ -224,6 +242,15 @@ private:
     mutable bool geordnet_ = true;
 };
 
+// Whether a table of open addressing (TRohwerte, TPaarliste) with so many
+// places is to grow for so many entries: a small one (up to 1024 places,
+// 16 KiB) is kept a quarter full at most, so that most look-ups find
+// theirs at the first place, a larger one half full, for its room.
+constexpr bool MussWachsen(std::size_t eintraege, std::size_t plaetze) noexcept
+{
+    return (plaetze < (std::size_t{1} << 10) ? 4 : 2) * eintraege > plaetze;
+}
+
 // The distinct texts of a field byte for byte, numbered from 0 in the order
 // in which they first come, so that what is made of a text (a display text,
 // a joined entry, a collation key) is made once per distinct text.  The
@@ -232,23 +259,24 @@ private:
 // look into its bytes, and its place by one multiplication.
 class TRohwerte {
 public:
-    TRohwerte() : tabelle_(kAnfang, Platz{0, 0, 0}) {}
+    TRohwerte() : tabelle_(kAnfang, Platz{0, 0, kFrei}) {}
 
     std::uint32_t Nummer(std::string_view text)
     {
         const std::size_t n = text.size();
         const std::uint64_t kopf = Kopf(text.data(), n);
         const std::uint64_t hash = Hash(text.data(), n, kopf);
-        const auto laenge = static_cast<std::uint32_t>(std::min<std::size_t>(n, kLangeLaenge));
-        const std::size_t maske = maske_;
-        for (std::size_t platz = static_cast<std::size_t>(hash >> verschiebung_);; platz = (platz + 1) & maske) {
-            const Platz& pl = tabelle_[platz];
-            if (pl.Index == 0)
-                return Neu(text, kopf, hash);
-            // up to eight bytes, the beginning and the length are the text
-            if (pl.Kopf == kopf && pl.Laenge == laenge && (n <= 8 || Text(pl.Index - 1).substr(8) == text.substr(8)))
-                return pl.Index - 1;
-        }
+        // Most texts are found at their first place, in a few steps inline;
+        // the others are looked for further on, or added.  A free place has
+        // a length no text has; up to eight bytes, the beginning and the
+        // length are the text.
+        // (A text of 4 GiB or more, whose length is cut short in its place,
+        // is not found here but further on.)
+        const Platz& pl = tabelle_[static_cast<std::size_t>(hash >> verschiebung_)];
+        if (pl.Kopf == kopf && pl.Laenge == static_cast<std::uint32_t>(n) &&
+            (n <= 8 || (pl.Index != 0 && GleicherRest(pl.Index - 1, text))))
+            return pl.Index - 1;
+        return Weiter(text, kopf, hash);
     }
 
     std::size_t Anzahl() const noexcept { return eintraege_.size(); }
@@ -261,9 +289,14 @@ public:
 
 private:
     static constexpr std::size_t kAnfang = 16;
-    static constexpr unsigned kAnfangsbits = 4; // of kAnfang
-    static constexpr std::uint32_t kLangeLaenge = 0xFFFFFFFFu; // and longer
+    static constexpr unsigned kAnfangsbits = 4;                // of kAnfang
+    static constexpr std::uint32_t kLangeLaenge = 0xFFFFFFFEu; // and longer
+    static constexpr std::uint32_t kFrei = 0xFFFFFFFFu;        // the length of a free place
 
+    static std::uint32_t Laenge(std::size_t n) noexcept
+    {
+        return static_cast<std::uint32_t>(std::min<std::size_t>(n, kLangeLaenge));
+    }
     // Its upper bits choose the place: of a short text those of one
     // multiplication, which every byte reaches.
     static std::uint64_t Hash(const char* p, std::size_t n, std::uint64_t kopf) noexcept
@@ -272,7 +305,16 @@ private:
             return (kopf ^ (std::uint64_t{n} << 58)) * 0x9E3779B97F4A7C15u;
         return Streuwert(p, n, kopf);
     }
+    // Whether the text of the number has the bytes of text past the eighth.
+    bool GleicherRest(std::size_t nummer, std::string_view text) const noexcept
+    {
+        const std::string_view t = Text(nummer);
+        return t.size() == text.size() && GleicheBytes(t.data() + 8, text.data() + 8, t.size() - 8);
+    }
 
+    // The look for a text not at its first place, further on; a text not
+    // found is added.
+    std::uint32_t Weiter(std::string_view text, std::uint64_t kopf, std::uint64_t hash);
     std::uint32_t Neu(std::string_view text, std::uint64_t kopf, std::uint64_t hash);
 
     struct Eintrag {
@@ -284,7 +326,7 @@ private:
     struct Platz {
         std::uint64_t Kopf;
         std::uint32_t Index;  // + 1 into eintraege_, 0: free
-        std::uint32_t Laenge; // up to kLangeLaenge
+        std::uint32_t Laenge; // up to kLangeLaenge, kFrei where free
     };
     std::vector<Eintrag> eintraege_;
     std::vector<Platz> tabelle_;
@@ -300,14 +342,11 @@ public:
     std::uint32_t Nummer(std::uint32_t a, std::uint32_t b)
     {
         const std::uint64_t paar = (std::uint64_t{a} << 32) | b;
-        const std::size_t maske = maske_;
-        for (std::size_t platz = Ort(paar);; platz = (platz + 1) & maske) {
-            const Platz& pl = tabelle_[platz];
-            if (pl.Index == 0)
-                return Neu(paar);
-            if (pl.Paar == paar)
-                return static_cast<std::uint32_t>(pl.Index - 1);
-        }
+        // most pairs are found at their first place (as in TRohwerte)
+        const Platz& pl = tabelle_[Ort(paar)];
+        if (pl.Paar == paar && pl.Index != 0)
+            return static_cast<std::uint32_t>(pl.Index - 1);
+        return Weiter(paar);
     }
 
     std::size_t Anzahl() const noexcept { return paare_.size(); }
@@ -317,6 +356,7 @@ public:
 private:
     static constexpr std::size_t kAnfang = 16;
     static constexpr unsigned kAnfangsbits = 4; // of kAnfang
+    std::uint32_t Weiter(std::uint64_t paar);   // further on, or added
     std::uint32_t Neu(std::uint64_t paar);
     // the place of a pair: the upper bits of one multiplication
     std::size_t Ort(std::uint64_t paar) const noexcept

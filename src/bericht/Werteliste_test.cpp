@@ -450,6 +450,8 @@ TEST(Rohwerte, NummernInDerReihenfolgeDesErstenAuftretens)
         std::string("\0\0", 2),
         "abdc",
         "bacd",
+        "abcdefghijklmnop",
+        "abcdefghijklmnoq",
         "abcdefghijklmnopq",
         "abcdefghijklmnopr",
         "abcdefghijklmnopqr",
@@ -488,6 +490,57 @@ TEST(Rohwerte, NummernInDerReihenfolgeDesErstenAuftretens)
         ASSERT_EQ(paare.Zweite(i), i / 300);
     }
     EXPECT_EQ(paare.Nummer(0, 100000), zahlen.size()); // a pair not seen
+}
+
+// Two texts compared in words as memcmp compares them: of every length up
+// to 40, equal, and different in any one byte (to a NUL byte, to one of
+// 128 or more, or by its lowest bit), the others NUL or high bytes too.
+TEST(Werteliste, GleicheBytesWieMemcmp)
+{
+    for (std::size_t n = 0; n <= 40; ++n)
+        for (const char fuell : {'\0', 'a', '\xE4'}) {
+            std::string a(n, fuell);
+            for (std::size_t i = 0; i < n; ++i)
+                a[i] = static_cast<char>(fuell + static_cast<char>(i % 3));
+            const std::string gleich = a; // elsewhere
+            EXPECT_TRUE(GleicheBytes(a.data(), gleich.data(), n)) << n;
+            for (std::size_t i = 0; i < n; ++i)
+                for (const char anders : {'\0', '\x80', static_cast<char>(a[i] ^ 1)}) {
+                    if (anders == a[i])
+                        continue;
+                    std::string b = a;
+                    b[i] = anders;
+                    EXPECT_FALSE(GleicheBytes(a.data(), b.data(), n)) << n << " " << i;
+                }
+        }
+}
+
+// Texts whose hashes are all the same are told apart by their bytes alone:
+// of 7, 8, 9, 16 and 17 bytes that differ in their last byte only, in their
+// first only, with NUL bytes and bytes of 128 or more.
+TEST(Werteliste, GleicheHashesVerschiedeneTexte)
+{
+    std::vector<std::string> texte;
+    for (const std::size_t n : {std::size_t{7}, std::size_t{8}, std::size_t{9}, std::size_t{16}, std::size_t{17}})
+        for (const char letztes : {'x', 'y', '\0', '\xFF'}) {
+            std::string t(n, 'a');
+            t[n - 1] = letztes;
+            texte.push_back(t);
+            t[0] = '\x80';
+            texte.push_back(t);
+        }
+    texte.push_back(std::string("a\0", 2));
+    texte.push_back("a");
+    texte.push_back("");
+    plattform::Sortierung sortierung;
+    TWerteliste liste(sortierung);
+    for (std::size_t i = 0; i < texte.size(); ++i)
+        EXPECT_EQ(liste.Hinzufuegen(texte[i], 42), i) << i;
+    for (std::size_t i = texte.size(); i-- > 0;)
+        EXPECT_EQ(liste.Hinzufuegen(std::string(texte[i]), 42), i) << i;
+    ASSERT_EQ(liste.Hinzugefuegt(), texte.size());
+    for (std::size_t i = 0; i < texte.size(); ++i)
+        EXPECT_EQ(liste.Hinzugefuegter(i), texte[i]);
 }
 
 } // namespace

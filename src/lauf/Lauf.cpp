@@ -9,6 +9,7 @@
 #include "bericht/Berichtzeilen.h"
 #include "bericht/Json.h"
 #include "bericht/Kopfdaten.h"
+#include "bericht/Vorernte.h"
 #include "plattform/Auftraege.h"
 #include "plattform/Dateien.h"
 #include "pruefung/Pruefung.h"
@@ -43,14 +44,17 @@ TErgebnis Mit(int code, std::string argument = {}, std::string datei = {})
 }
 
 // The working objects of one call, released in the order of their creation.
+// Vorernte: the summary's runs gathered while the work file is read.
 struct TArbeitsobjekte {
     std::unique_ptr<TStrecken> Strecken = std::make_unique<TStrecken>();
     std::unique_ptr<TSchltab> Schltab = std::make_unique<TSchltab>();
+    std::unique_ptr<TVorernte> Vorernte = std::make_unique<TVorernte>();
 
     ~TArbeitsobjekte()
     {
         Strecken.reset();
         Schltab.reset();
+        Vorernte.reset();
     }
 };
 
@@ -180,21 +184,21 @@ const TDarstellung* Darstellung(Form form) noexcept
     return nullptr;
 }
 
-// The files of a run loaded.  befunde gets the findings of loading the key
-// table where zahl is wanted.
-void Lade(const std::string& arbeitsdatei, const std::string& schluesseltabelle, TStrecken& strecken, TSchltab& schltab,
-          TBefunde* befunde)
+// The files of a run loaded, the summary's runs gathered meanwhile where
+// the work file is read in areas.  befunde gets the findings of loading the
+// key table where zahl is wanted.
+void Lade(const std::string& arbeitsdatei, const std::string& schluesseltabelle, TArbeitsobjekte& o, TBefunde* befunde)
 {
-    LadeArbeitsdatei(strecken, arbeitsdatei);
-    LadeSchluesseltabelle(schltab, schluesseltabelle, befunde);
+    LadeArbeitsdatei(*o.Strecken, arbeitsdatei, 0, Scanart::Beste, nullptr, nullptr, o.Vorernte.get());
+    LadeSchluesseltabelle(*o.Schltab, schluesseltabelle, befunde);
 }
 
 // The header data of the loaded files gathered and rendered into aus.
 void Stelle(const std::string& arbeitsdatei, const std::string& schluesseltabelle, const std::string& ergebnisdatei,
-            const std::string& titel, Form form, const TStrecken& strecken, const TSchltab& schltab, TAusgabe& aus)
+            const std::string& titel, Form form, TArbeitsobjekte& o, TAusgabe& aus)
 {
     const TDateiblock block = SammleDateiblock(arbeitsdatei, schluesseltabelle, ergebnisdatei, titel);
-    Stelle(block, strecken, schltab, *Darstellung(form), aus);
+    Stelle(block, *o.Strecken, *o.Schltab, *Darstellung(form), aus, Sammelweise::NachGroesse, o.Vorernte.get());
 }
 
 // The numbers of the findings of a check of the loaded files, those of
@@ -245,10 +249,10 @@ TErgebnis Headerdaten(const char* arbeitsdateiZ, const char* schluesseltabelleZ,
             TArbeitsobjekte o;
             TBefunde befunde(0); // counted, not listed
             auto ablage = std::make_unique<TAblage>(ergebnisdatei);
-            Lade(arbeitsdatei, schluesseltabelle, *o.Strecken, *o.Schltab, zahl ? &befunde : nullptr);
+            Lade(arbeitsdatei, schluesseltabelle, o, zahl ? &befunde : nullptr);
             const std::string titel = Text(titelZ);
             auto speichere = [&] {
-                Stelle(arbeitsdatei, schluesseltabelle, ergebnisdatei, titel, form, *o.Strecken, *o.Schltab, *ablage);
+                Stelle(arbeitsdatei, schluesseltabelle, ergebnisdatei, titel, form, o, *ablage);
                 ablage->Ende();
             };
             if (!zahl) {
@@ -327,9 +331,8 @@ TErgebnis Erzeuge(const char* arbeitsdateiZ, const char* schluesseltabelleZ, con
                 return Mit(MIRELUND_FEHLER_INTERN);
             TArbeitsobjekte o;
             TSpeicherausgabe speicher;
-            Lade(arbeitsdatei, schluesseltabelle, *o.Strecken, *o.Schltab, nullptr);
-            Stelle(arbeitsdatei, schluesseltabelle, Text(ergebnisnameZ), Text(titelZ), form, *o.Strecken, *o.Schltab,
-                   speicher);
+            Lade(arbeitsdatei, schluesseltabelle, o, nullptr);
+            Stelle(arbeitsdatei, schluesseltabelle, Text(ergebnisnameZ), Text(titelZ), form, o, speicher);
             TErgebnis e;
             e.Text = std::move(speicher.Text());
             return e;

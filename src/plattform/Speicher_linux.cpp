@@ -2,6 +2,7 @@
 // has them.
 #include "plattform/Speicher.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -18,6 +19,12 @@ constexpr std::size_t kGrosseSeite = 2 * 1024 * 1024;
 std::size_t AufGrosseSeiten(std::size_t n) { return (n + kGrosseSeite - 1) / kGrosseSeite * kGrosseSeite; }
 // What the small pages of a large one take to be written first, at most.
 constexpr std::chrono::microseconds kSchnelleGrosseSeite{1000};
+// How long a large page found slow stands for the others: memory the host
+// took back stays fresh for the blocks that come soon after.
+constexpr std::chrono::milliseconds kLangsamGilt{1000};
+// Until when (steady_clock, in its ticks) new blocks go on small pages at
+// once, without a large page tried first.
+std::atomic<std::chrono::steady_clock::rep> kleinBis{0};
 } // namespace
 
 std::uint64_t FreierAdressraum() noexcept
@@ -64,7 +71,7 @@ Grossspeicher::Grossspeicher(std::size_t groesse) : daten_(nullptr), groesse_(Au
     char* ende = anfang + groesse_ + kGrosseSeite;
     if (ende > daten + groesse_)
         ::munmap(daten + groesse_, static_cast<std::size_t>(ende - (daten + groesse_)));
-    ::madvise(daten, groesse_, MADV_HUGEPAGE); // a wish: without it, small pages
+    daten_ = daten;
     // A large page is cheap where the system has it at hand: as fast to
     // clear as its small pages are to fault in, or much faster where it was
     // given up a moment before.  On a virtual machine whose host takes back
@@ -72,12 +79,21 @@ Grossspeicher::Grossspeicher(std::size_t groesse) : daten_(nullptr), groesse_(Au
     // first costs some five times its small pages (2.5 to 5 ms for 2 MiB
     // against 0.5 to 1): the first page tells, and the rest of the block
     // then goes on small pages (the wish withdrawn for all of it, so that
-    // it stays one mapping, which Wachse can move).
+    // it stays one mapping, which Wachse can move), and so do the blocks
+    // made within kLangsamGilt after, without a large page tried first.
     const auto vorher = std::chrono::steady_clock::now();
+    if (vorher.time_since_epoch().count() < kleinBis.load(std::memory_order_relaxed))
+        return;
+    ::madvise(daten, groesse_, MADV_HUGEPAGE); // a wish: without it, small pages
     *static_cast<volatile char*>(daten) = 0;
-    if (std::chrono::steady_clock::now() - vorher > kSchnelleGrosseSeite)
+    const auto nachher = std::chrono::steady_clock::now();
+    if (nachher - vorher > kSchnelleGrosseSeite) {
         ::madvise(daten, groesse_, MADV_NOHUGEPAGE);
-    daten_ = daten;
+        kleinBis.store((nachher + std::chrono::duration_cast<std::chrono::steady_clock::duration>(kLangsamGilt))
+                           .time_since_epoch()
+                           .count(),
+                       std::memory_order_relaxed);
+    }
 }
 
 void Grossspeicher::Wachse(std::size_t groesse)

@@ -10,6 +10,7 @@
 #include "arbeitsdatei/Arbeitsdatei.h"
 #include "bericht/Bericht.h"
 #include "bericht/Json.h"
+#include "bericht/Vorernte.h"
 #include "schluesseltabelle/Schltab.h"
 
 #include <gtest/gtest.h>
@@ -209,8 +210,10 @@ TEST(Nebenlaeufig, EinErgebnisVonVielenThreadsGelesen)
 }
 
 // One large job uses threads of its own: the work file is read in parts at
-// the same time, and the parts of the overview are made at the same time.
-// The overview equals the one of reading and summing up one after the other.
+// the same time (cut again while they are read, the overview's runs
+// gathered in their jobs), and the parts of the overview are made at the
+// same time.  The overview equals the one of reading and summing up one
+// after the other.
 TEST(Nebenlaeufig, TeileEinesAuftrags)
 {
     TempOrdner ordner;
@@ -240,6 +243,20 @@ TEST(Nebenlaeufig, TeileEinesAuftrags)
     const mirelund::TTextliste ist = Zusammenfassung(inBereichen, tabelle, true);
     EXPECT_GT(soll.size(), 200u);
     EXPECT_EQ(ist, soll);
+
+    mirelund::TTeilung klein;
+    klein.Mindestens = 4096;
+    klein.Hoechstens = 32;
+    klein.Schritt = 2048;
+    klein.Arbeitsschritt = 8192;
+    mirelund::TStrecken geteilt;
+    mirelund::TVorernte vorernte;
+    mirelund::LadeArbeitsdatei(geteilt, name, 4, mirelund::Scanart::Beste, nullptr, &klein, &vorernte);
+    ASSERT_TRUE(vorernte.Bereit(geteilt));
+    mirelund::TKopfdaten daten;
+    daten.Uebersicht = mirelund::SammleUebersicht(geteilt, tabelle, vorernte);
+    const mirelund::TTextliste zeilen = Zeilen(mirelund::Dargestellt(daten, mirelund::TTextbericht(), true));
+    EXPECT_EQ(mirelund::TTextliste(zeilen.begin() + 12, zeilen.end() - 1), soll);
 }
 
 // Lists long enough to be gathered, written and rendered as JSON in pieces
