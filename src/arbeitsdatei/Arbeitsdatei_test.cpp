@@ -216,6 +216,8 @@ TEST(Arbeitsdatei, Schluesselregeln)
         {"BEOB,\"gr\xC3\xBC\xC3\x9F \xE4\xFC\x80\xFF\"", "", "GR\xC3\xBC\xC3\x9F \xE4\xFC\x80\xFF", ""},
         {"BEOB,\"\x01\x1F\x7F{`@[\"", "", "\x01\x1F\x7F{`@[", ""},
         {"BEOB \"" + std::string(70, 'q') + "\"", "", siebzig, ""},
+        // a quote that begins a token of 64 bytes or more, after a value: a key in it is none
+        {"ARB_NR,1,\"" + std::string(70, 'q') + ", LINIE(S) 3\" BEOB,2", "1", "2", ""},
         {"BEOB,\"1\"\r\nBEOB,\"\"", "", "", ""},
         {"ARB_NR \"1\"\r\nARB_NR 2\r\nARB_NR,\"3\"\"\"\r\n", "3\"", "", ""},
         // keys in either case, and tokens that only begin like keys

@@ -51,6 +51,17 @@ inline int Niedrigstes(std::uint64_t x) noexcept
 #endif
 }
 
+// The lowest set bit of x, 64 where x is 0 (tzcnt where the processor has
+// it, as the AVX2 and AVX-512 scans are built).
+inline unsigned NiedrigstesOder64(std::uint64_t x) noexcept
+{
+#ifdef __BMI__
+    return static_cast<unsigned>(__builtin_ia32_tzcnt_u64(x));
+#else
+    return x ? static_cast<unsigned>(Niedrigstes(x)) : 64u;
+#endif
+}
+
 // The 64 bits from bit k of the 128 of hoch:niedrig, 0 <= k < 64 (x86's
 // double shift, which not every compiler makes of the shifts alone).
 inline std::uint64_t Ab(std::uint64_t niedrig, std::uint64_t hoch, unsigned k) noexcept
@@ -350,16 +361,13 @@ struct TScan {
     // null, or the end of t's line if the line has been read to it.
     static const char* Kandidat(TLeser& leser, const char* t, std::uint64_t rest)
     {
-        if (*t == '"')
-            return leser.Anfuehrung(t);
-        if (!rest) {
-            Fremd(leser, t, 0); // 64 bytes or more: no key
-            return nullptr;
-        }
-        const auto laenge = static_cast<std::size_t>(Niedrigstes(rest));
+        // (64: 64 bytes or more; a quote matches no key, whatever follows)
+        const std::size_t laenge = NiedrigstesOder64(rest);
         const TSchluesselindex::TFach& fach = Fach(t);
-        if (!Passt(fach, t, laenge)) {
-            Fremd(leser, t, laenge);
+        if (!Passt(fach, t, laenge)) [[unlikely]] {
+            if (*t == '"')
+                return leser.Anfuehrung(t);
+            Fremd(leser, t, laenge < 64 ? laenge : 0);
             return nullptr;
         }
         // a key in an open section, its value after one or two bytes of
@@ -369,12 +377,9 @@ struct TScan {
             return Selten(leser, fach, t, laenge, rest);
         const std::uint64_t nach = rest >> laenge;                     // bit 0: the byte after the key
         const auto luecke = static_cast<unsigned>(Niedrigstes(~nach)); // (bit 63 of ~nach is set)
-        const unsigned a = static_cast<unsigned char>(t[laenge]);
-        bool trenner = luecke <= 2 && ((kEinTrenner >> a) & 1);
-        if (luecke == 2) {
-            const unsigned b = static_cast<unsigned char>(t[laenge + 1]);
-            trenner = trenner && ((kEinTrenner >> b) & 1) && (a != ',' || b != ',');
-        }
+        // (the bytes between are separators, each below 64)
+        const bool trenner = luecke == 1 ? (kEinTrenner >> static_cast<unsigned char>(t[laenge])) & 1
+                                         : luecke == 2 && ZweiTrenner(t + laenge);
         if (!trenner) [[unlikely]]
             return Selten(leser, fach, t, laenge, rest);
         const char* v = t + laenge + luecke;
@@ -389,6 +394,15 @@ struct TScan {
             return leser.Schluessel(t, laenge, fach.Nummer, rest);
         Nimm(leser, *leser.eigen_, fach, t, v, static_cast<std::size_t>(Niedrigstes(danach)));
         return nullptr;
+    }
+
+    // Whether the two separators at p may stand between a key and its
+    // value: both a comma or a blank but CR and LF, not both commas.
+    static bool ZweiTrenner(const char* p) noexcept
+    {
+        std::uint16_t ab;
+        std::memcpy(&ab, p, 2);
+        return ((kEinTrenner >> (ab & 0xFFu)) & (kEinTrenner >> (ab >> 8)) & 1) && ab != (',' | ',' << 8);
     }
 
     // The same for VERSION, which begins a section when it is first in its
@@ -486,9 +500,18 @@ struct TScan {
     // (stelle: in the key's line), and a slip if it had another.
     static void Setze(TLeser& leser, std::string_view& feld, std::string_view wert, int k, const char* stelle)
     {
+        if (feld.data() != nullptr) [[unlikely]]
+            Wieder(leser, feld, wert, k, stelle);
+        else
+            feld = wert;
+    }
+    // (where the field has a value already: a key given twice)
+    [[gnu::noinline, gnu::cold]] static void Wieder(TLeser& leser, std::string_view& feld, std::string_view wert,
+                                                   int k, const char* stelle)
+    {
         const std::string_view alt = feld;
         feld = wert;
-        if (alt.data() != nullptr && alt != wert) [[unlikely]]
+        if (alt != wert)
             leser.Doppelt(k, alt, wert, stelle);
     }
 
