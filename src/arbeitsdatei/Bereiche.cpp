@@ -9,29 +9,61 @@
 #include <atomic>
 #include <exception>
 #include <memory>
-#include <mutex>
 #include <vector>
+
+#if defined(__has_include)
+#if __has_include(<valgrind/helgrind.h>)
+#include <valgrind/helgrind.h>
+#endif
+#endif
+#ifndef ANNOTATE_RWLOCK_CREATE
+#define ANNOTATE_RWLOCK_CREATE(lock)
+#define ANNOTATE_RWLOCK_DESTROY(lock)
+#define ANNOTATE_RWLOCK_ACQUIRED(lock, schreibend)
+#define ANNOTATE_RWLOCK_RELEASED(lock, schreibend)
+#define ANNOTATE_BENIGN_RACE_SIZED(stelle, groesse, text)
+#endif
 
 namespace mirelund {
 
 namespace {
 
 // A lock held for a few instructions: the rest of an area, which its reader
-// takes from and a thread that splits it cuts short.  A mutex of the
-// system, which the race checkers know, and which costs no more here than
-// a lock of one's own: it is taken once per load.
+// takes from and a thread that splits it cuts short.  It is taken once per
+// load.  Where the race checker's header is at hand, it is told that this
+// is a lock (it does not see into atomics); natively that costs a few
+// instructions and changes nothing.
 class TRiegel {
 public:
-    void Zu() { m_.lock(); }
-    void Auf() noexcept { m_.unlock(); }
+    TRiegel() noexcept
+    {
+        ANNOTATE_RWLOCK_CREATE(this);
+        ANNOTATE_BENIGN_RACE_SIZED(&zu_, sizeof zu_, "the lock's own flag");
+    }
+    ~TRiegel() { ANNOTATE_RWLOCK_DESTROY(this); }
+    TRiegel(const TRiegel&) = delete;
+    TRiegel& operator=(const TRiegel&) = delete;
+
+    void Zu() noexcept
+    {
+        while (zu_.exchange(true, std::memory_order_acquire))
+            while (zu_.load(std::memory_order_relaxed)) {
+            }
+        ANNOTATE_RWLOCK_ACQUIRED(this, 1);
+    }
+    void Auf() noexcept
+    {
+        ANNOTATE_RWLOCK_RELEASED(this, 1);
+        zu_.store(false, std::memory_order_release);
+    }
 
 private:
-    std::mutex m_;
+    std::atomic<bool> zu_{false};
 };
 
 class TVerriegelt {
 public:
-    explicit TVerriegelt(TRiegel& riegel) : riegel_(riegel) { riegel_.Zu(); }
+    explicit TVerriegelt(TRiegel& riegel) noexcept : riegel_(riegel) { riegel_.Zu(); }
     ~TVerriegelt() { riegel_.Auf(); }
     TVerriegelt(const TVerriegelt&) = delete;
     TVerriegelt& operator=(const TVerriegelt&) = delete;
@@ -210,12 +242,12 @@ public:
         return nullptr;
     }
 
-    static void Beginne(TBereich& b)
+    static void Beginne(TBereich& b) noexcept
     {
         const TVerriegelt zu(b.Riegel);
         b.Liest = true;
     }
-    static void Beende(TBereich& b)
+    static void Beende(TBereich& b) noexcept
     {
         const TVerriegelt zu(b.Riegel);
         b.Liest = false;
